@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Reads property-list files (XML or binary) into Qt values: strings, numbers,
+// booleans, arrays (QVariantList) and dictionaries (QVariantMap).
+namespace PropertyList {
+
+// The root value of the file, or an invalid QVariant when it cannot be read.
+[[nodiscard]] QVariant readFile(const QString& path);
+
+} // namespace PropertyList

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ConfigureRequest.h"
+#include "QuilloModel.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The app's folder list while it runs, on the main thread: the only writer
+// of the folders file, and the place configure links become editor requests.
+class FolderStore : public QObject {
+    Q_OBJECT
+
+public:
+    // Loads the folders file.
+    explicit FolderStore(QObject* parent = nullptr);
+
+    [[nodiscard]] const QList<QuilloModel>& folders() const { return m_folders; }
+    [[nodiscard]] const std::optional<ConfigureRequest>& configureRequest() const { return m_configureRequest; }
+    // The presenting screen clears the request when it is dismissed.
+    void setConfigureRequest(const std::optional<ConfigureRequest>& request);
+
+    // The first folder with the id in memory; no file access.
+    [[nodiscard]] std::optional<QuilloModel> folder(const QUuid& id) const;
+
+    // Trims the name (a blank name is refused), normalises, stamps updatedAt,
+    // inserts or replaces, writes the file, then deletes icons no folder
+    // uses any more. False when refused or not written; nothing changes then.
+    bool save(const QuilloModel& folder);
+    // Removes the folder by id, writes the file and deletes the icons only
+    // it used. False when not written; nothing changes then.
+    bool deleteFolder(const QuilloModel& folder);
+    // A configure link as written (its scheme and host are compared exactly).
+    void handleDeepLink(const QString& urlText);
+    void reload();
+
+Q_SIGNALS:
+    void foldersChanged();
+    void configureRequestChanged();
+
+private:
+    void setFolders(QList<QuilloModel> folders);
+
+    QList<QuilloModel> m_folders;
+    std::optional<ConfigureRequest> m_configureRequest;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// Imported pictures as 240 × 240 PNG icon files in the storage directory's
+// "Icons" directory, where the widget reads them.
+namespace IconImageStore {
+
+inline constexpr int iconSide = 240;
+
+// Decodes the picture (PNG, JPEG with its orientation, WebP, GIF, …), fills
+// and centres it in the square and writes a new file
+// "<folder id>-<slot id>-<new uuid>.png". Returns the file name, or nothing
+// when the bytes are no picture or the file cannot be written.
+[[nodiscard]] std::optional<QString> save(const QByteArray& imageData, const QUuid& folderID, const QUuid& slotID);
+
+// The image scaled to fill side × side, centred, overflow cut, transparency
+// kept, as PNG bytes.
+[[nodiscard]] std::optional<QByteArray> resizedPNG(const QImage& image, int side);
+
+// Removes the icon file of that name. Errors are ignored, and a name that is
+// not a plain file name inside the icon directory is never touched.
+void deleteIcon(const QString& name);
+
+} // namespace IconImageStore

@@ -1,0 +1,55 @@
+// The writing side of the shared store exists in the app only.
+#include "SharedStore.h"
+
+#include "AppGroup.h"
+#include "Clock.h"
+#include "DurableFile.h"
+#include "FolderJson.h"
+#include "WidgetCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
+{
+    const QList<QuilloModel> folders = loadFolders();
+    for (const QuilloModel& folder : folders)
+        if (folder.id == id)
+            return folder;
+    return std::nullopt;
+}
+
+bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
+{
+    const std::lock_guard locker(m_lock);
+    const auto directory = AppGroup::storageDirectoryURL();
+    if (!directory)
+        return false;
+    const auto bytes = FolderJson::encodeFolders(folders);
+    if (!bytes || !QDir().mkpath(*directory))
+        return false;
+    const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
+    if (!keepUnreadableFile(path) || !DurableFile::replace(path, *bytes))
+        return false;
+    m_lastDecoded = FileIdentity::of(path);
+    WidgetCenter::shared().reloadAllTimelines();
+    return true;
+}
+
+// A file that loads as nothing would otherwise vanish with this save: it may
+// be damaged, or written by a newer version. Keep it beside the new one.
+bool SharedStore::keepUnreadableFile(const QString& path)
+{
+    const auto identity = FileIdentity::of(path);
+    if (!identity || identity == m_lastDecoded)
+        return true;
+    const auto bytes = readFile(path);
+    if (bytes && FolderJson::decodeFolders(*bytes, Clock::now()))
+        return true;
+    const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = path + QStringLiteral(".unreadable-") + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    return DurableFile::keepCopy(path, target);
+}

@@ -1,0 +1,189 @@
+#include "LaunchURLBuilder.h"
+
+#include "CanonicalUuid.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr int largestSlotIndex = 63;
+
+bool isIdentifierCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.';
+}
+
+// An optional sign, then one or more ASCII digits; values outside 0...63 fail.
+std::optional<int> parseSlotIndex(QStringView text)
+{
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
+        negative = text.front() == u'-';
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > largestSlotIndex)
+            return std::nullopt;
+    }
+    if (negative && value != 0)
+        return std::nullopt;
+    return value;
+}
+
+// The host as written: the authority without user information and port.
+QStringView writtenHost(QStringView text, qsizetype authorityStart)
+{
+    qsizetype end = authorityStart;
+    while (end < text.size() && text[end] != u'/' && text[end] != u'?' && text[end] != u'#')
+        ++end;
+    QStringView host = text.mid(authorityStart, end - authorityStart);
+    if (const qsizetype at = host.lastIndexOf(u'@'); at >= 0)
+        host = host.mid(at + 1);
+    if (const qsizetype colon = host.indexOf(u':'); colon >= 0)
+        host = host.left(colon);
+    return host;
+}
+
+QUrl shortcutURL(const QString& name)
+{
+    // Every byte outside the unreserved set is escaped, so the value decodes
+    // to exactly the name ("%" and "+" included), spaces as %20.
+    return QUrl(QStringLiteral("shortcuts://run-shortcut?name=")
+                    + QString::fromLatin1(QUrl::toPercentEncoding(name)),
+                QUrl::StrictMode);
+}
+
+} // namespace
+
+QString LaunchURLBuilder::configureScheme(const Bundle& bundle)
+{
+    const QVariant value = bundle.objectForInfoDictionaryKey(QStringLiteral("QuilloConfigureScheme"));
+    if (value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+        return value.toString();
+    return QStringLiteral("quillo");
+}
+
+QString LaunchURLBuilder::configureScheme()
+{
+    static const QString scheme = configureScheme(Bundle::main());
+    return scheme;
+}
+
+SlotLaunchAction LaunchURLBuilder::action(const SlotConfig& slot, bool supportsSystemShortcuts)
+{
+    if (supportsSystemShortcuts && slot.launchSource == SlotLaunchSource::system)
+        return SlotLaunchAction::shortcutFromWidget();
+    if (slot.launchKind == SlotLaunchKind::application) {
+        const auto identifier = normalizedApplicationIdentifier(slot.launchValue);
+        return identifier ? SlotLaunchAction::application(*identifier) : SlotLaunchAction::none();
+    }
+    const auto target = url(slot);
+    return target ? SlotLaunchAction::link(*target) : SlotLaunchAction::none();
+}
+
+std::optional<QUrl> LaunchURLBuilder::url(const SlotConfig& slot)
+{
+    if (slot.launchKind != SlotLaunchKind::shortcut && slot.launchKind != SlotLaunchKind::url)
+        return std::nullopt;
+    const QString value = slot.launchValue.trimmed();
+    if (value.isEmpty())
+        return std::nullopt;
+    if (slot.launchKind == SlotLaunchKind::shortcut)
+        return shortcutURL(value);
+    const QUrl parsed(value, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty())
+        return std::nullopt;
+    return parsed;
+}
+
+bool LaunchURLBuilder::hasAppTarget(const SlotConfig& slot)
+{
+    if (slot.launchKind == SlotLaunchKind::application)
+        return normalizedApplicationIdentifier(slot.launchValue).has_value();
+    return url(slot).has_value();
+}
+
+std::optional<QString> LaunchURLBuilder::normalizedApplicationIdentifier(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QStringList pieces = trimmed.split(QLatin1Char('.'));
+    if (pieces.size() < 2)
+        return std::nullopt;
+    for (const QString& piece : pieces)
+        if (piece.isEmpty())
+            return std::nullopt;
+    for (const QChar c : trimmed)
+        if (!isIdentifierCharacter(c))
+            return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> LaunchURLBuilder::applicationIdentifier(const QUrl& url)
+{
+    static const std::array<std::pair<const char*, const char*>, 6> knownURLs{{
+        {"weixin://", "com.tencent.xin"},
+        {"alipays://", "com.alipay.iphoneclient"},
+        {"mqq://", "com.tencent.mqq"},
+        {"tel://", nullptr},
+        {"sms://", nullptr},
+        {"mailto:", nullptr},
+    }};
+    const QString text = url.toString(QUrl::FullyEncoded);
+    for (const auto& [known, identifier] : knownURLs)
+        if (text.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return identifier ? std::optional<QString>(QString::fromLatin1(identifier)) : std::nullopt;
+    return std::nullopt;
+}
+
+std::optional<LaunchURLBuilder::ConfigureTarget> LaunchURLBuilder::parseConfigureURL(const QString& urlText,
+                                                                                     const QString& scheme)
+{
+    const QString prefix = scheme + QStringLiteral("://");
+    if (!urlText.startsWith(prefix, Qt::CaseSensitive) || writtenHost(urlText, prefix.size()) != u"configure")
+        return std::nullopt;
+    const QUrl url(urlText, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (segments.isEmpty() || segments.size() > 2)
+        return std::nullopt;
+    const auto folderID = CanonicalUuid::parse(segments[0]);
+    if (!folderID)
+        return std::nullopt;
+    if (segments.size() == 1)
+        return ConfigureTarget{*folderID, std::nullopt};
+    const auto index = parseSlotIndex(segments[1]);
+    if (!index)
+        return std::nullopt;
+    return ConfigureTarget{*folderID, index};
+}
+
+std::optional<LaunchURLBuilder::ConfigureTarget> LaunchURLBuilder::parseConfigureURL(const QString& urlText)
+{
+    return parseConfigureURL(urlText, configureScheme());
+}
+
+bool LaunchURLBuilder::isConfiguredTarget(const QUrl& target, const QList<QuilloModel>& folders)
+{
+    const QString wanted = target.toString(QUrl::FullyEncoded);
+    for (const QuilloModel& folder : folders) {
+        const qsizetype visible = qMin<qsizetype>(folder.slots.size(), folder.requiredSlotCount());
+        for (qsizetype i = 0; i < visible; ++i) {
+            const SlotConfig& slot = folder.slots[i];
+            if (slot.launchSource != SlotLaunchSource::app)
+                continue;
+            const auto slotURL = url(slot);
+            if (slotURL && slotURL->toString(QUrl::FullyEncoded) == wanted)
+                return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FileIdentity.h"
+#include "QuilloModel.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <mutex>
+#include <optional>
+
+// Reads and writes the folders file in the storage directory. One instance
+// per process; one lock serialises every read and write in the process.
+class SharedStore {
+public:
+    static constexpr const char* foldersFileName = "folders.json";
+
+    [[nodiscard]] static SharedStore& shared();
+
+    // The folders in file order; empty when there is no storage directory, no
+    // file, or a file that does not read or decode. Never reports an error.
+    [[nodiscard]] QList<QuilloModel> loadFolders();
+
+    // The app's side (defined in the app deliverable only):
+    // the first folder with the id, after a fresh load.
+    [[nodiscard]] std::optional<QuilloModel> folder(const QUuid& id);
+    // Replaces the whole file durably and atomically, then asks the widget
+    // host to reload. A file that was there but did not decode is kept under
+    // "folders.json.unreadable-<UTC time>" first. False on any failure, with
+    // the old file untouched and no reload.
+    [[nodiscard]] bool saveFolders(const QList<QuilloModel>& folders);
+
+    // The bytes of a file with the spare capacity the decoder wants, or nothing.
+    [[nodiscard]] static std::optional<QByteArray> readFile(const QString& path,
+                                                            std::optional<FileIdentity>* identity = nullptr);
+
+private:
+    SharedStore() = default;
+    bool keepUnreadableFile(const QString& path);
+
+    std::mutex m_lock;
+    // The version of the file this process last read or wrote whole; only it
+    // may be replaced without looking inside first.
+    std::optional<FileIdentity> m_lastDecoded;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+// What tapping a slot does.
+struct SlotLaunchAction {
+    enum Kind { openApplication, openURL, systemShortcut, unconfigured };
+
+    Kind kind = unconfigured;
+    QString bundleIdentifier; // openApplication: a normalised identifier
+    QUrl url;                 // openURL
+
+    [[nodiscard]] static SlotLaunchAction application(const QString& identifier)
+    {
+        return {openApplication, identifier, {}};
+    }
+    [[nodiscard]] static SlotLaunchAction link(const QUrl& target) { return {openURL, {}, target}; }
+    [[nodiscard]] static SlotLaunchAction shortcutFromWidget() { return {systemShortcut, {}, {}}; }
+    [[nodiscard]] static SlotLaunchAction none() { return {}; }
+
+    friend bool operator==(const SlotLaunchAction& a, const SlotLaunchAction& b)
+    {
+        return a.kind == b.kind && a.bundleIdentifier == b.bundleIdentifier && a.url == b.url;
+    }
+};
