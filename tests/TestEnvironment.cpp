@@ -1,0 +1,117 @@
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+constexpr const char* variables[3] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+
+QString escaped(const QString& text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString plistValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("<true/>") : QStringLiteral("<false/>");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QStringLiteral("<integer>%1</integer>").arg(value.toLongLong());
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QString items;
+        for (const QVariant& item : value.toList())
+            items += plistValue(item);
+        return QStringLiteral("<array>%1</array>").arg(items);
+    }
+    default:
+        return QStringLiteral("<string>%1</string>").arg(escaped(value.toString()));
+    }
+}
+
+QByteArray plistDocument(const QVariantMap& keys)
+{
+    QString body;
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        body += QStringLiteral("<key>%1</key>%2\n").arg(escaped(it.key()), plistValue(it.value()));
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                          "<plist version=\"1.0\"><dict>\n%1</dict></plist>\n")
+        .arg(body)
+        .toUtf8();
+}
+
+} // namespace
+
+TestEnvironment::TestEnvironment()
+{
+    for (int i = 0; i < 3; ++i) {
+        m_saved[i] = qgetenv(variables[i]);
+        const QString dir = m_root.path() + QLatin1Char('/') + QLatin1String(variables[i]);
+        QDir().mkpath(dir);
+        qputenv(variables[i], QFile::encodeName(dir));
+    }
+    writeInfo(standardInfo());
+    writeGroups({QStringLiteral("group.com.tovren.quillo")});
+    Bundle::setMain(Bundle(bundlePath()));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (m_saved[i].isNull())
+            qunsetenv(variables[i]);
+        else
+            qputenv(variables[i], m_saved[i]);
+    }
+}
+
+QVariantMap TestEnvironment::standardInfo()
+{
+    return {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.tovren.quillo")},
+            {QStringLiteral("CFBundleVersion"), QStringLiteral("1")},
+            {QStringLiteral("QuilloAppGroupIdentifier"), QStringLiteral("group.com.tovren.quillo")}};
+}
+
+void TestEnvironment::writeInfo(const QVariantMap& keys)
+{
+    writeFile(bundlePath() + QStringLiteral("/Info.plist"), plistDocument(keys));
+}
+
+void TestEnvironment::writeGroups(const QStringList& groups)
+{
+    writeFile(bundlePath() + QStringLiteral("/Entitlements.plist"),
+              plistDocument({{QStringLiteral("com.apple.security.application-groups"), groups}}));
+}
+
+QString TestEnvironment::sharedContainer(const QString& group) const
+{
+    return m_root.path() + QStringLiteral("/XDG_DATA_HOME/quillo/group-containers/") + group;
+}
+
+QString TestEnvironment::privateFallback() const
+{
+    return m_root.path()
+           + QStringLiteral("/XDG_DATA_HOME/quillo/containers/com.tovren.quillo/Library/Application Support/QuilloLocal");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray readFileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

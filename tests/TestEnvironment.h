@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Bundle.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+// A private world for one test: temporary XDG directories (data, config,
+// runtime) and an app bundle whose Info.plist and entitlements the test
+// writes. Nothing of the real user's files or desktop is reached.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+
+    [[nodiscard]] QString root() const { return m_root.path(); }
+    [[nodiscard]] QString bundlePath() const { return m_root.path() + QStringLiteral("/Quillo.app"); }
+
+    // Rewrites the bundle's Info.plist with these keys (XML property list).
+    void writeInfo(const QVariantMap& keys);
+    // Rewrites the bundle's entitlements with these app groups.
+    void writeGroups(const QStringList& groups);
+
+    // The shared container path of a group, and the private fallback.
+    [[nodiscard]] QString sharedContainer(const QString& group = QStringLiteral("group.com.tovren.quillo")) const;
+    [[nodiscard]] QString privateFallback() const;
+
+    // The standard app: identifier com.tovren.quillo entitled to the default group.
+    static QVariantMap standardInfo();
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_saved[3];
+};
+
+// Fixture form for tests that need the standard environment.
+class WithTestEnvironment : public ::testing::Test {
+protected:
+    TestEnvironment environment;
+};
+
+// Writes bytes to a file, creating its directory.
+void writeFile(const QString& path, const QByteArray& bytes);
+[[nodiscard]] QByteArray readFileBytes(const QString& path);
