@@ -1,6 +1,5 @@
 #include "Containers.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace {
@@ -36,9 +35,7 @@ std::optional<QString> Containers::sharedContainer(const Bundle& bundle, const Q
     if (!isSinglePathComponent(groupID) || home.isEmpty()
         || !bundle.applicationGroups().contains(groupID))
         return std::nullopt;
-    const QString path = home + QStringLiteral("/group-containers/") + groupID;
-    QDir().mkpath(path);
-    return path;
+    return home + QStringLiteral("/group-containers/") + groupID;
 }
 
 QStringList Containers::applicationSupportDirectories(const Bundle& bundle)

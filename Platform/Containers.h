@@ -13,8 +13,8 @@
 //   containers/<bundle id>/Documents/          private to one bundle
 namespace Containers {
 
-// The shared container of the group, created on first request, or nothing
-// when the bundle is not entitled to the group.
+// The shared container of the group, or nothing when the bundle is not
+// entitled to the group. Writers create the directory.
 [[nodiscard]] std::optional<QString> sharedContainer(const Bundle& bundle, const QString& groupID);
 
 // The bundle's private application-support directories; empty when the bundle

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+
+// The subcommands of quillo-tool. Each takes its arguments (after the
+// subcommand's name) and returns the process's exit code.
+namespace ToolCommands {
+
+int check(const QStringList& arguments);
+int normalize(const QStringList& arguments);
+int parseLink(const QStringList& arguments);
+int importIcon(const QStringList& arguments);
+
+} // namespace ToolCommands

@@ -1,0 +1,52 @@
+#include "AppGroup.h"
+#include "ToolCommands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
+  check FILE                    check a folders file and summarise it
+  normalize FILE                print FILE as the app would write it
+  parse-link URL                print the folder and slot of a configure link
+  import-icon PICTURE --folder ID --slot ID
+                                store PICTURE as an icon file, print its name
+--storage DIR uses DIR instead of the app's storage directory.
+)";
+
+int fail(const QString& message)
+{
+    QTextStream(stderr) << message;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+
+    const qsizetype storage = arguments.indexOf(QStringLiteral("--storage"));
+    if (storage >= 0) {
+        if (storage + 1 >= arguments.size())
+            return fail(QStringLiteral("--storage needs a directory\n"));
+        AppGroup::overrideStorageDirectory(arguments.at(storage + 1));
+        arguments.remove(storage, 2);
+    }
+
+    const std::map<QString, std::function<int(const QStringList&)>> commands{
+        {QStringLiteral("check"), ToolCommands::check},
+        {QStringLiteral("normalize"), ToolCommands::normalize},
+        {QStringLiteral("parse-link"), ToolCommands::parseLink},
+        {QStringLiteral("import-icon"), ToolCommands::importIcon},
+    };
+    const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
+    if (command == commands.end())
+        return fail(QString::fromLatin1(usage));
+    return command->second(arguments.mid(1));
+}
