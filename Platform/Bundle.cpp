@@ -32,10 +32,14 @@ Bundle Bundle::main()
     const QString fromEnvironment = qEnvironmentVariable("QUILLO_BUNDLE_DIR");
     if (!fromEnvironment.isEmpty())
         return Bundle(fromEnvironment);
-    const QString dir = executableDirectory();
-    if (QFileInfo::exists(dir + QStringLiteral("/Info.plist")))
-        return Bundle(dir);
-    return Bundle(QDir::cleanPath(dir + QStringLiteral("/../Quillo.app")));
+    // The executable does not move while it runs; resolve its bundle once.
+    static const QString besideExecutable = [] {
+        const QString dir = executableDirectory();
+        if (QFileInfo::exists(dir + QStringLiteral("/Info.plist")))
+            return dir;
+        return QDir::cleanPath(dir + QStringLiteral("/../Quillo.app"));
+    }();
+    return Bundle(besideExecutable);
 }
 
 void Bundle::setMain(const Bundle& bundle)

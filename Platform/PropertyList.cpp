@@ -1,10 +1,15 @@
 #include "PropertyList.h"
 
+#include "FileIdentity.h"
+
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <plist/plist.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -62,9 +67,7 @@ QVariant toVariant(plist_t node)
     }
 }
 
-} // namespace
-
-QVariant PropertyList::readFile(const QString& path)
+QVariant parseFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -76,4 +79,33 @@ QVariant PropertyList::readFile(const QString& path)
         return {};
     const std::unique_ptr<void, decltype(&plist_free)> owner(root, &plist_free);
     return toVariant(root);
+}
+
+} // namespace
+
+QVariant PropertyList::readFile(const QString& path)
+{
+    // Every lookup must see the file as it is now, but parsing it again
+    // when it has not changed is wasted work: keep the last parse of each
+    // file together with the identity of the version it came from.
+    struct Cached {
+        std::optional<FileIdentity> identity;
+        QVariant value;
+    };
+    static QMutex lock;
+    static QHash<QString, Cached> cache;
+
+    const auto identity = FileIdentity::of(path);
+    if (!identity)
+        return {};
+    {
+        const QMutexLocker locker(&lock);
+        const auto it = cache.constFind(path);
+        if (it != cache.constEnd() && it->identity == identity)
+            return it->value;
+    }
+    const QVariant value = parseFile(path);
+    const QMutexLocker locker(&lock);
+    cache.insert(path, Cached{identity, value});
+    return value;
 }

@@ -4,39 +4,38 @@
 
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// Hex digit values by character; -1 for everything else.
+constexpr std::array<qint8, 256> hexTable = [] {
+    std::array<qint8, 256> table{};
+    table.fill(-1);
+    for (int c = '0'; c <= '9'; ++c)
+        table[c] = qint8(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[c] = qint8(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[c] = qint8(c - 'A' + 10);
+    return table;
+}();
 
-bool isHyphenPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+// Start of each byte's two digits in the 36-character text.
+constexpr std::array<int, 16> digitOffsets{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
 
 } // namespace
 
 std::optional<QUuid> CanonicalUuid::parse(std::string_view text)
 {
-    if (text.size() != 36)
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
         return std::nullopt;
-    std::array<quint8, 16> bytes{};
-    std::size_t nibble = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isHyphenPosition(i)) {
-            if (text[i] != '-')
-                return std::nullopt;
-            continue;
-        }
-        const int value = hexValue(text[i]);
-        if (value < 0)
-            return std::nullopt;
-        bytes[nibble / 2] = quint8(bytes[nibble / 2] << 4 | value);
-        ++nibble;
+    std::array<char, 16> bytes{};
+    int invalid = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const int high = hexTable[quint8(text[digitOffsets[i]])];
+        const int low = hexTable[quint8(text[digitOffsets[i] + 1])];
+        invalid |= high | low;
+        bytes[i] = char(high << 4 | low);
     }
+    if (invalid < 0)
+        return std::nullopt;
     return QUuid::fromRfc4122(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 

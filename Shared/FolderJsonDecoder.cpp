@@ -5,7 +5,12 @@
 
 #include <simdjson.h>
 
+#include <cstring>
+
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 using simdjson::dom::element;
 using simdjson::dom::element_type;
@@ -63,12 +68,10 @@ public:
             object folderObject;
             if (item.get_object().get(folderObject) != simdjson::SUCCESS)
                 return fail({}, QStringLiteral("the folder is %1, not an object").arg(typeName(item.type())));
-            QuilloModel folder;
-            if (!readFolder(folderObject, folder)) {
+            if (!readFolder(folderObject, result.emplaceBack())) {
                 nameFailedFolder(folderObject);
                 return std::nullopt;
             }
-            result.append(std::move(folder));
         }
         return result;
     }
@@ -77,6 +80,7 @@ private:
     std::nullopt_t fail(const QString& key, const QString& reason)
     {
         if (m_error) {
+            m_error->folderName.reset();
             m_error->folderIndex = m_folderIndex;
             m_error->slotIndex = m_slotIndex;
             m_error->key = key;
@@ -110,6 +114,24 @@ private:
         if (value.get_string().get(text) != simdjson::SUCCESS)
             return wrongType(key, value, "a string");
         out = toQString(text);
+        return true;
+    }
+
+    // Folders reuse a handful of symbol names; share one copy of each.
+    bool readSymbol(std::string_view key, element value, QString& out)
+    {
+        std::string_view text;
+        if (value.get_string().get(text) != simdjson::SUCCESS)
+            return wrongType(key, value, "a string");
+        for (const auto& [bytes, known] : m_symbols) {
+            if (bytes == text) {
+                out = known;
+                return true;
+            }
+        }
+        out = toQString(text);
+        if (m_symbols.size() < 64)
+            m_symbols.emplace_back(std::string(text), out);
         return true;
     }
 
@@ -199,23 +221,39 @@ private:
         for (const auto [key, value] : slotObject) {
             if (value.is_null())
                 continue;
+            // Dispatch on the length first: most keys differ in it, and
+            // this runs for every field of every slot on every load.
             bool ok = true;
-            if (key == "id")
-                ok = hasID = readUuid(key, value, slot.id);
-            else if (key == "displayName")
-                ok = hasName = readString(key, value, slot.displayName);
-            else if (key == "symbolName")
-                ok = hasSymbol = readString(key, value, slot.symbolName);
-            else if (key == "iconFileName")
-                ok = readOptionalString(key, value, slot.iconFileName);
-            else if (key == "launchKind")
-                ok = hasKind = readEnum(key, value, slot.launchKind);
-            else if (key == "launchValue")
-                ok = hasValue = readString(key, value, slot.launchValue);
-            else if (key == "launchSource")
-                ok = readEnum(key, value, slot.launchSource);
-            else if (key == "applicationName")
-                ok = readOptionalString(key, value, slot.applicationName);
+            switch (key.size()) {
+            case 2:
+                if (key == "id")
+                    ok = hasID = readUuid(key, value, slot.id);
+                break;
+            case 10:
+                if (key == "symbolName")
+                    ok = hasSymbol = readSymbol(key, value, slot.symbolName);
+                else if (key == "launchKind")
+                    ok = hasKind = readEnum(key, value, slot.launchKind);
+                break;
+            case 11:
+                if (key == "displayName")
+                    ok = hasName = readString(key, value, slot.displayName);
+                else if (key == "launchValue")
+                    ok = hasValue = readString(key, value, slot.launchValue);
+                break;
+            case 12:
+                if (key == "iconFileName")
+                    ok = readOptionalString(key, value, slot.iconFileName);
+                else if (key == "launchSource")
+                    ok = readEnum(key, value, slot.launchSource);
+                break;
+            case 15:
+                if (key == "applicationName")
+                    ok = readOptionalString(key, value, slot.applicationName);
+                break;
+            default:
+                break;
+            }
             if (!ok)
                 return false;
         }
@@ -245,10 +283,8 @@ private:
                 fail({}, QStringLiteral("the slot is %1, not an object").arg(typeName(item.type())));
                 return false;
             }
-            SlotConfig slot;
-            if (!readSlot(slotObject, slot))
+            if (!readSlot(slotObject, slots.emplaceBack()))
                 return false;
-            slots.append(std::move(slot));
             ++m_slotIndex;
         }
         m_slotIndex = -1;
@@ -338,7 +374,53 @@ private:
     FolderDecodeError* m_error;
     int m_folderIndex = -1;
     int m_slotIndex = -1;
+    std::vector<std::pair<std::string, QString>> m_symbols;
 };
+
+// The parser refuses integers beyond 64 bits, which are valid JSON numbers.
+// Writes such integer tokens (outside strings) with a fraction, so that they
+// read as the nearest double; nothing is changed when there are none.
+std::optional<QByteArray> widenLongIntegers(const QByteArray& json)
+{
+    QByteArray out;
+    bool changed = false, inString = false;
+    qsizetype i = 0;
+    while (i < json.size()) {
+        const char c = json[i];
+        if (inString) {
+            out.append(c);
+            if (c == '\\' && i + 1 < json.size())
+                out.append(json[++i]);
+            else if (c == '"')
+                inString = false;
+            ++i;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        if (c != '-' && (c < '0' || c > '9')) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        bool integer = true;
+        while (end < json.size() && std::strchr("-+0123456789.eE", json[end]) && json[end] != '\0') {
+            integer = integer && json[end] != '.' && json[end] != 'e' && json[end] != 'E';
+            ++end;
+        }
+        out.append(json.constData() + i, end - i);
+        if (integer && end - i > 18) {
+            out.append(".0");
+            changed = true;
+        }
+        i = end;
+    }
+    if (!changed)
+        return std::nullopt;
+    out.reserve(out.size() + FolderJson::decoderPadding);
+    return out;
+}
 
 simdjson::dom::parser& threadParser()
 {
@@ -355,10 +437,13 @@ std::optional<QList<QuilloModel>> FolderJson::decodeFolders(const QByteArray& js
 {
     const bool padded = json.capacity() - json.size() >= decoderPadding;
     element root;
-    const auto parseError = threadParser()
-                                .parse(reinterpret_cast<const uint8_t*>(json.constData()), std::size_t(json.size()),
-                                       !padded)
-                                .get(root);
+    auto parseError = threadParser()
+                          .parse(reinterpret_cast<const uint8_t*>(json.constData()), std::size_t(json.size()), !padded)
+                          .get(root);
+    if (parseError == simdjson::NUMBER_ERROR) {
+        if (const auto widened = widenLongIntegers(json))
+            return decodeFolders(*widened, now, error);
+    }
     if (parseError != simdjson::SUCCESS) {
         if (error)
             *error = FolderDecodeError{-1, std::nullopt, -1, {}, QStringLiteral("not valid JSON (%1)")

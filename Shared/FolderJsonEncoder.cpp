@@ -104,20 +104,26 @@ private:
 
     void newline()
     {
-        bytes.append('\n');
-        bytes.append(QByteArray(m_depth * 2, ' '));
+        static constexpr char spaces[] = "\n                                ";
+        bytes.append(spaces, 1 + m_depth * 2);
     }
 
     void appendString(const QByteArray& utf8)
     {
         static constexpr char hex[] = "0123456789abcdef";
         bytes.append('"');
-        for (const char c : utf8) {
-            const auto u = static_cast<unsigned char>(c);
+        // Copy runs that need no escaping in one go.
+        const char* run = utf8.constData();
+        const char* const end = run + utf8.size();
+        for (const char* at = run; at != end; ++at) {
+            const auto u = static_cast<unsigned char>(*at);
+            if (u >= 0x20 && *at != '"' && *at != '\\')
+                continue;
+            bytes.append(run, at - run);
+            run = at + 1;
+            const char c = *at;
             if (c == '"' || c == '\\') {
                 bytes.append('\\').append(c);
-            } else if (u >= 0x20) {
-                bytes.append(c);
             } else if (c == '\n') {
                 bytes.append("\\n");
             } else if (c == '\r') {
@@ -128,6 +134,7 @@ private:
                 bytes.append("\\u00").append(hex[u >> 4]).append(hex[u & 0xF]);
             }
         }
+        bytes.append(run, end - run);
         bytes.append('"');
     }
 
@@ -176,11 +183,11 @@ void writeFolder(Writer& w, const QuilloModel& folder)
     w.key("isDemo");
     w.value(folder.isDemo);
     w.key("largeLayout");
-    w.value(folder.largeLayout.rawValue());
+    w.value(folder.largeLayout.rawName());
     w.key("layout");
-    w.value(folder.smallLayout.rawValue());
+    w.value(folder.smallLayout.rawName());
     w.key("mediumLayout");
-    w.value(folder.mediumLayout.rawValue());
+    w.value(folder.mediumLayout.rawName());
     w.key("name");
     w.value(folder.name);
     w.key("showNames");

@@ -24,6 +24,7 @@ public:
     [[nodiscard]] int rows() const;
     [[nodiscard]] int slotCount() const { return rows() * columns(); }
     [[nodiscard]] QString rawValue() const;
+    [[nodiscard]] const char* rawName() const;
     [[nodiscard]] QString id() const { return rawValue(); }
     // "3 行 × 7 列": rows first, as the layout picker shows it.
     [[nodiscard]] QString label() const;

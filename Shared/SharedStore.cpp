@@ -14,31 +14,39 @@ SharedStore& SharedStore::shared()
 
 std::optional<QByteArray> SharedStore::readFile(const QString& path, std::optional<FileIdentity>* identity)
 {
+    QByteArray bytes;
+    if (!readFile(path, bytes, identity))
+        return std::nullopt;
+    return bytes;
+}
+
+bool SharedStore::readFile(const QString& path, QByteArray& buffer, std::optional<FileIdentity>* identity)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return false;
     if (identity)
         *identity = FileIdentity::ofDescriptor(file.handle());
     // Read to the end rather than trusting the size, so that the bytes are
     // whole even if the file was appended to meanwhile.
     const qsizetype padding = FolderJson::decoderPadding;
-    QByteArray bytes(qMax<qsizetype>(file.size(), 0) + 4096 + padding, Qt::Uninitialized);
+    buffer.resize(qMax(buffer.capacity(), qMax<qsizetype>(file.size(), 0) + 4096 + padding));
     qsizetype used = 0;
     for (;;) {
-        const qsizetype room = bytes.size() - padding - used;
+        const qsizetype room = buffer.size() - padding - used;
         if (room == 0) {
-            bytes.resize(bytes.size() * 2);
+            buffer.resize(buffer.size() * 2);
             continue;
         }
-        const qint64 read = file.read(bytes.data() + used, room);
+        const qint64 read = file.read(buffer.data() + used, room);
         if (read < 0)
-            return std::nullopt;
+            return false;
         if (read == 0)
             break;
         used += qsizetype(read);
     }
-    bytes.resize(used);
-    return bytes;
+    buffer.resize(used);
+    return true;
 }
 
 QList<QuilloModel> SharedStore::loadFolders()
@@ -48,10 +56,9 @@ QList<QuilloModel> SharedStore::loadFolders()
     if (!directory)
         return {};
     std::optional<FileIdentity> identity;
-    const auto bytes = readFile(*directory + QLatin1Char('/') + QLatin1String(foldersFileName), &identity);
-    if (!bytes)
+    if (!readFile(*directory + QLatin1Char('/') + QLatin1String(foldersFileName), m_readBuffer, &identity))
         return {};
-    auto folders = FolderJson::decodeFolders(*bytes, Clock::now());
+    auto folders = FolderJson::decodeFolders(m_readBuffer, Clock::now());
     if (!folders)
         return {};
     m_lastDecoded = identity;

@@ -34,6 +34,9 @@ public:
     // The bytes of a file with the spare capacity the decoder wants, or nothing.
     [[nodiscard]] static std::optional<QByteArray> readFile(const QString& path,
                                                             std::optional<FileIdentity>* identity = nullptr);
+    // The same into `buffer`, reusing its memory.
+    [[nodiscard]] static bool readFile(const QString& path, QByteArray& buffer,
+                                       std::optional<FileIdentity>* identity = nullptr);
 
 private:
     SharedStore() = default;
@@ -43,4 +46,7 @@ private:
     // The version of the file this process last read or wrote whole; only it
     // may be replaced without looking inside first.
     std::optional<FileIdentity> m_lastDecoded;
+    // Kept between loads: the widget decodes on every request, and a fresh
+    // buffer of a large file costs an allocation and page faults each time.
+    QByteArray m_readBuffer;
 };

@@ -1,0 +1,171 @@
+// Load and save of the folders file against their two limits, measured in
+// one run: simdjson parsing the same bytes (decoding) and a plain durable
+// replace of the same bytes (I/O).
+#include "AppGroup.h"
+#include "DurableFile.h"
+#include "FolderJson.h"
+#include "SampleFolders.h"
+#include "SharedStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+QString storageDirectory()
+{
+    return *AppGroup::storageDirectoryURL();
+}
+
+QString foldersPath()
+{
+    return storageDirectory() + QStringLiteral("/folders.json");
+}
+
+QList<QuilloModel> samples(const benchmark::State& state)
+{
+    return sampleFolders(int(state.range(0)), int(state.range(1)));
+}
+
+QByteArray writeSample(const benchmark::State& state)
+{
+    const QByteArray bytes = *FolderJson::encodeFolders(samples(state));
+    QDir().mkpath(storageDirectory());
+    if (!DurableFile::replace(foldersPath(), bytes))
+        std::abort();
+    return bytes;
+}
+
+void simdjsonParse(benchmark::State& state)
+{
+    const QByteArray bytes = writeSample(state);
+    const simdjson::padded_string padded(bytes.constData(), std::size_t(bytes.size()));
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(padded).get(root) != simdjson::SUCCESS)
+            std::abort();
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+    state.counters["bytes"] = double(bytes.size());
+}
+
+void loadFolders(benchmark::State& state)
+{
+    const QByteArray bytes = writeSample(state);
+    for (auto _ : state) {
+        const QList<QuilloModel> folders = SharedStore::shared().loadFolders();
+        if (folders.size() != state.range(0))
+            std::abort();
+        benchmark::DoNotOptimize(folders);
+    }
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
+void decodeOnly(benchmark::State& state)
+{
+    QByteArray bytes = writeSample(state);
+    bytes.reserve(bytes.size() + FolderJson::decoderPadding);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto _ : state) {
+        auto folders = FolderJson::decodeFolders(bytes, now);
+        benchmark::DoNotOptimize(folders);
+    }
+}
+
+void durableReplace(benchmark::State& state)
+{
+    const QByteArray bytes = writeSample(state);
+    for (auto _ : state)
+        if (!DurableFile::replace(foldersPath(), bytes))
+            std::abort();
+}
+
+void saveFolders(benchmark::State& state)
+{
+    writeSample(state);
+    const QList<QuilloModel> folders = samples(state);
+    for (auto _ : state)
+        if (!SharedStore::shared().saveFolders(folders))
+            std::abort();
+}
+
+// Each folder has 64 slots: a quarter of them in use (a typical grid), or
+// all of them (the heaviest file).
+void sizes(benchmark::internal::Benchmark* b)
+{
+    for (const int configured : {16, 64})
+        for (const int folders : {1, 10, 100})
+            b->Args({folders, configured});
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(simdjsonParse)->Apply(sizes);
+BENCHMARK(loadFolders)->Apply(sizes);
+BENCHMARK(decodeOnly)->Apply(sizes);
+BENCHMARK(durableReplace)->Apply(sizes);
+BENCHMARK(saveFolders)->Apply(sizes);
+
+// Collects the real time per iteration of each run for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> realTimes;
+    std::map<std::string, double> megabytes;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : true)
+            {
+                realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+                const auto bytes = run.counters.find("bytes");
+                if (bytes != run.counters.end()) {
+                    const std::string name = run.benchmark_name();
+                    megabytes[name.substr(name.find('/') + 1)] = bytes->second / 1e6;
+                }
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void printRatios(const RatioReporter& reporter)
+{
+    std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us",
+                "ratio", "save us", "replace us", "ratio");
+    for (const char* n : {"1/16", "10/16", "100/16", "1/64", "10/64", "100/64"}) {
+        auto time = [&](const char* name) {
+            const auto it = reporter.realTimes.find(std::string(name) + "/" + n);
+            return it == reporter.realTimes.end() ? 0.0 : it->second;
+        };
+        const double load = time("loadFolders"), parse = time("simdjsonParse");
+        const double save = time("saveFolders"), replace = time("durableReplace");
+        std::printf("%-14s %10.2f %12.1f %12.1f %6.2fx %10.1f %12.1f %6.2fx\n", n, reporter.megabytes.at(n), load,
+                    parse, load / parse, save, replace, save / replace);
+    }
+    std::printf("goals: load within 2x of the simdjson parse, save within 1.5x of the durable replace\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(data.path()));
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    printRatios(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
