@@ -72,7 +72,11 @@ bool DurableFile::replace(const QString& path, QByteArrayView bytes)
         ::unlink(temporary.constData());
         return false;
     }
-    return syncDirectory(QFileInfo(path).absolutePath());
+    // The new file is in place and its bytes are on disk; a failure to flush
+    // the directory cannot be undone here, and reporting it would claim the
+    // old file is still there.
+    syncDirectory(QFileInfo(path).absolutePath());
+    return true;
 }
 
 bool DurableFile::keepCopy(const QString& source, const QString& target)

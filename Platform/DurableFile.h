@@ -10,7 +10,8 @@ namespace DurableFile {
 
 // Writes the bytes to a new temporary file in the same directory, flushes it,
 // renames it over `path` and flushes the directory. On failure the old file
-// is untouched and no temporary file is left behind.
+// is untouched and no temporary file is left behind; once the rename is done
+// the replacement counts as made.
 [[nodiscard]] bool replace(const QString& path, QByteArrayView bytes);
 
 // Keeps the current content of `source` under `target` (a new name that must

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 FileIdentity fromStat(const struct stat& info)
@@ -26,4 +27,17 @@ std::optional<FileIdentity> FileIdentity::ofDescriptor(int fd)
     if (::fstat(fd, &info) != 0)
         return std::nullopt;
     return fromStat(info);
+}
+
+bool FileIdentity::isSettledAt(qint64 momentNanoseconds) const
+{
+    constexpr qint64 settleNanoseconds = 1'000'000'000;
+    return modifiedNanoseconds < momentNanoseconds - settleNanoseconds;
+}
+
+qint64 FileIdentity::nowNanoseconds()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }

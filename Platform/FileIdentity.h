@@ -18,4 +18,12 @@ struct FileIdentity {
     [[nodiscard]] static std::optional<FileIdentity> of(const QString& path);
     // The identity of an open file, by its descriptor.
     [[nodiscard]] static std::optional<FileIdentity> ofDescriptor(int fd);
+
+    // Whether any later change to the file must show in its identity. File
+    // times advance in coarse ticks, so a file changed just before `moment`
+    // could be changed again without a new time or size; one whose time is
+    // well before it cannot.
+    [[nodiscard]] bool isSettledAt(qint64 momentNanoseconds) const;
+    // The wall clock in the file times' units.
+    [[nodiscard]] static qint64 nowNanoseconds();
 };

@@ -87,7 +87,8 @@ QVariant PropertyList::readFile(const QString& path)
 {
     // Every lookup must see the file as it is now, but parsing it again
     // when it has not changed is wasted work: keep the last parse of each
-    // file together with the identity of the version it came from.
+    // file with the identity of the version it came from, trusted only for a
+    // file that had settled when it was parsed.
     struct Cached {
         std::optional<FileIdentity> identity;
         QVariant value;
@@ -95,6 +96,7 @@ QVariant PropertyList::readFile(const QString& path)
     static QMutex lock;
     static QHash<QString, Cached> cache;
 
+    const qint64 now = FileIdentity::nowNanoseconds();
     const auto identity = FileIdentity::of(path);
     if (!identity)
         return {};
@@ -106,6 +108,9 @@ QVariant PropertyList::readFile(const QString& path)
     }
     const QVariant value = parseFile(path);
     const QMutexLocker locker(&lock);
-    cache.insert(path, Cached{identity, value});
+    if (identity->isSettledAt(now))
+        cache.insert(path, Cached{identity, value});
+    else
+        cache.remove(path);
     return value;
 }

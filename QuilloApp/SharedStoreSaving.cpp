@@ -8,6 +8,7 @@
 #include "WidgetCenter.h"
 
 #include <QDir>
+#include <QHashFunctions>
 #include <QFileInfo>
 
 std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
@@ -31,7 +32,10 @@ bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
     const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
     if (!keepUnreadableFile(path) || !DurableFile::replace(path, *bytes))
         return false;
-    m_lastDecoded = FileIdentity::of(path);
+    if (const auto identity = FileIdentity::of(path))
+        m_known = KnownFile{*identity, false, qHash(*bytes)};
+    else
+        m_known.reset();
     WidgetCenter::shared().reloadAllTimelines();
     return true;
 }
@@ -41,9 +45,14 @@ bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
 bool SharedStore::keepUnreadableFile(const QString& path)
 {
     const auto identity = FileIdentity::of(path);
-    if (!identity || identity == m_lastDecoded)
+    if (!identity)
+        return true;
+    const bool known = m_known && m_known->identity == *identity;
+    if (known && m_known->settled)
         return true;
     const auto bytes = readFile(path);
+    if (bytes && known && m_known->contentHash == qHash(*bytes))
+        return true;
     if (bytes && FolderJson::decodeFolders(*bytes, Clock::now()))
         return true;
     const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));

@@ -55,12 +55,14 @@ QList<QuilloModel> SharedStore::loadFolders()
     const auto directory = AppGroup::storageDirectoryURL();
     if (!directory)
         return {};
+    const qint64 readAt = FileIdentity::nowNanoseconds();
     std::optional<FileIdentity> identity;
     if (!readFile(*directory + QLatin1Char('/') + QLatin1String(foldersFileName), m_readBuffer, &identity))
         return {};
     auto folders = FolderJson::decodeFolders(m_readBuffer, Clock::now());
     if (!folders)
         return {};
-    m_lastDecoded = identity;
+    if (identity)
+        m_known = KnownFile{*identity, identity->isSettledAt(readAt), std::nullopt};
     return *std::move(folders);
 }

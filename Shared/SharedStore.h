@@ -42,10 +42,17 @@ private:
     SharedStore() = default;
     bool keepUnreadableFile(const QString& path);
 
+    // The version of the file this process last decoded or wrote: only it
+    // may be replaced without decoding it first. Its identity alone vouches
+    // for it when the file had settled; else its bytes must still match.
+    struct KnownFile {
+        FileIdentity identity;
+        bool settled = false;
+        std::optional<size_t> contentHash;
+    };
+
     std::mutex m_lock;
-    // The version of the file this process last read or wrote whole; only it
-    // may be replaced without looking inside first.
-    std::optional<FileIdentity> m_lastDecoded;
+    std::optional<KnownFile> m_known;
     // Kept between loads: the widget decodes on every request, and a fresh
     // buffer of a large file costs an allocation and page faults each time.
     QByteArray m_readBuffer;

@@ -63,8 +63,10 @@ void loadFolders(benchmark::State& state)
     const QByteArray bytes = writeSample(state);
     for (auto _ : state) {
         const QList<QuilloModel> folders = SharedStore::shared().loadFolders();
-        if (folders.size() != state.range(0))
-            std::abort();
+        if (folders.size() != state.range(0)) {
+            state.SkipWithError("the folders file did not load");
+            break;
+        }
         benchmark::DoNotOptimize(folders);
     }
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
@@ -145,6 +147,8 @@ void printRatios(const RatioReporter& reporter)
             const auto it = reporter.realTimes.find(std::string(name) + "/" + n);
             return it == reporter.realTimes.end() ? 0.0 : it->second;
         };
+        if (!reporter.megabytes.count(n))
+            continue; // filtered out
         const double load = time("loadFolders"), parse = time("simdjsonParse");
         const double save = time("saveFolders"), replace = time("durableReplace");
         std::printf("%-14s %10.2f %12.1f %12.1f %6.2fx %10.1f %12.1f %6.2fx\n", n, reporter.megabytes.at(n), load,

@@ -1,13 +1,83 @@
 #include "AppGroup.h"
+#include "CanonicalUuid.h"
+#include "Clock.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 
-class SharedStoreTest : public WithTestEnvironment {};
+#include <atomic>
+#include <fcntl.h>
+#include <functional>
+#include <limits>
+#include <sys/stat.h>
+#include <thread>
 
-TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual)
-{
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+static void PrintTo(const QByteArray& bytes, std::ostream* out) {
+    *out << bytes.size() << " bytes \"" << bytes.left(60).toStdString()
+         << (bytes.size() > 60 ? "…" : "") << '"';
+}
+
+namespace {
+
+const QDateTime fixedTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
+
+QuilloModel folderNamed(const QString& name) {
+    QuilloModel folder = QuilloModel::blank(name);
+    folder.createdAt = folder.updatedAt = fixedTime;
+    return folder;
+}
+
+// A folder object with only the required keys; the reader fills the rest.
+QByteArray minimalFolder(const QUuid& id, const QString& name) {
+    return QStringLiteral("{\"id\": \"%1\", \"name\": \"%2\"}")
+        .arg(CanonicalUuid::toString(id), name)
+        .toUtf8();
+}
+
+QByteArray document(const QList<QByteArray>& folders) {
+    return '[' + folders.join(",\n") + ']';
+}
+
+QStringList names(const QList<QuilloModel>& folders) {
+    QStringList result;
+    for (const QuilloModel& folder : folders)
+        result.append(folder.name);
+    return result;
+}
+
+// Ten readable folders, the fourth with an id that is no UUID.
+QByteArray documentWithOneBadFolder() {
+    QList<QByteArray> folders;
+    for (int i = 0; i < 10; ++i)
+        folders.append(minimalFolder(QUuid::createUuid(), QString::number(i)));
+    folders[3] = QByteArrayLiteral("{\"id\": \"not-a-uuid\", \"name\": \"3\"}");
+    return document(folders);
+}
+
+} // namespace
+
+class SharedStoreTest : public WithTestEnvironment {
+  protected:
+    [[nodiscard]] QString storage() const { return environment.sharedContainer(); }
+    [[nodiscard]] QString foldersPath() const {
+        return storage() + QStringLiteral("/folders.json");
+    }
+    [[nodiscard]] QStringList storageEntries() const {
+        return QDir(storage()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+    }
+};
+
+TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual) {
     QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     folder.createdAt = folder.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
     ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
@@ -15,4 +85,355 @@ TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual)
     const QList<QuilloModel> loaded = SharedStore::shared().loadFolders();
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_EQ(loaded.first(), folder);
+}
+
+TEST_F(SharedStoreTest, LoadKeepsFileOrder) {
+    const QList<QuilloModel> folders{folderNamed(QStringLiteral("乙")),
+                                     folderNamed(QStringLiteral("甲")),
+                                     folderNamed(QStringLiteral("丙"))};
+    ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
+    EXPECT_EQ(SharedStore::shared().loadFolders(), folders);
+}
+
+TEST_F(SharedStoreTest, SavingAnEmptyListWritesAnEmptyArray) {
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    const QJsonDocument written = QJsonDocument::fromJson(readFileBytes(foldersPath()));
+    ASSERT_TRUE(written.isArray());
+    EXPECT_TRUE(written.array().isEmpty());
+    EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
+}
+
+// Every object of the pretty-printed file lists its keys in sorted order;
+// the writer puts one key per line.
+TEST_F(SharedStoreTest, WritesIndentedUtf8WithSortedKeys) {
+    QuilloModel folder = folderNamed(QStringLiteral("工作"));
+    folder.slots[0].iconFileName = QStringLiteral("a.png");
+    folder.slots[0].applicationName = QStringLiteral("微信");
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    const QByteArray bytes = readFileBytes(foldersPath());
+    EXPECT_TRUE(bytes.contains("工作")) << "names are written as UTF-8, not escaped";
+    EXPECT_GT(bytes.count('\n'), 40) << "the document is indented";
+
+    QList<QStringList> open;
+    int objects = 0;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith('"')) {
+            ASSERT_FALSE(open.isEmpty()) << line.constData();
+            open.last().append(QString::fromUtf8(line.mid(1, line.indexOf('"', 1) - 1)));
+        }
+        if (line.startsWith('}')) {
+            ASSERT_FALSE(open.isEmpty());
+            const QStringList keys = open.takeLast();
+            QStringList sorted = keys;
+            sorted.sort();
+            EXPECT_EQ(keys, sorted);
+            ++objects;
+        }
+        if (line.endsWith('{')) open.append(QStringList());
+    }
+    EXPECT_EQ(objects, 1 + folder.slots.size());
+}
+
+TEST_F(SharedStoreTest, SavesIntoPrivateFallbackWithoutSharedContainer) {
+    environment.writeGroups({});
+    const QuilloModel folder = folderNamed(QStringLiteral("本地"));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    EXPECT_TRUE(QFileInfo::exists(environment.privateFallback() + QStringLiteral("/folders.json")));
+    EXPECT_FALSE(QFileInfo::exists(foldersPath()));
+    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+}
+
+// Whatever is wrong with the file or its place, a load gives an empty list.
+struct LoadFailure {
+    const char* name;
+    std::function<void(TestEnvironment&)> prepare;
+    friend void PrintTo(const LoadFailure& row, std::ostream* out) { *out << row.name; }
+};
+
+class SharedStoreLoadFailureTest : public WithTestEnvironment,
+                                   public ::testing::WithParamInterface<LoadFailure> {};
+
+TEST_P(SharedStoreLoadFailureTest, LoadsAnEmptyList) {
+    GetParam().prepare(environment);
+    EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
+}
+
+QString sharedFoldersPath(const TestEnvironment& environment) {
+    return environment.sharedContainer() + QStringLiteral("/folders.json");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedStoreLoadFailureTest,
+    ::testing::Values(
+        LoadFailure{"NoFile", [](TestEnvironment&) {}},
+        LoadFailure{"NoStorageDirectory",
+                    [](TestEnvironment& environment) {
+                        // A readable file in the shared container, but the bundle
+                        // is neither entitled to it nor has a private one.
+                        writeFile(
+                            sharedFoldersPath(environment),
+                            document({minimalFolder(QUuid::createUuid(), QStringLiteral("x"))}));
+                        environment.writeInfo({});
+                        environment.writeGroups({});
+                    }},
+        LoadFailure{
+            "FileIsADirectory",
+            [](TestEnvironment& environment) { QDir().mkpath(sharedFoldersPath(environment)); }},
+        LoadFailure{
+            "EmptyFile",
+            [](TestEnvironment& environment) { writeFile(sharedFoldersPath(environment), {}); }},
+        LoadFailure{"NotJson",
+                    [](TestEnvironment& environment) {
+                        writeFile(sharedFoldersPath(environment), "[{\"id\": ");
+                    }},
+        LoadFailure{"ObjectInsteadOfArray",
+                    [](TestEnvironment& environment) {
+                        writeFile(sharedFoldersPath(environment),
+                                  minimalFolder(QUuid::createUuid(), QStringLiteral("x")));
+                    }},
+        LoadFailure{"OneBadFolderAmongTen",
+                    [](TestEnvironment& environment) {
+                        writeFile(sharedFoldersPath(environment), documentWithOneBadFolder());
+                    }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SharedStoreTest, FolderByIdIsTheFirstMatchInFileOrder) {
+    const QUuid a = QUuid::createUuid();
+    const QUuid b = QUuid::createUuid();
+    writeFile(foldersPath(), document({minimalFolder(b, QStringLiteral("乙")),
+                                       minimalFolder(a, QStringLiteral("甲一")),
+                                       minimalFolder(a, QStringLiteral("甲二"))}));
+    const auto found = SharedStore::shared().folder(a);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->name, QStringLiteral("甲一"));
+    EXPECT_EQ(SharedStore::shared().folder(b)->name, QStringLiteral("乙"));
+    EXPECT_FALSE(SharedStore::shared().folder(QUuid::createUuid()));
+}
+
+TEST_F(SharedStoreTest, FolderByIdReadsTheFileEveryTime) {
+    QuilloModel folder = folderNamed(QStringLiteral("旧名"));
+    EXPECT_FALSE(SharedStore::shared().folder(folder.id));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    folder.name = QStringLiteral("新名");
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    EXPECT_EQ(SharedStore::shared().folder(folder.id)->name, QStringLiteral("新名"));
+}
+
+// A reader that opened the old file keeps reading the whole old file: the
+// new one is moved into place, never written over the old bytes.
+TEST_F(SharedStoreTest, ReplacesTheFileAsAWhole) {
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    const QByteArray before = readFileBytes(foldersPath());
+    QFile reader(foldersPath());
+    ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
+
+    ASSERT_TRUE(SharedStore::shared().saveFolders(
+        {folderNamed(QStringLiteral("新一")), folderNamed(QStringLiteral("新二"))}));
+    EXPECT_EQ(reader.readAll(), before);
+    EXPECT_EQ(names(SharedStore::shared().loadFolders()),
+              (QStringList{QStringLiteral("新一"), QStringLiteral("新二")}));
+    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")})
+        << "no temporary file is left";
+}
+
+// Loads on other threads while saves alternate between two lists see one
+// list or the other, never a torn or missing file.
+TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles) {
+    const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
+    const QList<QuilloModel> two{folderNamed(QStringLiteral("二")),
+                                 folderNamed(QStringLiteral("三"))};
+    ASSERT_TRUE(SharedStore::shared().saveFolders(one));
+
+    std::atomic<bool> done = false;
+    std::atomic<int> torn = 0;
+    std::atomic<int> loads = 0;
+    auto read = [&] {
+        while (!done) {
+            const QList<QuilloModel> loaded = SharedStore::shared().loadFolders();
+            if (loaded != one && loaded != two) ++torn;
+            ++loads;
+        }
+    };
+    std::thread first(read);
+    std::thread second(read);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_TRUE(SharedStore::shared().saveFolders(i % 2 ? one : two));
+    while (loads < 10)
+        std::this_thread::yield();
+    done = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(torn, 0);
+}
+
+// A failed save returns false and leaves the previous file as it was.
+struct SaveFailure {
+    const char* name;
+    std::function<bool(TestEnvironment&)> save;
+    friend void PrintTo(const SaveFailure& row, std::ostream* out) { *out << row.name; }
+};
+
+class SharedStoreSaveFailureTest : public SharedStoreTest,
+                                   public ::testing::WithParamInterface<SaveFailure> {};
+
+TEST_P(SharedStoreSaveFailureTest, KeepsThePreviousFile) {
+    const QuilloModel previous = folderNamed(QStringLiteral("旧"));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({previous}));
+    const QByteArray before = readFileBytes(foldersPath());
+
+    EXPECT_FALSE(GetParam().save(environment));
+    EXPECT_EQ(readFileBytes(foldersPath()), before);
+    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")})
+        << "no temporary file is left";
+    environment.writeInfo(TestEnvironment::standardInfo());
+    environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
+    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{previous});
+}
+
+QList<QuilloModel> manyFolders() {
+    QList<QuilloModel> folders;
+    for (int i = 0; i < 5; ++i)
+        folders.append(folderNamed(QString::number(i)));
+    return folders;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedStoreSaveFailureTest,
+    ::testing::Values(SaveFailure{"NoStorageDirectory",
+                                  [](TestEnvironment& environment) {
+                                      environment.writeInfo({});
+                                      environment.writeGroups({});
+                                      return SharedStore::shared().saveFolders(manyFolders());
+                                  }},
+                      SaveFailure{"NumberThatCannotBeWritten",
+                                  [](TestEnvironment&) {
+                                      QList<QuilloModel> folders = manyFolders();
+                                      folders[2].iconScale =
+                                          std::numeric_limits<double>::quiet_NaN();
+                                      return SharedStore::shared().saveFolders(folders);
+                                  }},
+                      SaveFailure{"InfiniteSpacing",
+                                  [](TestEnvironment&) {
+                                      QList<QuilloModel> folders = manyFolders();
+                                      folders[0].spacing = std::numeric_limits<double>::infinity();
+                                      return SharedStore::shared().saveFolders(folders);
+                                  }},
+                      SaveFailure{"WriteFails",
+                                  [](TestEnvironment&) {
+                                      const FileSizeLimit limit(1024);
+                                      return SharedStore::shared().saveFolders(manyFolders());
+                                  }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The storage directory cannot be made because a regular file is in its place.
+TEST_F(SharedStoreTest, FailsWhenTheDirectoryCannotBeCreated) {
+    environment.writeGroups({});
+    const QString fallback = environment.privateFallback();
+    writeFile(fallback, "not a directory");
+    EXPECT_FALSE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("x"))}));
+    EXPECT_EQ(readFileBytes(fallback), QByteArray("not a directory"));
+}
+
+// A file that does not decode is kept beside the new one under a name that
+// says what it is and when, so it is never silently lost.
+struct UnreadableFile {
+    const char* name;
+    QByteArray bytes;
+    friend void PrintTo(const UnreadableFile& row, std::ostream* out) { *out << row.name; }
+};
+
+class SharedStoreUnreadableFileTest : public SharedStoreTest,
+                                      public ::testing::WithParamInterface<UnreadableFile> {
+  protected:
+    Clock::Override clock{QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC)};
+};
+
+TEST_P(SharedStoreUnreadableFileTest, IsKeptBeforeItIsReplaced) {
+    writeFile(foldersPath(), GetParam().bytes);
+    EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
+    const QuilloModel folder = folderNamed(QStringLiteral("新"));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+
+    const QString kept = QStringLiteral("folders.json.unreadable-20261218T101500Z");
+    EXPECT_EQ(storageEntries(), (QStringList{QStringLiteral("folders.json"), kept}));
+    EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + kept), GetParam().bytes);
+    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+
+    // The file is now readable: the next save keeps nothing more.
+    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    EXPECT_EQ(storageEntries().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedStoreUnreadableFileTest,
+    ::testing::Values(UnreadableFile{"NotJson", "{ this is not json"}, UnreadableFile{"Empty", ""},
+                      UnreadableFile{"OneBadFolderAmongTen", documentWithOneBadFolder()},
+                      UnreadableFile{"NewerFormat", "{\"version\": 2, \"folders\": []}"}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(SharedStoreTest, ReadableFileIsReplacedWithoutACopy) {
+    writeFile(foldersPath(),
+              document({minimalFolder(QUuid::createUuid(), QStringLiteral("别人写的"))}));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("新"))}));
+    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")});
+}
+
+// Two damaged files in the same second both survive.
+TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther) {
+    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
+    writeFile(foldersPath(), "first damage");
+    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    writeFile(foldersPath(), "second damage");
+    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+
+    const QString base = storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z");
+    EXPECT_EQ(readFileBytes(base), QByteArray("first damage"));
+    EXPECT_EQ(storageEntries().size(), 3);
+    const QStringList kept =
+        QDir(storage()).entryList({QStringLiteral("folders.json.unreadable-*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + kept.last()),
+              QByteArray("second damage"));
+}
+
+// The file was damaged by someone else after this process last read it whole.
+TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad) {
+    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_EQ(SharedStore::shared().loadFolders().size(), 1);
+    QFile file(foldersPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    file.write("garbage");
+    file.close();
+    const QByteArray damaged = readFileBytes(foldersPath());
+
+    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    EXPECT_EQ(
+        readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")),
+        damaged);
+}
+
+// The same, but written in place within one tick of the file system's clock:
+// size, time and inode all stay as they were when this process wrote it.
+TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick) {
+    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    const QByteArray path = QFile::encodeName(foldersPath());
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    const QByteArray damaged(qsizetype(before.st_size), 'x');
+    {
+        QFile file(foldersPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(damaged), damaged.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+
+    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    EXPECT_EQ(
+        readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")),
+        damaged);
 }

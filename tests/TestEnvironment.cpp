@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 constexpr const char* variables[3] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
@@ -98,6 +101,24 @@ QString TestEnvironment::privateFallback() const
 {
     return m_root.path()
            + QStringLiteral("/XDG_DATA_HOME/quillo/containers/com.tovren.quillo/Library/Application Support/QuilloLocal");
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_savedCurrent = limit.rlim_cur;
+    m_savedMaximum = limit.rlim_max;
+    m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = rlim_t(bytes);
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    const struct rlimit limit {rlim_t(m_savedCurrent), rlim_t(m_savedMaximum)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, m_savedHandler);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

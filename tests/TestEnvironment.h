@@ -44,6 +44,21 @@ protected:
     TestEnvironment environment;
 };
 
+// While it lives, writing a regular file beyond `bytes` fails with EFBIG
+// instead of raising SIGXFSZ. Permission bits do not stop root; this does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    quint64 m_savedCurrent = 0;
+    quint64 m_savedMaximum = 0;
+    void (*m_savedHandler)(int) = nullptr;
+};
+
 // Writes bytes to a file, creating its directory.
 void writeFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFileBytes(const QString& path);
