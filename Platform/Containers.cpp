@@ -8,8 +8,8 @@ namespace {
 // elsewhere gets no container at all.
 bool isSinglePathComponent(const QString& name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/')) && !name.contains(QChar(u'\0'));
 }
 
 QString quilloDataHome()
@@ -32,8 +32,7 @@ std::optional<QString> privateContainer(const Bundle& bundle)
 std::optional<QString> Containers::sharedContainer(const Bundle& bundle, const QString& groupID)
 {
     const QString home = quilloDataHome();
-    if (!isSinglePathComponent(groupID) || home.isEmpty()
-        || !bundle.applicationGroups().contains(groupID))
+    if (!isSinglePathComponent(groupID) || home.isEmpty() || !bundle.applicationGroups().contains(groupID))
         return std::nullopt;
     return home + QStringLiteral("/group-containers/") + groupID;
 }

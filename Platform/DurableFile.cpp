@@ -40,8 +40,8 @@ bool syncDirectory(const QString& directory)
 int createTemporary(const QString& path, QByteArray* temporaryName)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = QFile::encodeName(path) + ".tmp-"
-                                + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const QByteArray name =
+            QFile::encodeName(path) + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             *temporaryName = name;
@@ -67,8 +67,7 @@ bool DurableFile::replace(const QString& path, QByteArrayView bytes)
     const int fd = createTemporary(path, &temporary);
     if (fd < 0)
         return false;
-    if (!finishNewFile(fd, bytes)
-        || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!finishNewFile(fd, bytes) || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(temporary.constData());
         return false;
     }

@@ -71,8 +71,8 @@ std::optional<QString> IconImageStore::save(const QByteArray& imageData, const Q
     if (!storage)
         return std::nullopt;
     QDir().mkpath(*storage + QLatin1Char('/') + QLatin1String(IconFileName::directoryName));
-    const QString name = CanonicalUuid::toString(folderID) + QLatin1Char('-') + CanonicalUuid::toString(slotID)
-                         + QLatin1Char('-') + CanonicalUuid::toString(QUuid::createUuid()) + QStringLiteral(".png");
+    const QString name = CanonicalUuid::toString(folderID) + QLatin1Char('-') + CanonicalUuid::toString(slotID) +
+                         QLatin1Char('-') + CanonicalUuid::toString(QUuid::createUuid()) + QStringLiteral(".png");
     if (!DurableFile::replace(IconFileName::path(*storage, name), *png))
         return std::nullopt;
     return name;

@@ -8,8 +8,8 @@
 #include "WidgetCenter.h"
 
 #include <QDir>
-#include <QHashFunctions>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
 {

@@ -18,4 +18,7 @@ Clock::Override::Override(std::function<QDateTime()> replacement) : m_previous(s
     source() = std::move(replacement);
 }
 
-Clock::Override::~Override() { source() = std::move(m_previous); }
+Clock::Override::~Override()
+{
+    source() = std::move(m_previous);
+}

@@ -91,7 +91,8 @@ private:
 
     bool wrongType(std::string_view key, element value, const char* expected)
     {
-        fail(toQString(key), QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), typeName(value.type())));
+        fail(toQString(key),
+             QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), typeName(value.type())));
         return false;
     }
 
@@ -186,8 +187,7 @@ private:
         return true;
     }
 
-    template <typename Enum>
-    bool readEnum(std::string_view key, element value, Enum& out)
+    template <typename Enum> bool readEnum(std::string_view key, element value, Enum& out)
     {
         std::string_view text;
         if (value.get_string().get(text) != simdjson::SUCCESS)
@@ -446,8 +446,12 @@ std::optional<QList<QuilloModel>> FolderJson::decodeFolders(const QByteArray& js
     }
     if (parseError != simdjson::SUCCESS) {
         if (error)
-            *error = FolderDecodeError{-1, std::nullopt, -1, {}, QStringLiteral("not valid JSON (%1)")
-                                                                     .arg(QLatin1String(simdjson::error_message(parseError)))};
+            *error = FolderDecodeError{
+                -1,
+                std::nullopt,
+                -1,
+                {},
+                QStringLiteral("not valid JSON (%1)").arg(QLatin1String(simdjson::error_message(parseError)))};
         return std::nullopt;
     }
     return Decoder(now, error).document(root);

@@ -4,8 +4,8 @@
 #include "InternetDate.h"
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace {
 

@@ -47,10 +47,22 @@ std::optional<FolderLayout> FolderLayout::fromRawValue(std::string_view text)
     return std::nullopt;
 }
 
-int FolderLayout::columns() const { return table[m_case].columns; }
-int FolderLayout::rows() const { return table[m_case].rows; }
-QString FolderLayout::rawValue() const { return QString::fromLatin1(table[m_case].rawValue); }
-const char* FolderLayout::rawName() const { return table[m_case].rawValue; }
+int FolderLayout::columns() const
+{
+    return table[m_case].columns;
+}
+int FolderLayout::rows() const
+{
+    return table[m_case].rows;
+}
+QString FolderLayout::rawValue() const
+{
+    return QString::fromLatin1(table[m_case].rawValue);
+}
+const char* FolderLayout::rawName() const
+{
+    return table[m_case].rawValue;
+}
 
 QString FolderLayout::label() const
 {

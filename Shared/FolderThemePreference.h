@@ -5,7 +5,6 @@
 // The folder's appearance preference, stored and carried unchanged.
 enum class FolderThemePreference { followSystem, light, dark };
 
-template <>
-struct RawValueNames<FolderThemePreference> {
+template <> struct RawValueNames<FolderThemePreference> {
     static constexpr std::array<const char*, 3> names{"followSystem", "light", "dark"};
 };

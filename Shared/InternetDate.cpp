@@ -1,6 +1,5 @@
 #include "InternetDate.h"
 
-
 namespace {
 
 // Reads exactly `width` ASCII digits at `at`.
@@ -33,8 +32,7 @@ std::optional<QDateTime> InternetDate::parse(std::string_view text)
 {
     // 0123456789012345678
     // YYYY-MM-DDTHH:MM:SS then Z or ±HH:MM
-    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':'
-        || text[16] != ':')
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
         return std::nullopt;
     const auto year = digits(text, 0, 4), month = digits(text, 5, 2), day = digits(text, 8, 2);
     const auto hour = digits(text, 11, 2), minute = digits(text, 14, 2), second = digits(text, 17, 2);

@@ -56,8 +56,7 @@ QUrl shortcutURL(const QString& name)
 {
     // Every byte outside the unreserved set is escaped, so the value decodes
     // to exactly the name ("%" and "+" included), spaces as %20.
-    return QUrl(QStringLiteral("shortcuts://run-shortcut?name=")
-                    + QString::fromLatin1(QUrl::toPercentEncoding(name)),
+    return QUrl(QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
                 QUrl::StrictMode);
 }
 

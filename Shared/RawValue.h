@@ -10,17 +10,14 @@
 
 // Text forms of the plain enumerations: the case name, matched exactly.
 // Each enumeration lists its names, in case order, in a specialisation.
-template <typename Enum>
-struct RawValueNames;
+template <typename Enum> struct RawValueNames;
 
-template <typename Enum>
-[[nodiscard]] QString rawValue(Enum value)
+template <typename Enum> [[nodiscard]] QString rawValue(Enum value)
 {
     return QLatin1StringView(RawValueNames<Enum>::names[std::size_t(value)]);
 }
 
-template <typename Enum>
-[[nodiscard]] std::optional<Enum> fromRawValue(QStringView text)
+template <typename Enum> [[nodiscard]] std::optional<Enum> fromRawValue(QStringView text)
 {
     const auto& names = RawValueNames<Enum>::names;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -29,8 +26,7 @@ template <typename Enum>
     return std::nullopt;
 }
 
-template <typename Enum>
-[[nodiscard]] std::optional<Enum> fromRawValue(std::string_view text)
+template <typename Enum> [[nodiscard]] std::optional<Enum> fromRawValue(std::string_view text)
 {
     const auto& names = RawValueNames<Enum>::names;
     for (std::size_t i = 0; i < names.size(); ++i)
@@ -39,8 +35,7 @@ template <typename Enum>
     return std::nullopt;
 }
 
-template <typename Enum>
-[[nodiscard]] constexpr auto allCases()
+template <typename Enum> [[nodiscard]] constexpr auto allCases()
 {
     constexpr std::size_t count = RawValueNames<Enum>::names.size();
     std::array<Enum, count> cases{};

@@ -10,6 +10,6 @@ SlotConfig SlotConfig::blank()
 
 bool SlotConfig::isEmpty() const
 {
-    return displayName.isEmpty() && !iconFileName && launchKind == SlotLaunchKind::none
-           && symbolName == placeholderSymbol;
+    return displayName.isEmpty() && !iconFileName && launchKind == SlotLaunchKind::none &&
+           symbolName == placeholderSymbol;
 }

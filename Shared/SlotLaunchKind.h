@@ -5,7 +5,6 @@
 // What a slot opens.
 enum class SlotLaunchKind { none, application, shortcut, url };
 
-template <>
-struct RawValueNames<SlotLaunchKind> {
+template <> struct RawValueNames<SlotLaunchKind> {
     static constexpr std::array<const char*, 4> names{"none", "application", "shortcut", "url"};
 };

@@ -125,8 +125,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : true)
-            {
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : true) {
                 realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
                 const auto bytes = run.counters.find("bytes");
                 if (bytes != run.counters.end()) {
@@ -140,8 +139,8 @@ public:
 
 void printRatios(const RatioReporter& reporter)
 {
-    std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us",
-                "ratio", "save us", "replace us", "ratio");
+    std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us", "ratio",
+                "save us", "replace us", "ratio");
     for (const char* n : {"1/16", "10/16", "100/16", "1/64", "10/64", "100/64"}) {
         auto time = [&](const char* name) {
             const auto it = reporter.realTimes.find(std::string(name) + "/" + n);

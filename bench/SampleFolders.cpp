@@ -14,8 +14,8 @@ SlotConfig sampleSlot(const QuilloModel& folder, int index)
         slot.launchKind = SlotLaunchKind::application;
         slot.launchValue = QStringLiteral("org.example.App%1").arg(index);
         slot.applicationName = QStringLiteral("示例应用 %1").arg(index);
-        slot.iconFileName = CanonicalUuid::toString(folder.id) + QLatin1Char('-') + CanonicalUuid::toString(slot.id)
-                            + QLatin1Char('-') + CanonicalUuid::toString(QUuid::createUuid()) + QStringLiteral(".png");
+        slot.iconFileName = CanonicalUuid::toString(folder.id) + QLatin1Char('-') + CanonicalUuid::toString(slot.id) +
+                            QLatin1Char('-') + CanonicalUuid::toString(QUuid::createUuid()) + QStringLiteral(".png");
         break;
     case 1:
         slot.displayName = QStringLiteral("快捷指令 %1").arg(index);

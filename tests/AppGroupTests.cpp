@@ -9,7 +9,8 @@
 #include <optional>
 #include <sys/stat.h>
 
-static void PrintTo(const QString& text, std::ostream* out) {
+static void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -17,21 +18,24 @@ namespace {
 
 const QString defaultGroup = QStringLiteral("group.com.tovren.quillo");
 
-QVariantMap infoWith(const QString& key, const std::optional<QVariant>& value) {
+QVariantMap infoWith(const QString& key, const std::optional<QVariant>& value)
+{
     QVariantMap info = TestEnvironment::standardInfo();
     info.remove(key);
-    if (value) info.insert(key, *value);
+    if (value)
+        info.insert(key, *value);
     return info;
 }
 
 } // namespace
 
 class AppGroupTest : public WithTestEnvironment {
-  protected:
+protected:
     [[nodiscard]] Bundle bundle() const { return Bundle(environment.bundlePath()); }
 };
 
-TEST_F(AppGroupTest, IdentifierNeedsAStringWithTheGroupPrefix) {
+TEST_F(AppGroupTest, IdentifierNeedsAStringWithTheGroupPrefix)
+{
     struct Row {
         const char* name;
         std::optional<QVariant> value;
@@ -39,8 +43,7 @@ TEST_F(AppGroupTest, IdentifierNeedsAStringWithTheGroupPrefix) {
     };
     const Row rows[] = {
         {"absent", std::nullopt, defaultGroup},
-        {"custom group", QStringLiteral("group.example.custom"),
-         QStringLiteral("group.example.custom")},
+        {"custom group", QStringLiteral("group.example.custom"), QStringLiteral("group.example.custom")},
         {"prefix alone", QStringLiteral("group."), QStringLiteral("group.")},
         {"no prefix", QStringLiteral("com.example.custom"), defaultGroup},
         {"prefix in capitals", QStringLiteral("Group.example"), defaultGroup},
@@ -57,12 +60,14 @@ TEST_F(AppGroupTest, IdentifierNeedsAStringWithTheGroupPrefix) {
     }
 }
 
-TEST_F(AppGroupTest, IdentifierWithoutInfoFileIsTheDefault) {
+TEST_F(AppGroupTest, IdentifierWithoutInfoFileIsTheDefault)
+{
     ASSERT_TRUE(QFile::remove(environment.bundlePath() + QStringLiteral("/Info.plist")));
     EXPECT_EQ(AppGroup::identifier(bundle()), defaultGroup);
 }
 
-TEST_F(AppGroupTest, ResolvedIdentifierTakesAUsableFirstInstallerGroup) {
+TEST_F(AppGroupTest, ResolvedIdentifierTakesAUsableFirstInstallerGroup)
+{
     const QString own = QStringLiteral("group.example.own");
     struct Row {
         const char* name;
@@ -74,8 +79,7 @@ TEST_F(AppGroupTest, ResolvedIdentifierTakesAUsableFirstInstallerGroup) {
         {"one group", QStringList{QStringLiteral("group.alt")}, QStringLiteral("group.alt")},
         {"first of two", QStringList{QStringLiteral("group.alt"), QStringLiteral("group.b")},
          QStringLiteral("group.alt")},
-        {"without group prefix", QStringList{QStringLiteral("team.shared")},
-         QStringLiteral("team.shared")},
+        {"without group prefix", QStringList{QStringLiteral("team.shared")}, QStringLiteral("team.shared")},
         {"empty array", QStringList{}, own},
         {"empty first entry", QStringList{QString(), QStringLiteral("group.b")}, own},
         {"plain string", QStringLiteral("group.alt"), own},
@@ -88,24 +92,22 @@ TEST_F(AppGroupTest, ResolvedIdentifierTakesAUsableFirstInstallerGroup) {
         QVariantMap info = infoWith(QStringLiteral("ALTAppGroups"), row.value);
         info.insert(QStringLiteral("QuilloAppGroupIdentifier"), own);
         environment.writeInfo(info);
-        EXPECT_EQ(AppGroup::resolvedIdentifier(bundle(), AppGroup::identifier(bundle())),
-                  row.expected);
+        EXPECT_EQ(AppGroup::resolvedIdentifier(bundle(), AppGroup::identifier(bundle())), row.expected);
     }
 }
 
-TEST_F(AppGroupTest, IdentifierIsFixedForTheProcess) {
+TEST_F(AppGroupTest, IdentifierIsFixedForTheProcess)
+{
     const QString first = AppGroup::identifier();
-    environment.writeInfo(
-        infoWith(QStringLiteral("QuilloAppGroupIdentifier"), QStringLiteral("group.changed")));
+    environment.writeInfo(infoWith(QStringLiteral("QuilloAppGroupIdentifier"), QStringLiteral("group.changed")));
     EXPECT_EQ(AppGroup::identifier(), first);
 }
 
-TEST_F(AppGroupTest, ResolvedIdentifierFollowsTheInfoFile) {
-    environment.writeInfo(
-        infoWith(QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.one")}));
+TEST_F(AppGroupTest, ResolvedIdentifierFollowsTheInfoFile)
+{
+    environment.writeInfo(infoWith(QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.one")}));
     EXPECT_EQ(AppGroup::resolvedIdentifier(), QStringLiteral("group.one"));
-    environment.writeInfo(
-        infoWith(QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.second")}));
+    environment.writeInfo(infoWith(QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.second")}));
     EXPECT_EQ(AppGroup::resolvedIdentifier(), QStringLiteral("group.second"));
     environment.writeInfo(TestEnvironment::standardInfo());
     EXPECT_EQ(AppGroup::resolvedIdentifier(), AppGroup::identifier());
@@ -114,7 +116,8 @@ TEST_F(AppGroupTest, ResolvedIdentifierFollowsTheInfoFile) {
 // Two writes within one tick of the file system's clock leave a file of the
 // same size and time (and, written in place, the same inode). The second
 // content must still be what the next lookup sees.
-TEST_F(AppGroupTest, SeesARewriteThatKeepsSizeAndTime) {
+TEST_F(AppGroupTest, SeesARewriteThatKeepsSizeAndTime)
+{
     struct Row {
         const char* name;
         QString file;
@@ -125,16 +128,13 @@ TEST_F(AppGroupTest, SeesARewriteThatKeepsSizeAndTime) {
     const Row rows[] = {
         {"information", QStringLiteral("/Info.plist"),
          [&] {
-             environment.writeInfo(infoWith(QStringLiteral("ALTAppGroups"),
-                                            QStringList{QStringLiteral("group.one")}));
+             environment.writeInfo(infoWith(QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.one")}));
          },
          [&] {
-             environment.writeInfo(infoWith(QStringLiteral("ALTAppGroups"),
-                                            QStringList{QStringLiteral("group.two")}));
+             environment.writeInfo(infoWith(QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.two")}));
          },
          [] { return AppGroup::resolvedIdentifier() == QLatin1String("group.two"); }},
-        {"entitlements", QStringLiteral("/Entitlements.plist"),
-         [&] { environment.writeGroups({defaultGroup}); },
+        {"entitlements", QStringLiteral("/Entitlements.plist"), [&] { environment.writeGroups({defaultGroup}); },
          [&] { environment.writeGroups({QStringLiteral("group.com.tovren.quillx")}); },
          [] { return !AppGroup::isSharedContainerAvailable(); }},
     };
@@ -153,7 +153,8 @@ TEST_F(AppGroupTest, SeesARewriteThatKeepsSizeAndTime) {
     }
 }
 
-TEST_F(AppGroupTest, EntitlementChangesTakeEffectAtOnce) {
+TEST_F(AppGroupTest, EntitlementChangesTakeEffectAtOnce)
+{
     EXPECT_EQ(AppGroup::storageDirectoryURL(), environment.sharedContainer());
     EXPECT_TRUE(AppGroup::isSharedContainerAvailable());
     environment.writeGroups({});
@@ -176,14 +177,15 @@ struct StorageCase {
     friend void PrintTo(const StorageCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class AppGroupStorageTest : public WithTestEnvironment,
-                            public ::testing::WithParamInterface<StorageCase> {};
+class AppGroupStorageTest : public WithTestEnvironment, public ::testing::WithParamInterface<StorageCase> {};
 
-TEST_P(AppGroupStorageTest, ChoosesTheDirectory) {
+TEST_P(AppGroupStorageTest, ChoosesTheDirectory)
+{
     const StorageCase& row = GetParam();
     QVariantMap info = TestEnvironment::standardInfo();
     info.insert(row.extraInfo);
-    if (row.withoutBundleIdentifier) info.remove(QStringLiteral("CFBundleIdentifier"));
+    if (row.withoutBundleIdentifier)
+        info.remove(QStringLiteral("CFBundleIdentifier"));
     environment.writeInfo(info);
     environment.writeGroups(row.groups);
 
@@ -191,8 +193,7 @@ TEST_P(AppGroupStorageTest, ChoosesTheDirectory) {
     EXPECT_EQ(directory, row.expected(environment));
     EXPECT_EQ(AppGroup::isSharedContainerAvailable(), row.shared);
     if (directory && !row.shared) {
-        EXPECT_FALSE(QFileInfo::exists(*directory))
-            << "writers create the fallback, not the lookup";
+        EXPECT_FALSE(QFileInfo::exists(*directory)) << "writers create the fallback, not the lookup";
     }
 }
 
@@ -209,23 +210,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {defaultGroup},
                     [](const TestEnvironment& e) { return e.sharedContainer(); },
                     true},
-        StorageCase{"NotEntitled",
-                    {},
-                    false,
-                    {},
-                    [](const TestEnvironment& e) { return e.privateFallback(); }},
+        StorageCase{"NotEntitled", {}, false, {}, [](const TestEnvironment& e) { return e.privateFallback(); }},
         StorageCase{"EntitledToAnotherGroup",
                     {},
                     false,
                     {QStringLiteral("group.other")},
                     [](const TestEnvironment& e) { return e.privateFallback(); }},
-        StorageCase{
-            "InstallerGroupEntitled",
-            {{QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.alt")}}},
-            false,
-            {QStringLiteral("group.alt")},
-            [](const TestEnvironment& e) { return e.sharedContainer(QStringLiteral("group.alt")); },
-            true},
+        StorageCase{"InstallerGroupEntitled",
+                    {{QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.alt")}}},
+                    false,
+                    {QStringLiteral("group.alt")},
+                    [](const TestEnvironment& e) { return e.sharedContainer(QStringLiteral("group.alt")); },
+                    true},
         StorageCase{"InstallerGroupNotEntitled",
                     {{QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("group.alt")}}},
                     false,
@@ -235,9 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{QStringLiteral("ALTAppGroups"), QStringList{QStringLiteral("team.shared")}}},
                     false,
                     {QStringLiteral("team.shared")},
-                    [](const TestEnvironment& e) {
-                        return e.sharedContainer(QStringLiteral("team.shared"));
-                    },
+                    [](const TestEnvironment& e) { return e.sharedContainer(QStringLiteral("team.shared")); },
                     true},
         StorageCase{"NoBundleIdentifierButEntitled",
                     {},
@@ -250,10 +244,9 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {},
                     [](const TestEnvironment&) { return std::optional<QString>(); }},
-        StorageCase{
-            "OtherBundleHasItsOwnFallback",
-            {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.tovren.quillo.widget")}},
-            false,
-            {},
-            [](const TestEnvironment& e) { return e.root() + widgetFallback; }}),
+        StorageCase{"OtherBundleHasItsOwnFallback",
+                    {{QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.tovren.quillo.widget")}},
+                    false,
+                    {},
+                    [](const TestEnvironment& e) { return e.root() + widgetFallback; }}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -13,25 +13,32 @@
 #include <ostream>
 
 // Readable failure messages for the value types the checks compare.
-inline void PrintTo(const QString& text, std::ostream* out) {
+inline void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
-inline void PrintTo(const QUuid& id, std::ostream* out) {
+inline void PrintTo(const QUuid& id, std::ostream* out)
+{
     *out << id.toString().toStdString();
 }
-inline void PrintTo(const QDateTime& date, std::ostream* out) {
+inline void PrintTo(const QDateTime& date, std::ostream* out)
+{
     *out << date.toString(Qt::ISODateWithMs).toStdString();
 }
-inline void PrintTo(const QJsonObject& object, std::ostream* out) {
+inline void PrintTo(const QJsonObject& object, std::ostream* out)
+{
     *out << QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
-inline void PrintTo(const QJsonValue& value, std::ostream* out) {
+inline void PrintTo(const QJsonValue& value, std::ostream* out)
+{
     *out << QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
 }
-inline void PrintTo(FolderLayout layout, std::ostream* out) {
+inline void PrintTo(FolderLayout layout, std::ostream* out)
+{
     *out << layout.rawValue().toStdString();
 }
-inline void PrintTo(const QuilloModel& folder, std::ostream* out) {
+inline void PrintTo(const QuilloModel& folder, std::ostream* out)
+{
     *out << FolderJson::encodeFolders({folder}).value_or("(does not encode)").toStdString();
 }
 
@@ -43,12 +50,14 @@ const QDateTime readTime(QDate(2025, 6, 1), QTime(12, 0, 0), Qt::UTC);
 const QString folderId = QStringLiteral("6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3");
 const QString slotId = QStringLiteral("0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D");
 
-QDateTime utc(int year, int month, int day, int hour, int minute, int second, int msec = 0) {
+QDateTime utc(int year, int month, int day, int hour, int minute, int second, int msec = 0)
+{
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec), Qt::UTC);
 }
 
 // Sets the key, or removes it when the value is undefined.
-QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value) {
+QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value)
+{
     if (value.isUndefined())
         object.remove(key);
     else
@@ -56,7 +65,8 @@ QJsonObject with(QJsonObject object, const QString& key, const QJsonValue& value
     return object;
 }
 
-QJsonObject minimalSlot() {
+QJsonObject minimalSlot()
+{
     return {{"id", slotId},
             {"displayName", ""},
             {"symbolName", "square.dashed"},
@@ -64,7 +74,8 @@ QJsonObject minimalSlot() {
             {"launchValue", ""}};
 }
 
-QJsonObject minimalFolder(const QString& name = QStringLiteral("工作")) {
+QJsonObject minimalFolder(const QString& name = QStringLiteral("工作"))
+{
     return {{"id", folderId}, {"name", name}};
 }
 
@@ -73,18 +84,21 @@ struct Decoded {
     FolderDecodeError error;
 };
 
-Decoded decode(const QByteArray& json) {
+Decoded decode(const QByteArray& json)
+{
     Decoded result;
     result.folders = FolderJson::decodeFolders(json, readTime, &result.error);
     return result;
 }
 
-Decoded decode(const QJsonArray& folders) {
+Decoded decode(const QJsonArray& folders)
+{
     return decode(QJsonDocument(folders).toJson(QJsonDocument::Compact));
 }
 
 // The one folder a one-folder document reads as; fails the test otherwise.
-std::optional<QuilloModel> readOne(const QJsonObject& folder) {
+std::optional<QuilloModel> readOne(const QJsonObject& folder)
+{
     const Decoded result = decode(QJsonArray{folder});
     if (!result.folders) {
         ADD_FAILURE() << "does not decode: " << result.error.describe().toStdString();
@@ -97,14 +111,17 @@ std::optional<QuilloModel> readOne(const QJsonObject& folder) {
     return result.folders->first();
 }
 
-std::optional<SlotConfig> readSlot(const QJsonObject& slot) {
+std::optional<SlotConfig> readSlot(const QJsonObject& slot)
+{
     const auto folder = readOne(with(minimalFolder(), "slots", QJsonArray{slot}));
-    if (!folder) return std::nullopt;
+    if (!folder)
+        return std::nullopt;
     return folder->slots.first();
 }
 
 // The written document, parsed back by an independent reader.
-QJsonArray written(const QList<QuilloModel>& folders) {
+QJsonArray written(const QList<QuilloModel>& folders)
+{
     const auto bytes = FolderJson::encodeFolders(folders);
     if (!bytes) {
         ADD_FAILURE() << "does not encode";
@@ -117,17 +134,20 @@ QJsonArray written(const QList<QuilloModel>& folders) {
     return document.array();
 }
 
-QSet<QString> keysOf(const QJsonObject& object) {
+QSet<QString> keysOf(const QJsonObject& object)
+{
     const QStringList keys = object.keys();
     return {keys.begin(), keys.end()};
 }
 
-QDateTime wholeSeconds(const QDateTime& date) {
+QDateTime wholeSeconds(const QDateTime& date)
+{
     return date.addMSecs(-date.time().msec());
 }
 
 // A folder that uses every field with values other than the defaults.
-QuilloModel fullFolder() {
+QuilloModel fullFolder()
+{
     QuilloModel folder;
     folder.id = QUuid::fromString(QStringLiteral("6f1c2a9e-3b4d-4e5f-a6b7-c8d9e0f1a2b3"));
     folder.name = QString::fromUtf8("工作 \"引号\" \\ 斜杠 / \n换行\t制表 \x01 😀");
@@ -171,7 +191,8 @@ QuilloModel fullFolder() {
 }
 
 // Keys of every object in the text, in the order written, objects in the order they open.
-QList<QStringList> keyOrders(const QByteArray& json) {
+QList<QStringList> keyOrders(const QByteArray& json)
+{
     QList<QStringList> objects;
     QList<qsizetype> open;
     for (qsizetype i = 0; i < json.size(); ++i) {
@@ -198,16 +219,15 @@ QList<QStringList> keyOrders(const QByteArray& json) {
 
 // ---------------------------------------------------------------- reading: defaults
 
-TEST(FolderJsonReadTest, AbsentOrNullKeysTakeTheStoredFolderDefaults) {
+TEST(FolderJsonReadTest, AbsentOrNullKeysTakeTheStoredFolderDefaults)
+{
     const QJsonValue null(QJsonValue::Null);
     QJsonObject allNull = minimalFolder();
-    for (const char* key :
-         {"layout", "mediumLayout", "largeLayout", "slots", "showNames", "iconScale", "spacing",
-          "widgetMargin", "iconCornerRatio", "theme", "isDemo", "createdAt", "updatedAt"})
+    for (const char* key : {"layout", "mediumLayout", "largeLayout", "slots", "showNames", "iconScale", "spacing",
+                            "widgetMargin", "iconCornerRatio", "theme", "isDemo", "createdAt", "updatedAt"})
         allNull.insert(QLatin1String(key), null);
 
-    for (const auto& [variant, object] :
-         {std::pair{"absent", minimalFolder()}, std::pair{"null", allNull}}) {
+    for (const auto& [variant, object] : {std::pair{"absent", minimalFolder()}, std::pair{"null", allNull}}) {
         SCOPED_TRACE(variant);
         const auto folder = readOne(object);
         ASSERT_TRUE(folder);
@@ -236,7 +256,8 @@ TEST(FolderJsonReadTest, AbsentOrNullKeysTakeTheStoredFolderDefaults) {
     }
 }
 
-TEST(FolderJsonReadTest, EachDateDefaultsOnItsOwn) {
+TEST(FolderJsonReadTest, EachDateDefaultsOnItsOwn)
+{
     const auto onlyCreated = readOne(with(minimalFolder(), "createdAt", "2024-01-02T03:04:05Z"));
     ASSERT_TRUE(onlyCreated);
     EXPECT_EQ(onlyCreated->createdAt, utc(2024, 1, 2, 3, 4, 5));
@@ -248,7 +269,8 @@ TEST(FolderJsonReadTest, EachDateDefaultsOnItsOwn) {
     EXPECT_EQ(onlyUpdated->updatedAt, utc(2024, 1, 2, 3, 4, 5));
 }
 
-TEST(FolderJsonReadTest, StoredValuesAreKeptAsGiven) {
+TEST(FolderJsonReadTest, StoredValuesAreKeptAsGiven)
+{
     QJsonObject object = minimalFolder(QString());
     object.insert("showNames", false);
     object.insert("iconScale", 2);  // an integer is a number too
@@ -269,7 +291,8 @@ TEST(FolderJsonReadTest, StoredValuesAreKeptAsGiven) {
     EXPECT_TRUE(folder->isDemo);
 }
 
-TEST(FolderJsonReadTest, EveryRawValueReadsAsItsCase) {
+TEST(FolderJsonReadTest, EveryRawValueReadsAsItsCase)
+{
     for (const auto theme : allCases<FolderThemePreference>()) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         const auto folder = readOne(with(minimalFolder(), "theme", rawValue(theme)));
@@ -302,7 +325,8 @@ struct LayoutCase {
     int slotCount;
 };
 
-TEST(FolderJsonReadTest, LayoutsFallBackByTheStoredSmallValue) {
+TEST(FolderJsonReadTest, LayoutsFallBackByTheStoredSmallValue)
+{
     const QJsonValue absent(QJsonValue::Undefined), null(QJsonValue::Null);
     const LayoutCase cases[] = {
         {absent, absent, absent, L::grid3x3, L::grid7x3, L::grid6x6, 36},
@@ -331,11 +355,10 @@ TEST(FolderJsonReadTest, LayoutsFallBackByTheStoredSmallValue) {
         {absent, "grid2x2", "grid2x2", L::grid3x3, L::grid7x3, L::grid6x6, 36},
     };
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(QJsonDocument(QJsonObject{{"layout", c.layout},
-                                               {"mediumLayout", c.medium},
-                                               {"largeLayout", c.large}})
-                         .toJson(QJsonDocument::Compact)
-                         .toStdString());
+        SCOPED_TRACE(
+            QJsonDocument(QJsonObject{{"layout", c.layout}, {"mediumLayout", c.medium}, {"largeLayout", c.large}})
+                .toJson(QJsonDocument::Compact)
+                .toStdString());
         QJsonObject object = with(minimalFolder(), "layout", c.layout);
         object = with(object, "mediumLayout", c.medium);
         object = with(object, "largeLayout", c.large);
@@ -348,7 +371,8 @@ TEST(FolderJsonReadTest, LayoutsFallBackByTheStoredSmallValue) {
     }
 }
 
-TEST(FolderJsonReadTest, ThereIsNoSmallLayoutKey) {
+TEST(FolderJsonReadTest, ThereIsNoSmallLayoutKey)
+{
     QJsonObject object = minimalFolder();
     object.insert("smallLayout", "grid2x2");
     const auto folder = readOne(object);
@@ -359,7 +383,8 @@ TEST(FolderJsonReadTest, ThereIsNoSmallLayoutKey) {
 
 // ---------------------------------------------------------------- reading: slots
 
-TEST(FolderJsonReadTest, SlotOptionalKeysReadWhenPresent) {
+TEST(FolderJsonReadTest, SlotOptionalKeysReadWhenPresent)
+{
     const auto minimal = readSlot(minimalSlot());
     ASSERT_TRUE(minimal);
     EXPECT_EQ(minimal->id, QUuid::fromString(slotId));
@@ -394,7 +419,8 @@ TEST(FolderJsonReadTest, SlotOptionalKeysReadWhenPresent) {
     EXPECT_EQ(slot->applicationName, std::optional<QString>(QStringLiteral("WeChat")));
 }
 
-QJsonArray numberedSlots(int count) {
+QJsonArray numberedSlots(int count)
+{
     QJsonArray slots;
     for (int i = 0; i < count; ++i) {
         QJsonObject slot = minimalSlot();
@@ -405,7 +431,8 @@ QJsonArray numberedSlots(int count) {
     return slots;
 }
 
-TEST(FolderJsonReadTest, SlotListIsCappedAndPadded) {
+TEST(FolderJsonReadTest, SlotListIsCappedAndPadded)
+{
     const QJsonArray seventy = numberedSlots(70);
     const auto capped = readOne(with(minimalFolder(), "slots", seventy));
     ASSERT_TRUE(capped);
@@ -436,10 +463,10 @@ TEST(FolderJsonReadTest, SlotListIsCappedAndPadded) {
     EXPECT_EQ(ids.size(), 36);
 }
 
-TEST(FolderJsonReadTest, UuidsReadInEitherCase) {
+TEST(FolderJsonReadTest, UuidsReadInEitherCase)
+{
     const QUuid expected = QUuid::fromString(folderId);
-    for (const QString& text :
-         {folderId, folderId.toLower(), QStringLiteral("6f1C2a9E-3B4d-4e5F-a6B7-c8D9e0F1a2B3")}) {
+    for (const QString& text : {folderId, folderId.toLower(), QStringLiteral("6f1C2a9E-3B4d-4e5F-a6B7-c8D9e0F1a2B3")}) {
         SCOPED_TRACE(text.toStdString());
         const auto folder = readOne(with(minimalFolder(), "id", text));
         ASSERT_TRUE(folder);
@@ -450,7 +477,8 @@ TEST(FolderJsonReadTest, UuidsReadInEitherCase) {
     }
 }
 
-TEST(FolderJsonReadTest, DatesReadWithZOrAnOffset) {
+TEST(FolderJsonReadTest, DatesReadWithZOrAnOffset)
+{
     const struct {
         const char* text;
         QDateTime instant;
@@ -473,7 +501,8 @@ TEST(FolderJsonReadTest, DatesReadWithZOrAnOffset) {
     }
 }
 
-TEST(FolderJsonReadTest, AnyValidJsonReads) {
+TEST(FolderJsonReadTest, AnyValidJsonReads)
+{
     // Escapes, odd key order, spacing and unknown keys of any shape.
     const QByteArray json = R"(
         [ {
@@ -501,7 +530,8 @@ TEST(FolderJsonReadTest, AnyValidJsonReads) {
     EXPECT_EQ(folder.slots.size(), 36);
 }
 
-TEST(FolderJsonReadTest, NumbersOfAnySizeRead) {
+TEST(FolderJsonReadTest, NumbersOfAnySizeRead)
+{
     // Valid JSON numbers, though wider than any integer type.
     const struct {
         const char* text;
@@ -517,8 +547,7 @@ TEST(FolderJsonReadTest, NumbersOfAnySizeRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         const QByteArray json =
-            R"([{"id":"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3","name":"x","spacing":)" +
-            QByteArray(c.text) + "}]";
+            R"([{"id":"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3","name":"x","spacing":)" + QByteArray(c.text) + "}]";
         const Decoded result = decode(json);
         EXPECT_TRUE(result.folders) << result.error.describe().toStdString();
         if (result.folders) {
@@ -527,7 +556,8 @@ TEST(FolderJsonReadTest, NumbersOfAnySizeRead) {
     }
 }
 
-TEST(FolderJsonReadTest, DocumentKeepsFolderOrder) {
+TEST(FolderJsonReadTest, DocumentKeepsFolderOrder)
+{
     const Decoded empty = decode(QByteArray("[]"));
     ASSERT_TRUE(empty.folders);
     EXPECT_TRUE(empty.folders->isEmpty());
@@ -545,17 +575,16 @@ TEST(FolderJsonReadTest, DocumentKeepsFolderOrder) {
         EXPECT_EQ(result.folders->at(i).name, document[i].toObject()["name"].toString());
 }
 
-TEST(FolderJsonReadTest, BytesPastTheEndAreNeverRead) {
-    const QByteArray json =
-        QJsonDocument(QJsonArray{minimalFolder()}).toJson(QJsonDocument::Compact);
+TEST(FolderJsonReadTest, BytesPastTheEndAreNeverRead)
+{
+    const QByteArray json = QJsonDocument(QJsonArray{minimalFolder()}).toJson(QJsonDocument::Compact);
     // Spare capacity holding text that would change the document if it were read.
     QByteArray roomy = json + QByteArray(2 * FolderJson::decoderPadding, '}');
     roomy.truncate(json.size());
     ASSERT_GE(roomy.capacity() - roomy.size(), FolderJson::decoderPadding);
     const QByteArray tight = QByteArray::fromRawData(json.constData(), json.size());
 
-    for (const auto& [variant, bytes] :
-         {std::pair{"spare capacity", roomy}, std::pair{"no spare capacity", tight}}) {
+    for (const auto& [variant, bytes] : {std::pair{"spare capacity", roomy}, std::pair{"no spare capacity", tight}}) {
         SCOPED_TRACE(variant);
         const Decoded result = decode(bytes);
         ASSERT_TRUE(result.folders) << result.error.describe().toStdString();
@@ -577,7 +606,8 @@ struct FailureCase {
 
 // Every case fails inside the third slot or the second folder of an otherwise
 // valid document, so the whole document must fail and say where.
-TEST(FolderJsonFailureTest, OneBadValueFailsTheWholeDocumentAndSaysWhere) {
+TEST(FolderJsonFailureTest, OneBadValueFailsTheWholeDocumentAndSaysWhere)
+{
     const QJsonValue absent(QJsonValue::Undefined), null(QJsonValue::Null);
     const FailureCase cases[] = {
         {"missing", false, "id", absent},
@@ -662,15 +692,15 @@ TEST(FolderJsonFailureTest, OneBadValueFailsTheWholeDocumentAndSaysWhere) {
 
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(
-            testing::Message()
-            << (c.inSlot ? "slot " : "folder ") << c.key << ": " << c.why << " "
-            << QJsonDocument(QJsonArray{c.value}).toJson(QJsonDocument::Compact).toStdString());
+            testing::Message() << (c.inSlot ? "slot " : "folder ") << c.key << ": " << c.why << " "
+                               << QJsonDocument(QJsonArray{c.value}).toJson(QJsonDocument::Compact).toStdString());
         QJsonArray slots = numberedSlots(3);
-        if (c.inSlot) slots[2] = with(slots[2].toObject(), QLatin1String(c.key), c.value);
+        if (c.inSlot)
+            slots[2] = with(slots[2].toObject(), QLatin1String(c.key), c.value);
         QJsonObject badFolder = with(minimalFolder(QStringLiteral("工作")), "slots", slots);
-        if (!c.inSlot) badFolder = with(badFolder, QLatin1String(c.key), c.value);
-        const QJsonArray document{minimalFolder(QStringLiteral("家")), badFolder,
-                                  minimalFolder(QStringLiteral("后"))};
+        if (!c.inSlot)
+            badFolder = with(badFolder, QLatin1String(c.key), c.value);
+        const QJsonArray document{minimalFolder(QStringLiteral("家")), badFolder, minimalFolder(QStringLiteral("后"))};
 
         const Decoded result = decode(document);
         ASSERT_FALSE(result.folders.has_value());
@@ -685,7 +715,8 @@ TEST(FolderJsonFailureTest, OneBadValueFailsTheWholeDocumentAndSaysWhere) {
     }
 }
 
-TEST(FolderJsonFailureTest, DocumentThatIsNotAnArrayOfFoldersFails) {
+TEST(FolderJsonFailureTest, DocumentThatIsNotAnArrayOfFoldersFails)
+{
     const struct {
         const char* json;
         int folderIndex;
@@ -703,10 +734,8 @@ TEST(FolderJsonFailureTest, DocumentThatIsNotAnArrayOfFoldersFails) {
         {"[null]", 0, -1},
         {"[[]]", 0, -1},
         {"[{\"id\":\"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3\",\"name\":\"x\"}, 5]", 1, -1},
-        {"[{\"id\":\"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3\",\"name\":\"x\",\"slots\":[null]}]", 0,
-         0},
-        {"[{\"id\":\"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3\",\"name\":\"x\",\"slots\":[\"slot\"]}]",
-         0, 0},
+        {"[{\"id\":\"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3\",\"name\":\"x\",\"slots\":[null]}]", 0, 0},
+        {"[{\"id\":\"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3\",\"name\":\"x\",\"slots\":[\"slot\"]}]", 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -719,24 +748,23 @@ TEST(FolderJsonFailureTest, DocumentThatIsNotAnArrayOfFoldersFails) {
     }
 }
 
-TEST(FolderJsonFailureTest, FolderNameIsFoundWhereverItStands) {
+TEST(FolderJsonFailureTest, FolderNameIsFoundWhereverItStands)
+{
     // The name comes after the bad slot in the text.
-    const QByteArray json =
-        R"([{"id":"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3","slots":[{)"
-        R"("id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","displayName":"","symbolName":"x",)"
-        R"("launchKind":"APP","launchValue":""}],"name":"\u5de5\u4f5c"}])";
+    const QByteArray json = R"([{"id":"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3","slots":[{)"
+                            R"("id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","displayName":"","symbolName":"x",)"
+                            R"("launchKind":"APP","launchValue":""}],"name":"\u5de5\u4f5c"}])";
     const Decoded result = decode(json);
     ASSERT_FALSE(result.folders.has_value());
     EXPECT_EQ(result.error.folderName, std::optional<QString>(QStringLiteral("工作")));
     EXPECT_EQ(result.error.describe(),
-              QStringLiteral("folder 1 (\"工作\"), slot 1, key \"launchKind\": ") +
-                  result.error.reason);
+              QStringLiteral("folder 1 (\"工作\"), slot 1, key \"launchKind\": ") + result.error.reason);
 }
 
-TEST(FolderJsonFailureTest, ReusedErrorDescribesOnlyTheLatestFailure) {
+TEST(FolderJsonFailureTest, ReusedErrorDescribesOnlyTheLatestFailure)
+{
     FolderDecodeError error;
-    const QByteArray first =
-        QJsonDocument(QJsonArray{with(minimalFolder(), "theme", "Dark")}).toJson();
+    const QByteArray first = QJsonDocument(QJsonArray{with(minimalFolder(), "theme", "Dark")}).toJson();
     ASSERT_FALSE(FolderJson::decodeFolders(first, readTime, &error));
     ASSERT_EQ(error.folderName, std::optional<QString>(QStringLiteral("工作")));
 
@@ -751,13 +779,13 @@ TEST(FolderJsonFailureTest, ReusedErrorDescribesOnlyTheLatestFailure) {
     EXPECT_FALSE(error.folderName.has_value()) << error.describe().toStdString();
 }
 
-TEST(FolderDecodeErrorTest, DescribeCountsFromOneAndLeavesOutWhatIsUnknown) {
+TEST(FolderDecodeErrorTest, DescribeCountsFromOneAndLeavesOutWhatIsUnknown)
+{
     const struct {
         FolderDecodeError error;
         const char* text;
     } cases[] = {
-        {{1, QStringLiteral("工作"), 4, QStringLiteral("launchKind"),
-          QStringLiteral("unknown value \"APP\"")},
+        {{1, QStringLiteral("工作"), 4, QStringLiteral("launchKind"), QStringLiteral("unknown value \"APP\"")},
          "folder 2 (\"工作\"), slot 5, key \"launchKind\": unknown value \"APP\""},
         {{0, std::nullopt, -1, QStringLiteral("id"), QStringLiteral("required key is missing")},
          "folder 1, key \"id\": required key is missing"},
@@ -773,7 +801,8 @@ TEST(FolderDecodeErrorTest, DescribeCountsFromOneAndLeavesOutWhatIsUnknown) {
 
 // ---------------------------------------------------------------- writing
 
-TEST(FolderJsonWriteTest, WritesEveryFieldUnderItsKey) {
+TEST(FolderJsonWriteTest, WritesEveryFieldUnderItsKey)
+{
     const QuilloModel folder = fullFolder();
     const QJsonArray document = written({folder});
     ASSERT_EQ(document.size(), 1);
@@ -816,9 +845,9 @@ TEST(FolderJsonWriteTest, WritesEveryFieldUnderItsKey) {
     EXPECT_EQ(slots[3].toObject()["launchKind"], QJsonValue("none"));
 }
 
-TEST(FolderJsonWriteTest, OptionalSlotKeysAreLeftOutWhenAbsent) {
-    const QSet<QString> always{"id",         "displayName", "symbolName",
-                               "launchKind", "launchValue", "launchSource"};
+TEST(FolderJsonWriteTest, OptionalSlotKeysAreLeftOutWhenAbsent)
+{
+    const QSet<QString> always{"id", "displayName", "symbolName", "launchKind", "launchValue", "launchSource"};
     const struct {
         std::optional<QString> iconFileName;
         std::optional<QString> applicationName;
@@ -837,10 +866,9 @@ TEST(FolderJsonWriteTest, OptionalSlotKeysAreLeftOutWhenAbsent) {
         const QJsonArray document = written({folder});
         ASSERT_EQ(document.size(), 1);
         const QJsonObject object = document[0].toObject();
-        EXPECT_EQ(keysOf(object),
-                  (QSet<QString>{"id", "name", "layout", "mediumLayout", "largeLayout", "slots",
-                                 "showNames", "iconScale", "spacing", "widgetMargin",
-                                 "iconCornerRatio", "theme", "isDemo", "createdAt", "updatedAt"}));
+        EXPECT_EQ(keysOf(object), (QSet<QString>{"id", "name", "layout", "mediumLayout", "largeLayout", "slots",
+                                                 "showNames", "iconScale", "spacing", "widgetMargin", "iconCornerRatio",
+                                                 "theme", "isDemo", "createdAt", "updatedAt"}));
         const QJsonArray slots = object["slots"].toArray();
         ASSERT_EQ(slots.size(), 36);
         EXPECT_EQ(keysOf(slots[0].toObject()), always + c.extra);
@@ -848,9 +876,9 @@ TEST(FolderJsonWriteTest, OptionalSlotKeysAreLeftOutWhenAbsent) {
     }
 }
 
-TEST(FolderJsonWriteTest, KeysOfEveryObjectAreSorted) {
-    const auto bytes =
-        FolderJson::encodeFolders({fullFolder(), QuilloModel::blank(QStringLiteral("家"))});
+TEST(FolderJsonWriteTest, KeysOfEveryObjectAreSorted)
+{
+    const auto bytes = FolderJson::encodeFolders({fullFolder(), QuilloModel::blank(QStringLiteral("家"))});
     ASSERT_TRUE(bytes);
     const QList<QStringList> objects = keyOrders(*bytes);
     ASSERT_EQ(objects.size(), 2 + 64 + 36);
@@ -861,7 +889,8 @@ TEST(FolderJsonWriteTest, KeysOfEveryObjectAreSorted) {
     }
 }
 
-TEST(FolderJsonWriteTest, DatesAreWrittenInUtcWholeSecondsWithZ) {
+TEST(FolderJsonWriteTest, DatesAreWrittenInUtcWholeSecondsWithZ)
+{
     const QTimeZone plusEight = QTimeZone(8 * 3600);
     const QTimeZone minusFive = QTimeZone(-5 * 3600);
     const struct {
@@ -888,7 +917,8 @@ TEST(FolderJsonWriteTest, DatesAreWrittenInUtcWholeSecondsWithZ) {
     }
 }
 
-TEST(FolderJsonWriteTest, ValuesThatCannotBeWrittenFailTheWholeDocument) {
+TEST(FolderJsonWriteTest, ValuesThatCannotBeWrittenFailTheWholeDocument)
+{
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
     const struct {
@@ -902,8 +932,7 @@ TEST(FolderJsonWriteTest, ValuesThatCannotBeWrittenFailTheWholeDocument) {
         {"spacing NaN", [](QuilloModel& f, double n) { f.spacing = n; }, nan},
         {"widgetMargin infinity", [](QuilloModel& f, double n) { f.widgetMargin = n; }, infinity},
         {"iconCornerRatio NaN", [](QuilloModel& f, double n) { f.iconCornerRatio = n; }, nan},
-        {"iconCornerRatio -infinity", [](QuilloModel& f, double n) { f.iconCornerRatio = n; },
-         -infinity},
+        {"iconCornerRatio -infinity", [](QuilloModel& f, double n) { f.iconCornerRatio = n; }, -infinity},
         {"no createdAt", [](QuilloModel& f, double) { f.createdAt = QDateTime(); }, 0},
         {"no updatedAt", [](QuilloModel& f, double) { f.updatedAt = QDateTime(); }, 0},
     };
@@ -912,19 +941,18 @@ TEST(FolderJsonWriteTest, ValuesThatCannotBeWrittenFailTheWholeDocument) {
         QuilloModel bad = QuilloModel::blank(QStringLiteral("坏"));
         c.spoil(bad, c.number);
         EXPECT_FALSE(FolderJson::encodeFolders({bad}).has_value());
-        EXPECT_FALSE(FolderJson::encodeFolders({fullFolder(), bad}).has_value())
-            << "after a good folder";
+        EXPECT_FALSE(FolderJson::encodeFolders({fullFolder(), bad}).has_value()) << "after a good folder";
     }
 }
 
 // ---------------------------------------------------------------- round trip
 
-TEST(FolderJsonRoundTripTest, WrittenFoldersReadBackEqual) {
+TEST(FolderJsonRoundTripTest, WrittenFoldersReadBackEqual)
+{
     QuilloModel withFractions = QuilloModel::blank(QStringLiteral("家"));
     withFractions.createdAt = utc(2025, 3, 1, 8, 30, 0, 640);
     withFractions.updatedAt = utc(2025, 3, 1, 9, 0, 0, 1);
-    const QList<QuilloModel> folders{fullFolder(), withFractions, QuilloModel::demo(),
-                                     QuilloModel::blank(QString())};
+    const QList<QuilloModel> folders{fullFolder(), withFractions, QuilloModel::demo(), QuilloModel::blank(QString())};
 
     const auto bytes = FolderJson::encodeFolders(folders);
     ASSERT_TRUE(bytes);
@@ -938,11 +966,11 @@ TEST(FolderJsonRoundTripTest, WrittenFoldersReadBackEqual) {
         expected.updatedAt = wholeSeconds(expected.updatedAt);
         EXPECT_EQ(result.folders->at(i), expected);
     }
-    EXPECT_EQ(FolderJson::encodeFolders(*result.folders), bytes)
-        << "writing again gives the same bytes";
+    EXPECT_EQ(FolderJson::encodeFolders(*result.folders), bytes) << "writing again gives the same bytes";
 }
 
-TEST(FolderJsonRoundTripTest, EmptyDocumentRoundTrips) {
+TEST(FolderJsonRoundTripTest, EmptyDocumentRoundTrips)
+{
     const auto bytes = FolderJson::encodeFolders({});
     ASSERT_TRUE(bytes);
     const Decoded result = decode(*bytes);

@@ -16,10 +16,12 @@
 #include <ostream>
 
 // Readable failure messages for the value types the checks compare.
-inline void PrintTo(const QString& text, std::ostream* out) {
+inline void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
-inline void PrintTo(FolderLayout layout, std::ostream* out) {
+inline void PrintTo(FolderLayout layout, std::ostream* out)
+{
     *out << layout.rawValue().toStdString();
 }
 
@@ -29,7 +31,8 @@ using L = FolderLayout;
 
 const QDateTime pinnedNow(QDate(2025, 3, 1), QTime(8, 30, 15, 250), Qt::UTC);
 
-QSet<QUuid> idsOf(const QuilloModel& folder) {
+QSet<QUuid> idsOf(const QuilloModel& folder)
+{
     QSet<QUuid> ids;
     for (const SlotConfig& slot : folder.slots)
         ids.insert(slot.id);
@@ -37,13 +40,15 @@ QSet<QUuid> idsOf(const QuilloModel& folder) {
 }
 
 // A slot with content, so that a padding slot can never be mistaken for it.
-SlotConfig namedSlot(int number) {
+SlotConfig namedSlot(int number)
+{
     SlotConfig slot = SlotConfig::blank();
     slot.displayName = QStringLiteral("slot %1").arg(number);
     return slot;
 }
 
-QuilloModel folderWith(int slotCount, L small, L medium, L large) {
+QuilloModel folderWith(int slotCount, L small, L medium, L large)
+{
     QuilloModel folder;
     folder.id = QUuid::createUuid();
     folder.name = QStringLiteral("工作");
@@ -55,7 +60,8 @@ QuilloModel folderWith(int slotCount, L small, L medium, L large) {
     return folder;
 }
 
-void expectBlank(const SlotConfig& slot) {
+void expectBlank(const SlotConfig& slot)
+{
     EXPECT_FALSE(slot.id.isNull());
     EXPECT_EQ(slot.displayName, QString());
     EXPECT_EQ(slot.symbolName, QStringLiteral("square.dashed"));
@@ -86,7 +92,8 @@ const LayoutRow layoutRows[] = {
     {L::grid8x8, "grid8x8", 8, 8, "8 行 × 8 列"},
 };
 
-TEST(FolderLayoutTest, EveryCaseHasItsGridRawValueAndLabel) {
+TEST(FolderLayoutTest, EveryCaseHasItsGridRawValueAndLabel)
+{
     ASSERT_EQ(L::allCases().size(), std::size(layoutRows));
     for (std::size_t i = 0; i < std::size(layoutRows); ++i) {
         const LayoutRow& row = layoutRows[i];
@@ -103,16 +110,17 @@ TEST(FolderLayoutTest, EveryCaseHasItsGridRawValueAndLabel) {
     }
 }
 
-TEST(FolderLayoutTest, RawValuesMatchExactly) {
-    for (const char* text :
-         {"Grid3x3", "GRID3X3", "grid3x3 ", " grid3x3", "grid3X3", "grid5x5", "3x3", ""}) {
+TEST(FolderLayoutTest, RawValuesMatchExactly)
+{
+    for (const char* text : {"Grid3x3", "GRID3X3", "grid3x3 ", " grid3x3", "grid3X3", "grid5x5", "3x3", ""}) {
         SCOPED_TRACE(text);
         EXPECT_FALSE(L::fromRawValue(QString::fromLatin1(text)).has_value());
         EXPECT_FALSE(L::fromRawValue(std::string_view(text)).has_value());
     }
 }
 
-TEST(FolderLayoutTest, LargestLayoutIsTheSlotCap) {
+TEST(FolderLayoutTest, LargestLayoutIsTheSlotCap)
+{
     int largest = 0;
     for (const L layout : L::allCases())
         largest = std::max(largest, layout.slotCount());
@@ -127,13 +135,11 @@ struct SizeRow {
     FolderLayout defaultLayout;
 };
 
-TEST(FolderWidgetSizeTest, EachSizeAllowsItsLayoutsInOrder) {
+TEST(FolderWidgetSizeTest, EachSizeAllowsItsLayoutsInOrder)
+{
     const SizeRow rows[] = {
         {FolderWidgetSize::small, "small", {L::grid2x2, L::grid3x3, L::grid4x4}, L::grid3x3},
-        {FolderWidgetSize::medium,
-         "medium",
-         {L::grid4x2, L::grid6x3, L::grid7x3, L::grid9x4},
-         L::grid7x3},
+        {FolderWidgetSize::medium, "medium", {L::grid4x2, L::grid6x3, L::grid7x3, L::grid9x4}, L::grid7x3},
         {FolderWidgetSize::large, "large", {L::grid4x4, L::grid6x6, L::grid8x8}, L::grid6x6},
     };
     ASSERT_EQ(FolderWidgetSize::allCases().size(), std::size(rows));
@@ -151,7 +157,8 @@ TEST(FolderWidgetSizeTest, EachSizeAllowsItsLayoutsInOrder) {
     EXPECT_FALSE(FolderWidgetSize::fromRawValue(u"extraLarge").has_value());
 }
 
-TEST(FolderWidgetSizeTest, UnlistedLayoutsBelongToNoSize) {
+TEST(FolderWidgetSizeTest, UnlistedLayoutsBelongToNoSize)
+{
     for (const FolderWidgetSize size : FolderWidgetSize::allCases()) {
         SCOPED_TRACE(size.rawValue().toStdString());
         EXPECT_FALSE(size.layouts().contains(L::grid3x2));
@@ -161,7 +168,8 @@ TEST(FolderWidgetSizeTest, UnlistedLayoutsBelongToNoSize) {
 
 // ---------------------------------------------------------------- plain enums
 
-template <typename Enum> void expectRawValues(const QStringList& names) {
+template <typename Enum> void expectRawValues(const QStringList& names)
+{
     const auto cases = allCases<Enum>();
     ASSERT_EQ(qsizetype(cases.size()), names.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -173,7 +181,8 @@ template <typename Enum> void expectRawValues(const QStringList& names) {
     EXPECT_FALSE(fromRawValue<Enum>(QStringView(u"")).has_value());
 }
 
-TEST(RawValueTest, PlainEnumsListTheirCasesInOrderAndMatchExactly) {
+TEST(RawValueTest, PlainEnumsListTheirCasesInOrderAndMatchExactly)
+{
     {
         SCOPED_TRACE("FolderThemePreference");
         expectRawValues<FolderThemePreference>({"followSystem", "light", "dark"});
@@ -190,7 +199,8 @@ TEST(RawValueTest, PlainEnumsListTheirCasesInOrderAndMatchExactly) {
 
 // ---------------------------------------------------------------- slots
 
-TEST(SlotConfigTest, BlankSlotHasNoContentAndItsOwnId) {
+TEST(SlotConfigTest, BlankSlotHasNoContentAndItsOwnId)
+{
     const SlotConfig first = SlotConfig::blank();
     const SlotConfig second = SlotConfig::blank();
     expectBlank(first);
@@ -204,25 +214,23 @@ struct EmptinessRow {
     bool isEmpty;
 };
 
-TEST(SlotConfigTest, OnlyNameIconKindAndSymbolDecideEmptiness) {
+TEST(SlotConfigTest, OnlyNameIconKindAndSymbolDecideEmptiness)
+{
     const EmptinessRow rows[] = {
         {"nothing", [](SlotConfig&) {}, true},
         {"a one-space name", [](SlotConfig& s) { s.displayName = QStringLiteral(" "); }, false},
         {"a name", [](SlotConfig& s) { s.displayName = QStringLiteral("微信"); }, false},
         {"an icon file", [](SlotConfig& s) { s.iconFileName = QStringLiteral("A.png"); }, false},
         {"an empty icon file name", [](SlotConfig& s) { s.iconFileName = QString(); }, false},
-        {"kind application", [](SlotConfig& s) { s.launchKind = SlotLaunchKind::application; },
-         false},
+        {"kind application", [](SlotConfig& s) { s.launchKind = SlotLaunchKind::application; }, false},
         {"kind shortcut", [](SlotConfig& s) { s.launchKind = SlotLaunchKind::shortcut; }, false},
         {"kind url", [](SlotConfig& s) { s.launchKind = SlotLaunchKind::url; }, false},
-        {"another symbol", [](SlotConfig& s) { s.symbolName = QStringLiteral("star.fill"); },
-         false},
+        {"another symbol", [](SlotConfig& s) { s.symbolName = QStringLiteral("star.fill"); }, false},
         {"no symbol at all", [](SlotConfig& s) { s.symbolName = QString(); }, false},
-        {"a launch value under kind none",
-         [](SlotConfig& s) { s.launchValue = QStringLiteral("https://example.com"); }, true},
-        {"source system", [](SlotConfig& s) { s.launchSource = SlotLaunchSource::system; }, true},
-        {"an application name", [](SlotConfig& s) { s.applicationName = QStringLiteral("微信"); },
+        {"a launch value under kind none", [](SlotConfig& s) { s.launchValue = QStringLiteral("https://example.com"); },
          true},
+        {"source system", [](SlotConfig& s) { s.launchSource = SlotLaunchSource::system; }, true},
+        {"an application name", [](SlotConfig& s) { s.applicationName = QStringLiteral("微信"); }, true},
     };
     for (const EmptinessRow& row : rows) {
         SCOPED_TRACE(row.change);
@@ -242,7 +250,8 @@ struct NormalizeRow {
     int slotsAfter;
 };
 
-TEST(NormalizeTest, CapsAt64AndPadsToTheLargestLayout) {
+TEST(NormalizeTest, CapsAt64AndPadsToTheLargestLayout)
+{
     const NormalizeRow rows[] = {
         {0, L::grid3x3, L::grid7x3, L::grid6x6, 36},
         {10, L::grid3x3, L::grid7x3, L::grid6x6, 36},
@@ -260,18 +269,16 @@ TEST(NormalizeTest, CapsAt64AndPadsToTheLargestLayout) {
         {70, L::grid3x3, L::grid7x3, L::grid8x8, 64},
     };
     for (const NormalizeRow& row : rows) {
-        SCOPED_TRACE(testing::Message()
-                     << row.slotsBefore << " slots, " << row.small.rawValue().toStdString() << " / "
-                     << row.medium.rawValue().toStdString() << " / "
-                     << row.large.rawValue().toStdString());
+        SCOPED_TRACE(testing::Message() << row.slotsBefore << " slots, " << row.small.rawValue().toStdString() << " / "
+                                        << row.medium.rawValue().toStdString() << " / "
+                                        << row.large.rawValue().toStdString());
         const QuilloModel before = folderWith(row.slotsBefore, row.small, row.medium, row.large);
         QuilloModel folder = before;
         folder.normalize();
 
         ASSERT_EQ(folder.slots.size(), row.slotsAfter);
         const qsizetype kept = std::min<qsizetype>(before.slots.size(), 64);
-        EXPECT_EQ(folder.slots.mid(0, kept), before.slots.mid(0, kept))
-            << "kept slots stay in order";
+        EXPECT_EQ(folder.slots.mid(0, kept), before.slots.mid(0, kept)) << "kept slots stay in order";
         for (qsizetype i = kept; i < folder.slots.size(); ++i) {
             SCOPED_TRACE(testing::Message() << "padding slot " << i);
             expectBlank(folder.slots[i]);
@@ -285,7 +292,8 @@ TEST(NormalizeTest, CapsAt64AndPadsToTheLargestLayout) {
     }
 }
 
-TEST(NormalizeTest, RunningTwiceChangesNothingMore) {
+TEST(NormalizeTest, RunningTwiceChangesNothingMore)
+{
     QuilloModel folder = folderWith(5, L::grid3x3, L::grid7x3, L::grid6x6);
     folder.normalize();
     const QuilloModel once = folder;
@@ -295,7 +303,8 @@ TEST(NormalizeTest, RunningTwiceChangesNothingMore) {
 
 // ---------------------------------------------------------------- setLayout
 
-TEST(SetLayoutTest, StoresOnlyLayoutsTheSizeAllows) {
+TEST(SetLayoutTest, StoresOnlyLayoutsTheSizeAllows)
+{
     const struct {
         FolderWidgetSize size;
         QList<FolderLayout> allowed;
@@ -315,22 +324,19 @@ TEST(SetLayoutTest, StoresOnlyLayoutsTheSizeAllows) {
                 EXPECT_EQ(folder, before);
                 continue;
             }
-            EXPECT_EQ(folder.smallLayout,
-                      size == FolderWidgetSize::small ? layout : before.smallLayout);
-            EXPECT_EQ(folder.mediumLayout,
-                      size == FolderWidgetSize::medium ? layout : before.mediumLayout);
-            EXPECT_EQ(folder.largeLayout,
-                      size == FolderWidgetSize::large ? layout : before.largeLayout);
+            EXPECT_EQ(folder.smallLayout, size == FolderWidgetSize::small ? layout : before.smallLayout);
+            EXPECT_EQ(folder.mediumLayout, size == FolderWidgetSize::medium ? layout : before.mediumLayout);
+            EXPECT_EQ(folder.largeLayout, size == FolderWidgetSize::large ? layout : before.largeLayout);
             EXPECT_EQ(folder.layout(size), layout);
-            EXPECT_EQ(folder.slots.size(),
-                      std::max({folder.smallLayout.slotCount(), folder.mediumLayout.slotCount(),
-                                folder.largeLayout.slotCount()}));
+            EXPECT_EQ(folder.slots.size(), std::max({folder.smallLayout.slotCount(), folder.mediumLayout.slotCount(),
+                                                     folder.largeLayout.slotCount()}));
             EXPECT_EQ(folder.slots.mid(0, 3), before.slots);
         }
     }
 }
 
-TEST(SetLayoutTest, ShrinkingTheLargeLayoutKeepsEverySlot) {
+TEST(SetLayoutTest, ShrinkingTheLargeLayoutKeepsEverySlot)
+{
     QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     const QuilloModel before = folder;
 
@@ -351,7 +357,8 @@ TEST(SetLayoutTest, ShrinkingTheLargeLayoutKeepsEverySlot) {
 
 // ---------------------------------------------------------------- factories
 
-TEST(BlankFolderTest, HasTheNewFolderDefaultsAndTheNameAsGiven) {
+TEST(BlankFolderTest, HasTheNewFolderDefaultsAndTheNameAsGiven)
+{
     const Clock::Override clock(pinnedNow);
     for (const char* name : {"工作", "", "  工作  "}) {
         SCOPED_TRACE(name);
@@ -361,8 +368,7 @@ TEST(BlankFolderTest, HasTheNewFolderDefaultsAndTheNameAsGiven) {
         EXPECT_EQ(folder.smallLayout, L::grid3x3);
         EXPECT_EQ(folder.mediumLayout, L::grid7x3);
         EXPECT_EQ(folder.largeLayout, L::grid6x6);
-        EXPECT_FALSE(folder.showNames)
-            << "new folders hide names; stored ones default to showing them";
+        EXPECT_FALSE(folder.showNames) << "new folders hide names; stored ones default to showing them";
         EXPECT_EQ(folder.iconScale, 1.0);
         EXPECT_EQ(folder.spacing, 10.0);
         EXPECT_EQ(folder.widgetMargin, 12.0);
@@ -380,14 +386,16 @@ TEST(BlankFolderTest, HasTheNewFolderDefaultsAndTheNameAsGiven) {
     }
 }
 
-TEST(BlankFolderTest, EachFolderGetsItsOwnIds) {
+TEST(BlankFolderTest, EachFolderGetsItsOwnIds)
+{
     const QuilloModel first = QuilloModel::blank(QStringLiteral("工作"));
     const QuilloModel second = QuilloModel::blank(QStringLiteral("工作"));
     EXPECT_NE(first.id, second.id);
     EXPECT_FALSE(idsOf(first).intersects(idsOf(second)));
 }
 
-TEST(DemoFolderTest, HasNineNamedSlotsPaddedTo36) {
+TEST(DemoFolderTest, HasNineNamedSlotsPaddedTo36)
+{
     const Clock::Override clock(pinnedNow);
     const QuilloModel folder = QuilloModel::demo();
     EXPECT_FALSE(folder.id.isNull());
@@ -431,7 +439,8 @@ TEST(DemoFolderTest, HasNineNamedSlotsPaddedTo36) {
 
 // ---------------------------------------------------------------- configuredSlotCount
 
-TEST(ConfiguredSlotCountTest, CountsNonEmptySlotsIncludingHiddenOnes) {
+TEST(ConfiguredSlotCountTest, CountsNonEmptySlotsIncludingHiddenOnes)
+{
     QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     folder.slots.append(SlotConfig::blank());
     folder.slots.append(SlotConfig::blank());
@@ -440,7 +449,7 @@ TEST(ConfiguredSlotCountTest, CountsNonEmptySlotsIncludingHiddenOnes) {
     folder.slots[0].displayName = QStringLiteral("微信");
     folder.slots[5].launchKind = SlotLaunchKind::url;
     folder.slots[20].iconFileName = QStringLiteral("A.png");
-    folder.slots[37].symbolName = QStringLiteral("star.fill"); // beyond every layout, still counted
+    folder.slots[37].symbolName = QStringLiteral("star.fill");        // beyond every layout, still counted
     folder.slots[10].launchValue = QStringLiteral("com.tencent.xin"); // kind none: still empty
     folder.slots[11].applicationName = QStringLiteral("微信");
 

@@ -4,13 +4,15 @@
 
 namespace {
 
-QuilloModel folderNamed(const QString& name) {
+QuilloModel folderNamed(const QString& name)
+{
     QuilloModel folder = QuilloModel::blank(name);
     folder.createdAt = folder.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
     return folder;
 }
 
-std::vector<std::string> names(const QList<FolderEntity>& entities) {
+std::vector<std::string> names(const QList<FolderEntity>& entities)
+{
     std::vector<std::string> result;
     for (const FolderEntity& entity : entities)
         result.push_back(entity.name.toStdString());
@@ -20,7 +22,7 @@ std::vector<std::string> names(const QList<FolderEntity>& entities) {
 } // namespace
 
 class FolderQueryTest : public WithTestEnvironment {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(SharedStore::shared().saveFolders({a, b, c})); }
 
     QuilloModel a = folderNamed(QStringLiteral("甲"));
@@ -28,7 +30,8 @@ class FolderQueryTest : public WithTestEnvironment {
     QuilloModel c = folderNamed(QStringLiteral("丙"));
 };
 
-TEST_F(FolderQueryTest, EntitiesForIdsAreInFileOrderAndEachOnce) {
+TEST_F(FolderQueryTest, EntitiesForIdsAreInFileOrderAndEachOnce)
+{
     const QUuid unknown = QUuid::createUuid();
     struct Row {
         const char* name;
@@ -48,14 +51,16 @@ TEST_F(FolderQueryTest, EntitiesForIdsAreInFileOrderAndEachOnce) {
     }
 }
 
-TEST_F(FolderQueryTest, EntityCarriesIdAndName) {
+TEST_F(FolderQueryTest, EntityCarriesIdAndName)
+{
     const QList<FolderEntity> found = FolderQuery::entities({b.id});
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first(), (FolderEntity{b.id, b.name}));
     EXPECT_EQ(found.first().displayTitle(), b.name);
 }
 
-TEST_F(FolderQueryTest, AllAndSuggestedEntitiesAreEveryFolderInFileOrder) {
+TEST_F(FolderQueryTest, AllAndSuggestedEntitiesAreEveryFolderInFileOrder)
+{
     const std::vector<std::string> expected{"甲", "乙", "丙"};
     EXPECT_EQ(names(FolderQuery::allEntities()), expected);
     EXPECT_EQ(names(FolderQuery::suggestedEntities()), expected);
@@ -63,7 +68,8 @@ TEST_F(FolderQueryTest, AllAndSuggestedEntitiesAreEveryFolderInFileOrder) {
 
 // Entities are made from the file on every call, so a rename shows at once
 // and a deleted folder no longer resolves.
-TEST_F(FolderQueryTest, AnswersFromTheCurrentFile) {
+TEST_F(FolderQueryTest, AnswersFromTheCurrentFile)
+{
     b.name = QStringLiteral("乙（改）");
     ASSERT_TRUE(SharedStore::shared().saveFolders({a, b}));
     EXPECT_EQ(names(FolderQuery::entities({b.id, c.id})), std::vector<std::string>{"乙（改）"});
@@ -72,13 +78,15 @@ TEST_F(FolderQueryTest, AnswersFromTheCurrentFile) {
 
 using FolderQueryWithoutFoldersTest = WithTestEnvironment;
 
-TEST_F(FolderQueryWithoutFoldersTest, QueriesWithoutFoldersFileAreEmpty) {
+TEST_F(FolderQueryWithoutFoldersTest, QueriesWithoutFoldersFileAreEmpty)
+{
     EXPECT_TRUE(FolderQuery::allEntities().isEmpty());
     EXPECT_TRUE(FolderQuery::suggestedEntities().isEmpty());
     EXPECT_TRUE(FolderQuery::entities({QUuid::createUuid()}).isEmpty());
 }
 
-TEST_F(FolderQueryWithoutFoldersTest, QueriesOfAnUndecodableFileAreEmpty) {
+TEST_F(FolderQueryWithoutFoldersTest, QueriesOfAnUndecodableFileAreEmpty)
+{
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
     ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "[{\"id\": 1}]");

@@ -12,13 +12,14 @@
 #include <limits>
 #include <optional>
 
-static void PrintTo(const QString& text, std::ostream* out) {
+static void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
 
-static void PrintTo(const QByteArray& bytes, std::ostream* out) {
-    *out << bytes.size() << " bytes \"" << bytes.left(60).toStdString()
-         << (bytes.size() > 60 ? "…" : "") << '"';
+static void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << bytes.size() << " bytes \"" << bytes.left(60).toStdString() << (bytes.size() > 60 ? "…" : "") << '"';
 }
 
 namespace {
@@ -27,7 +28,8 @@ const QDateTime created(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC);
 const QDateTime now(QDate(2026, 5, 4), QTime(9, 0), Qt::UTC);
 
 // A folder whose first slots use these icon files.
-QuilloModel folderWith(const QString& name, const QStringList& icons = {}) {
+QuilloModel folderWith(const QString& name, const QStringList& icons = {})
+{
     QuilloModel folder = QuilloModel::blank(name);
     folder.createdAt = folder.updatedAt = created;
     for (int i = 0; i < icons.size(); ++i)
@@ -35,7 +37,8 @@ QuilloModel folderWith(const QString& name, const QStringList& icons = {}) {
     return folder;
 }
 
-QuilloModel withIcons(QuilloModel folder, const QStringList& icons) {
+QuilloModel withIcons(QuilloModel folder, const QStringList& icons)
+{
     for (SlotConfig& slot : folder.slots)
         slot.iconFileName.reset();
     for (int i = 0; i < icons.size(); ++i)
@@ -43,56 +46,55 @@ QuilloModel withIcons(QuilloModel folder, const QStringList& icons) {
     return folder;
 }
 
-QStringList names(const QList<QuilloModel>& folders) {
+QStringList names(const QList<QuilloModel>& folders)
+{
     QStringList result;
     for (const QuilloModel& folder : folders)
         result.append(folder.name);
     return result;
 }
 
-QString configureLink(const QUuid& id, const QString& rest = {}) {
+QString configureLink(const QUuid& id, const QString& rest = {})
+{
     return QStringLiteral("quillo://configure/") + CanonicalUuid::toString(id) + rest;
 }
 
 } // namespace
 
 class FolderStoreTest : public WithTestEnvironment {
-  protected:
+protected:
     [[nodiscard]] QString storage() const { return environment.sharedContainer(); }
-    [[nodiscard]] QString foldersPath() const {
-        return storage() + QStringLiteral("/folders.json");
-    }
-    [[nodiscard]] QString iconPath(const QString& name) const {
-        return storage() + QStringLiteral("/Icons/") + name;
-    }
-    void writeIcons(const QStringList& icons) const {
+    [[nodiscard]] QString foldersPath() const { return storage() + QStringLiteral("/folders.json"); }
+    [[nodiscard]] QString iconPath(const QString& name) const { return storage() + QStringLiteral("/Icons/") + name; }
+    void writeIcons(const QStringList& icons) const
+    {
         for (const QString& name : icons)
             writeFile(iconPath(name), "png");
     }
-    static void store(const QList<QuilloModel>& folders) {
-        ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
-    }
+    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
     static QList<QuilloModel> stored() { return SharedStore::shared().loadFolders(); }
 
     Clock::Override clock{now};
 };
 
-TEST_F(FolderStoreTest, StartsWithTheFoldersOfTheFile) {
-    const QList<QuilloModel> folders{folderWith(QStringLiteral("甲")),
-                                     folderWith(QStringLiteral("乙"))};
+TEST_F(FolderStoreTest, StartsWithTheFoldersOfTheFile)
+{
+    const QList<QuilloModel> folders{folderWith(QStringLiteral("甲")), folderWith(QStringLiteral("乙"))};
     store(folders);
     const FolderStore folderStore;
     EXPECT_EQ(folderStore.folders(), folders);
     EXPECT_FALSE(folderStore.configureRequest());
 }
 
-TEST_F(FolderStoreTest, StartsEmptyWithoutFileAndWritesNothing) {
+TEST_F(FolderStoreTest, StartsEmptyWithoutFileAndWritesNothing)
+{
     const FolderStore folderStore;
     EXPECT_TRUE(folderStore.folders().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(foldersPath()));
 }
 
-TEST_F(FolderStoreTest, FolderByIdAnswersFromMemory) {
+TEST_F(FolderStoreTest, FolderByIdAnswersFromMemory)
+{
     QuilloModel folder = folderWith(QStringLiteral("旧名"));
     store({folder});
     const FolderStore folderStore;
@@ -102,7 +104,8 @@ TEST_F(FolderStoreTest, FolderByIdAnswersFromMemory) {
     EXPECT_FALSE(folderStore.folder(QUuid::createUuid()));
 }
 
-TEST_F(FolderStoreTest, SaveTrimsTheName) {
+TEST_F(FolderStoreTest, SaveTrimsTheName)
+{
     struct Row {
         const char* name;
         QString input;
@@ -124,7 +127,8 @@ TEST_F(FolderStoreTest, SaveTrimsTheName) {
     }
 }
 
-TEST_F(FolderStoreTest, SaveRefusesABlankName) {
+TEST_F(FolderStoreTest, SaveRefusesABlankName)
+{
     const QuilloModel existing = folderWith(QStringLiteral("甲"));
     store({existing});
     const QByteArray before = readFileBytes(foldersPath());
@@ -144,7 +148,8 @@ TEST_F(FolderStoreTest, SaveRefusesABlankName) {
     EXPECT_EQ(changes.count(), 0);
 }
 
-TEST_F(FolderStoreTest, SaveAppendsNewFoldersAndReplacesInPlace) {
+TEST_F(FolderStoreTest, SaveAppendsNewFoldersAndReplacesInPlace)
+{
     QuilloModel a = folderWith(QStringLiteral("甲"));
     const QuilloModel b = folderWith(QStringLiteral("乙"));
     store({a, b});
@@ -155,14 +160,14 @@ TEST_F(FolderStoreTest, SaveAppendsNewFoldersAndReplacesInPlace) {
     a.name = QStringLiteral("甲（改）");
     ASSERT_TRUE(folderStore.save(a));
 
-    const QStringList expected{QStringLiteral("甲（改）"), QStringLiteral("乙"),
-                               QStringLiteral("丙")};
+    const QStringList expected{QStringLiteral("甲（改）"), QStringLiteral("乙"), QStringLiteral("丙")};
     EXPECT_EQ(names(folderStore.folders()), expected);
     EXPECT_EQ(stored(), folderStore.folders());
     EXPECT_EQ(changes.count(), 2);
 }
 
-TEST_F(FolderStoreTest, SaveStampsUpdatedAtAndKeepsCreatedAtAndDemoFlag) {
+TEST_F(FolderStoreTest, SaveStampsUpdatedAtAndKeepsCreatedAtAndDemoFlag)
+{
     QuilloModel folder = folderWith(QStringLiteral("甲"));
     folder.isDemo = true;
     FolderStore folderStore;
@@ -174,14 +179,14 @@ TEST_F(FolderStoreTest, SaveStampsUpdatedAtAndKeepsCreatedAtAndDemoFlag) {
     EXPECT_EQ(stored(), QList<QuilloModel>{expected});
 }
 
-TEST_F(FolderStoreTest, SaveNormalisesTheSlots) {
+TEST_F(FolderStoreTest, SaveNormalisesTheSlots)
+{
     struct Row {
         const char* name;
         int given;
         int expected;
     };
-    const Row rows[] = {
-        {"too few", 3, 36}, {"more than fit", 70, 64}, {"hidden by the layouts", 50, 50}};
+    const Row rows[] = {{"too few", 3, 36}, {"more than fit", 70, 64}, {"hidden by the layouts", 50, 50}};
     FolderStore folderStore;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -197,7 +202,8 @@ TEST_F(FolderStoreTest, SaveNormalisesTheSlots) {
 
 // With an id twice in the file (edited by hand), only the first is the
 // stored version: it is replaced, and only its icons are candidates.
-TEST_F(FolderStoreTest, SaveReplacesTheFirstFolderWithTheId) {
+TEST_F(FolderStoreTest, SaveReplacesTheFirstFolderWithTheId)
+{
     const QuilloModel first = folderWith(QStringLiteral("一"), {QStringLiteral("a.png")});
     QuilloModel second = folderWith(QStringLiteral("二"), {QStringLiteral("b.png")});
     second.id = first.id;
@@ -208,8 +214,7 @@ TEST_F(FolderStoreTest, SaveReplacesTheFirstFolderWithTheId) {
     QuilloModel edited = withIcons(first, {});
     edited.name = QStringLiteral("新");
     ASSERT_TRUE(folderStore.save(edited));
-    EXPECT_EQ(names(folderStore.folders()),
-              (QStringList{QStringLiteral("新"), QStringLiteral("二")}));
+    EXPECT_EQ(names(folderStore.folders()), (QStringList{QStringLiteral("新"), QStringLiteral("二")}));
     EXPECT_FALSE(QFileInfo::exists(iconPath(QStringLiteral("a.png"))));
     EXPECT_TRUE(QFileInfo::exists(iconPath(QStringLiteral("b.png"))));
 }
@@ -225,10 +230,10 @@ struct IconCase {
     friend void PrintTo(const IconCase& row, std::ostream* out) { *out << row.name; }
 };
 
-class FolderStoreIconTest : public FolderStoreTest,
-                            public ::testing::WithParamInterface<IconCase> {};
+class FolderStoreIconTest : public FolderStoreTest, public ::testing::WithParamInterface<IconCase> {};
 
-TEST_P(FolderStoreIconTest, SaveDeletesIconsNoFolderUsesAnyMore) {
+TEST_P(FolderStoreIconTest, SaveDeletesIconsNoFolderUsesAnyMore)
+{
     const IconCase& row = GetParam();
     QuilloModel folder = folderWith(QStringLiteral("甲"), row.storedIcons.value_or(QStringList()));
     const QuilloModel other = folderWith(QStringLiteral("乙"), row.otherIcons);
@@ -239,38 +244,36 @@ TEST_P(FolderStoreIconTest, SaveDeletesIconsNoFolderUsesAnyMore) {
     FolderStore folderStore;
     ASSERT_TRUE(folderStore.save(withIcons(folder, row.newIcons)));
     for (const QString& name : all)
-        EXPECT_EQ(QFileInfo::exists(iconPath(name)), !row.deleted.contains(name))
-            << name.toStdString();
+        EXPECT_EQ(QFileInfo::exists(iconPath(name)), !row.deleted.contains(name)) << name.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FolderStoreIconTest,
-    ::testing::Values(IconCase{"ReplacedIconStillUsedElsewhere",
-                               QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
-                               {QStringLiteral("b.png"), QStringLiteral("c.png")},
-                               {QStringLiteral("a.png")},
-                               {}},
-                      IconCase{"ReplacedIconUsedNowhere",
-                               QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
-                               {QStringLiteral("b.png"), QStringLiteral("c.png")},
-                               {},
-                               {QStringLiteral("a.png")}},
-                      IconCase{"NewFolder", std::nullopt, {QStringLiteral("c.png")}, {}, {}},
-                      IconCase{"IconsMovedBetweenSlots",
-                               QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
-                               {QStringLiteral("b.png"), QStringLiteral("a.png")},
-                               {},
-                               {}},
-                      IconCase{"AllIconsRemoved",
-                               QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
-                               {},
-                               {QStringLiteral("b.png")},
-                               {QStringLiteral("a.png")}}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FolderStoreIconTest,
+                         ::testing::Values(IconCase{"ReplacedIconStillUsedElsewhere",
+                                                    QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
+                                                    {QStringLiteral("b.png"), QStringLiteral("c.png")},
+                                                    {QStringLiteral("a.png")},
+                                                    {}},
+                                           IconCase{"ReplacedIconUsedNowhere",
+                                                    QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
+                                                    {QStringLiteral("b.png"), QStringLiteral("c.png")},
+                                                    {},
+                                                    {QStringLiteral("a.png")}},
+                                           IconCase{"NewFolder", std::nullopt, {QStringLiteral("c.png")}, {}, {}},
+                                           IconCase{"IconsMovedBetweenSlots",
+                                                    QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
+                                                    {QStringLiteral("b.png"), QStringLiteral("a.png")},
+                                                    {},
+                                                    {}},
+                                           IconCase{"AllIconsRemoved",
+                                                    QStringList{QStringLiteral("a.png"), QStringLiteral("b.png")},
+                                                    {},
+                                                    {QStringLiteral("b.png")},
+                                                    {QStringLiteral("a.png")}}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(FolderStoreTest, DeleteRemovesTheFolderAndTheIconsOnlyItUsed) {
-    const QuilloModel gone =
-        folderWith(QStringLiteral("甲"), {QStringLiteral("a.png"), QStringLiteral("b.png")});
+TEST_F(FolderStoreTest, DeleteRemovesTheFolderAndTheIconsOnlyItUsed)
+{
+    const QuilloModel gone = folderWith(QStringLiteral("甲"), {QStringLiteral("a.png"), QStringLiteral("b.png")});
     const QuilloModel kept = folderWith(QStringLiteral("乙"), {QStringLiteral("b.png")});
     store({gone, kept});
     writeIcons({QStringLiteral("a.png"), QStringLiteral("b.png")});
@@ -287,9 +290,9 @@ TEST_F(FolderStoreTest, DeleteRemovesTheFolderAndTheIconsOnlyItUsed) {
 
 // An icon that cannot be removed (here a directory with content) stays on
 // disk; the others still go and the save succeeds.
-TEST_F(FolderStoreTest, IconsThatCannotBeDeletedAreSkipped) {
-    const QuilloModel folder =
-        folderWith(QStringLiteral("甲"), {QStringLiteral("stuck.png"), QStringLiteral("a.png")});
+TEST_F(FolderStoreTest, IconsThatCannotBeDeletedAreSkipped)
+{
+    const QuilloModel folder = folderWith(QStringLiteral("甲"), {QStringLiteral("stuck.png"), QStringLiteral("a.png")});
     store({folder});
     writeIcons({QStringLiteral("stuck.png/inside"), QStringLiteral("a.png")});
     FolderStore folderStore;
@@ -301,7 +304,8 @@ TEST_F(FolderStoreTest, IconsThatCannotBeDeletedAreSkipped) {
 
 // Names from a hand-edited file that point outside the icon directory are
 // never followed, not even to the folders file just written.
-TEST_F(FolderStoreTest, DeleteNeverFollowsIconNamesOutOfTheIconDirectory) {
+TEST_F(FolderStoreTest, DeleteNeverFollowsIconNamesOutOfTheIconDirectory)
+{
     const QString outside = environment.root() + QStringLiteral("/outside.txt");
     writeFile(outside, "keep me");
     const QStringList unsafe{QStringLiteral("../folders.json"), QStringLiteral(".."),
@@ -324,10 +328,10 @@ struct WriteFailure {
     friend void PrintTo(const WriteFailure& row, std::ostream* out) { *out << row.name; }
 };
 
-class FolderStoreWriteFailureTest : public FolderStoreTest,
-                                    public ::testing::WithParamInterface<WriteFailure> {};
+class FolderStoreWriteFailureTest : public FolderStoreTest, public ::testing::WithParamInterface<WriteFailure> {};
 
-TEST_P(FolderStoreWriteFailureTest, ChangesNothing) {
+TEST_P(FolderStoreWriteFailureTest, ChangesNothing)
+{
     const QuilloModel withIcon = folderWith(QStringLiteral("甲"), {QStringLiteral("a.png")});
     store({withIcon, folderWith(QStringLiteral("乙"))});
     writeIcons({QStringLiteral("a.png")});
@@ -343,27 +347,27 @@ TEST_P(FolderStoreWriteFailureTest, ChangesNothing) {
     EXPECT_EQ(changes.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FolderStoreWriteFailureTest,
-    ::testing::Values(WriteFailure{"SaveWriteFails",
-                                   [](FolderStore& folderStore, const QuilloModel& withIcon) {
-                                       const FileSizeLimit limit(1024);
-                                       return folderStore.save(withIcons(withIcon, {}));
-                                   }},
-                      WriteFailure{"SaveEncodingFails",
-                                   [](FolderStore& folderStore, const QuilloModel& withIcon) {
-                                       QuilloModel broken = withIcons(withIcon, {});
-                                       broken.iconScale = std::numeric_limits<double>::quiet_NaN();
-                                       return folderStore.save(broken);
-                                   }},
-                      WriteFailure{"DeleteWriteFails",
-                                   [](FolderStore& folderStore, const QuilloModel& withIcon) {
-                                       const FileSizeLimit limit(1024);
-                                       return folderStore.deleteFolder(withIcon);
-                                   }}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, FolderStoreWriteFailureTest,
+                         ::testing::Values(WriteFailure{"SaveWriteFails",
+                                                        [](FolderStore& folderStore, const QuilloModel& withIcon) {
+                                                            const FileSizeLimit limit(1024);
+                                                            return folderStore.save(withIcons(withIcon, {}));
+                                                        }},
+                                           WriteFailure{"SaveEncodingFails",
+                                                        [](FolderStore& folderStore, const QuilloModel& withIcon) {
+                                                            QuilloModel broken = withIcons(withIcon, {});
+                                                            broken.iconScale = std::numeric_limits<double>::quiet_NaN();
+                                                            return folderStore.save(broken);
+                                                        }},
+                                           WriteFailure{"DeleteWriteFails",
+                                                        [](FolderStore& folderStore, const QuilloModel& withIcon) {
+                                                            const FileSizeLimit limit(1024);
+                                                            return folderStore.deleteFolder(withIcon);
+                                                        }}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(FolderStoreTest, FailsWithoutStorageDirectory) {
+TEST_F(FolderStoreTest, FailsWithoutStorageDirectory)
+{
     const QuilloModel folder = folderWith(QStringLiteral("甲"));
     store({folder});
     FolderStore folderStore;
@@ -374,7 +378,8 @@ TEST_F(FolderStoreTest, FailsWithoutStorageDirectory) {
     EXPECT_EQ(folderStore.folders(), QList<QuilloModel>{folder});
 }
 
-TEST_F(FolderStoreTest, DeepLinksMakeRequests) {
+TEST_F(FolderStoreTest, DeepLinksMakeRequests)
+{
     const QuilloModel folder = folderWith(QStringLiteral("甲"));
     const QUuid missing = QUuid::createUuid();
     store({folder});
@@ -386,13 +391,10 @@ TEST_F(FolderStoreTest, DeepLinksMakeRequests) {
     };
     const Row rows[] = {
         {"folder", configureLink(folder.id), std::pair(folder.id, std::nullopt)},
-        {"folder and slot", configureLink(folder.id, QStringLiteral("/3")),
-         std::pair(folder.id, 3)},
+        {"folder and slot", configureLink(folder.id, QStringLiteral("/3")), std::pair(folder.id, 3)},
         {"folder not in the file", configureLink(missing), std::pair(missing, std::nullopt)},
-        {"scheme in capitals", configureLink(folder.id).replace(0, 1, QLatin1Char('Q')),
-         std::nullopt},
-        {"other host", QStringLiteral("quillo://edit/") + CanonicalUuid::toString(folder.id),
-         std::nullopt},
+        {"scheme in capitals", configureLink(folder.id).replace(0, 1, QLatin1Char('Q')), std::nullopt},
+        {"other host", QStringLiteral("quillo://edit/") + CanonicalUuid::toString(folder.id), std::nullopt},
         {"not an id", QStringLiteral("quillo://configure/abc"), std::nullopt},
         {"slot out of range", configureLink(folder.id, QStringLiteral("/64")), std::nullopt},
     };
@@ -414,7 +416,8 @@ TEST_F(FolderStoreTest, DeepLinksMakeRequests) {
     }
 }
 
-TEST_F(FolderStoreTest, TwoLinksToOneFolderAreTwoRequests) {
+TEST_F(FolderStoreTest, TwoLinksToOneFolderAreTwoRequests)
+{
     const QuilloModel folder = folderWith(QStringLiteral("甲"));
     store({folder});
     FolderStore folderStore;
@@ -432,7 +435,8 @@ TEST_F(FolderStoreTest, TwoLinksToOneFolderAreTwoRequests) {
 
 // A link reads the file afresh, so the editor opens on what the widget shows;
 // an ignored link changes nothing at all.
-TEST_F(FolderStoreTest, OnlyAParsedLinkReloadsTheFolders) {
+TEST_F(FolderStoreTest, OnlyAParsedLinkReloadsTheFolders)
+{
     const QuilloModel first = folderWith(QStringLiteral("甲"));
     store({first});
     FolderStore folderStore;
@@ -445,7 +449,8 @@ TEST_F(FolderStoreTest, OnlyAParsedLinkReloadsTheFolders) {
     EXPECT_EQ(folderStore.folders(), (QList<QuilloModel>{first, added}));
 }
 
-TEST_F(FolderStoreTest, ReloadReadsTheFile) {
+TEST_F(FolderStoreTest, ReloadReadsTheFile)
+{
     const QuilloModel first = folderWith(QStringLiteral("甲"));
     store({first});
     FolderStore folderStore;

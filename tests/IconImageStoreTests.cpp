@@ -25,7 +25,8 @@ const QColor cyan(20, 210, 220);
 const QColor clear(0, 0, 0, 0);
 
 // Cells of equal size, row by row, one colour each.
-QImage grid(QSize size, int columns, int rows, const QList<QColor>& colours) {
+QImage grid(QSize size, int columns, int rows, const QList<QColor>& colours)
+{
     QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -38,7 +39,8 @@ QImage grid(QSize size, int columns, int rows, const QList<QColor>& colours) {
     return image;
 }
 
-QByteArray encoded(const QImage& image, const char* format) {
+QByteArray encoded(const QImage& image, const char* format)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -50,7 +52,8 @@ QByteArray encoded(const QImage& image, const char* format) {
 
 // An APP1 segment holding an Exif block whose only entry is the
 // orientation, placed right after the start-of-image marker.
-QByteArray withOrientation(QByteArray jpeg, int orientation) {
+QByteArray withOrientation(QByteArray jpeg, int orientation)
+{
     // clang-format off
     const char exif[] = {
         'E', 'x', 'i', 'f', 0, 0,
@@ -71,25 +74,29 @@ QByteArray withOrientation(QByteArray jpeg, int orientation) {
 
 // Packs codes of a fixed width, least significant bit first, as GIF wants.
 class BitWriter {
-  public:
-    void put(int code, int width) {
+public:
+    void put(int code, int width)
+    {
         m_buffer |= quint32(code) << m_count;
         m_count += width;
         for (; m_count >= 8; m_count -= 8, m_buffer >>= 8)
             m_bytes += char(m_buffer & 0xFF);
     }
-    QByteArray finish() {
-        if (m_count > 0) m_bytes += char(m_buffer & 0xFF);
+    QByteArray finish()
+    {
+        if (m_count > 0)
+            m_bytes += char(m_buffer & 0xFF);
         return m_bytes;
     }
 
-  private:
+private:
     QByteArray m_bytes;
     quint32 m_buffer = 0;
     int m_count = 0;
 };
 
-void appendShort(QByteArray& out, int value) {
+void appendShort(QByteArray& out, int value)
+{
     out += char(value & 0xFF);
     out += char(value >> 8);
 }
@@ -97,7 +104,8 @@ void appendShort(QByteArray& out, int value) {
 // Qt reads GIF but does not write it. A four-colour GIF: the first three
 // palette colours, and index 3 transparent. The LZW stream clears its table
 // after every pixel, so every code stays three bits wide.
-QByteArray gif(const QImage& image, const QList<QColor>& palette) {
+QByteArray gif(const QImage& image, const QList<QColor>& palette)
+{
     QByteArray out("GIF89a");
     appendShort(out, image.width());
     appendShort(out, image.height());
@@ -119,7 +127,8 @@ QByteArray gif(const QImage& image, const QList<QColor>& palette) {
         for (int x = 0; x < image.width(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             int index = 3;
-            if (pixel.alpha() >= 128) index = int(palette.indexOf(pixel.toRgb()));
+            if (pixel.alpha() >= 128)
+                index = int(palette.indexOf(pixel.toRgb()));
             codes.put(clearCode, width);
             codes.put(index < 0 ? 3 : index, width);
         }
@@ -134,19 +143,19 @@ QByteArray gif(const QImage& image, const QList<QColor>& palette) {
     return out;
 }
 
-::testing::AssertionResult hasColour(const QImage& image, QPoint at, const QColor& expected) {
+::testing::AssertionResult hasColour(const QImage& image, QPoint at, const QColor& expected)
+{
     constexpr int tolerance = 40;
     const QColor actual = image.pixelColor(at);
-    const bool near =
-        std::abs(actual.alpha() - expected.alpha()) <= tolerance &&
-        (expected.alpha() == 0 || (std::abs(actual.red() - expected.red()) <= tolerance &&
-                                   std::abs(actual.green() - expected.green()) <= tolerance &&
-                                   std::abs(actual.blue() - expected.blue()) <= tolerance));
-    if (near) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "at (" << at.x() << ", " << at.y() << ") "
-           << actual.name(QColor::HexArgb).toStdString() << ", expected "
-           << expected.name(QColor::HexArgb).toStdString();
+    const bool near = std::abs(actual.alpha() - expected.alpha()) <= tolerance &&
+                      (expected.alpha() == 0 || (std::abs(actual.red() - expected.red()) <= tolerance &&
+                                                 std::abs(actual.green() - expected.green()) <= tolerance &&
+                                                 std::abs(actual.blue() - expected.blue()) <= tolerance));
+    if (near)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "at (" << at.x() << ", " << at.y() << ") "
+                                         << actual.name(QColor::HexArgb).toStdString() << ", expected "
+                                         << expected.name(QColor::HexArgb).toStdString();
 }
 
 struct Probe {
@@ -158,17 +167,17 @@ const QUuid folderID = QUuid::fromString(u"6f9619ff-8b86-d011-b42d-00c04fc964ff"
 const QUuid slotID = QUuid::fromString(u"0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"_qs);
 
 class IconImageStoreTest : public WithTestEnvironment {
-  protected:
-    [[nodiscard]] QString iconDirectory() const {
-        return environment.sharedContainer() + u"/Icons"_qs;
-    }
+protected:
+    [[nodiscard]] QString iconDirectory() const { return environment.sharedContainer() + u"/Icons"_qs; }
 
-    [[nodiscard]] QStringList storedIcons() const {
+    [[nodiscard]] QStringList storedIcons() const
+    {
         return QDir(iconDirectory()).entryList(QDir::Files | QDir::Hidden);
     }
 
     // The icon stored for the bytes, read back as the PNG it must be.
-    [[nodiscard]] QImage storedIcon(const QByteArray& data) const {
+    [[nodiscard]] QImage storedIcon(const QByteArray& data) const
+    {
         const auto name = IconImageStore::save(data, folderID, slotID);
         if (!name) {
             ADD_FAILURE() << "no icon stored";
@@ -184,7 +193,8 @@ class IconImageStoreTest : public WithTestEnvironment {
 
 } // namespace
 
-TEST_F(IconImageStoreTest, FillsTheSquareAndCutsTheOverflow) {
+TEST_F(IconImageStoreTest, FillsTheSquareAndCutsTheOverflow)
+{
     struct Case {
         const char* name;
         QImage picture;
@@ -235,7 +245,8 @@ TEST_F(IconImageStoreTest, FillsTheSquareAndCutsTheOverflow) {
     }
 }
 
-TEST_F(IconImageStoreTest, DecodesEachFormatAndKeepsTransparency) {
+TEST_F(IconImageStoreTest, DecodesEachFormatAndKeepsTransparency)
+{
     const auto supported = QImageReader::supportedImageFormats();
     // 200 × 100: a transparent band over the top quarter, red left, blue
     // right. Filled, the band covers the top 60 rows, the halves meet at 120.
@@ -271,7 +282,8 @@ TEST_F(IconImageStoreTest, DecodesEachFormatAndKeepsTransparency) {
 
 // A phone stores a photo as the sensor saw it and records how to turn it;
 // the icon must show it upright, as the upright picture stored as PNG would.
-TEST_F(IconImageStoreTest, TurnsJPEGUprightByItsOrientation) {
+TEST_F(IconImageStoreTest, TurnsJPEGUprightByItsOrientation)
+{
     // Large enough that the codec decodes it shrunk.
     const QImage stored = grid({1200, 600}, 3, 2, {red, green, blue, yellow, magenta, cyan});
     struct Case {
@@ -297,7 +309,8 @@ TEST_F(IconImageStoreTest, TurnsJPEGUprightByItsOrientation) {
     }
 }
 
-TEST_F(IconImageStoreTest, ResizesToTheGivenSide) {
+TEST_F(IconImageStoreTest, ResizesToTheGivenSide)
+{
     const auto png = IconImageStore::resizedPNG(grid({150, 30}, 3, 1, {red, green, blue}), 60);
     ASSERT_TRUE(png.has_value());
     const QImage image = QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_ARGB32);
@@ -307,7 +320,8 @@ TEST_F(IconImageStoreTest, ResizesToTheGivenSide) {
     EXPECT_FALSE(IconImageStore::resizedPNG(QImage(), 60).has_value());
 }
 
-TEST_F(IconImageStoreTest, BytesThatAreNoPictureGiveNoFile) {
+TEST_F(IconImageStoreTest, BytesThatAreNoPictureGiveNoFile)
+{
     const QByteArray cases[] = {
         {},
         "hello, not a picture",
@@ -322,15 +336,15 @@ TEST_F(IconImageStoreTest, BytesThatAreNoPictureGiveNoFile) {
     EXPECT_EQ(storedIcons(), QStringList());
 }
 
-TEST_F(IconImageStoreTest, EveryImportGetsANewName) {
+TEST_F(IconImageStoreTest, EveryImportGetsANewName)
+{
     const QByteArray png = encoded(grid({50, 50}, 1, 1, {red}), "png");
     const auto first = IconImageStore::save(png, folderID, slotID);
     const auto second = IconImageStore::save(png, folderID, slotID);
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
-    const QRegularExpression form(
-        u"^6F9619FF-8B86-D011-B42D-00C04FC964FF-0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D-"
-        "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$"_qs);
+    const QRegularExpression form(u"^6F9619FF-8B86-D011-B42D-00C04FC964FF-0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D-"
+                                  "[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$"_qs);
     for (const QString& name : {*first, *second}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(name.size(), 114);
@@ -341,10 +355,10 @@ TEST_F(IconImageStoreTest, EveryImportGetsANewName) {
     EXPECT_EQ(storedIcons(), expected);
 }
 
-TEST_F(IconImageStoreTest, WithoutTheGroupIconsGoToThePrivateFallback) {
+TEST_F(IconImageStoreTest, WithoutTheGroupIconsGoToThePrivateFallback)
+{
     environment.writeGroups({});
-    const auto name =
-        IconImageStore::save(encoded(grid({50, 50}, 1, 1, {red}), "png"), folderID, slotID);
+    const auto name = IconImageStore::save(encoded(grid({50, 50}, 1, 1, {red}), "png"), folderID, slotID);
     ASSERT_TRUE(name.has_value());
     const QString path = environment.privateFallback() + u"/Icons/"_qs + *name;
     EXPECT_TRUE(QFile::exists(path));
@@ -353,17 +367,18 @@ TEST_F(IconImageStoreTest, WithoutTheGroupIconsGoToThePrivateFallback) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
-TEST_F(IconImageStoreTest, FailedWriteGivesNoName) {
+TEST_F(IconImageStoreTest, FailedWriteGivesNoName)
+{
     // A file where the icon directory should be.
     writeFile(iconDirectory(), "in the way");
     const QByteArray png = encoded(grid({50, 50}, 1, 1, {red}), "png");
     EXPECT_EQ(IconImageStore::save(png, folderID, slotID), std::nullopt);
     EXPECT_EQ(readFileBytes(iconDirectory()), QByteArray("in the way"));
-    EXPECT_EQ(QDir(environment.sharedContainer()).entryList(QDir::Files | QDir::Hidden),
-              QStringList{u"Icons"_qs});
+    EXPECT_EQ(QDir(environment.sharedContainer()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Icons"_qs});
 }
 
-TEST_F(IconImageStoreTest, DeleteRemovesOnlyThatIcon) {
+TEST_F(IconImageStoreTest, DeleteRemovesOnlyThatIcon)
+{
     const QByteArray png = encoded(grid({50, 50}, 1, 1, {red}), "png");
     const auto gone = IconImageStore::save(png, folderID, slotID);
     const auto kept = IconImageStore::save(png, folderID, slotID);
@@ -374,7 +389,8 @@ TEST_F(IconImageStoreTest, DeleteRemovesOnlyThatIcon) {
 }
 
 // Names come from an editable file: none of these may reach any file.
-TEST_F(IconImageStoreTest, DeleteNeverTouchesUnsafeNames) {
+TEST_F(IconImageStoreTest, DeleteNeverTouchesUnsafeNames)
+{
     const QString storage = environment.sharedContainer();
     const QStringList files{storage + u"/outside.png"_qs, iconDirectory() + u"/keep.png"_qs,
                             iconDirectory() + u"/sub/x.png"_qs};

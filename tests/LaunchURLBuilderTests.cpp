@@ -12,8 +12,8 @@ namespace {
 const QString folderText = QStringLiteral("6F9619FF-8B86-D011-B42D-00C04FC964FF");
 const QUuid folderID = QUuid::fromString(folderText);
 
-SlotConfig slotWith(SlotLaunchKind kind, const QString& value,
-                    SlotLaunchSource source = SlotLaunchSource::app) {
+SlotConfig slotWith(SlotLaunchKind kind, const QString& value, SlotLaunchSource source = SlotLaunchSource::app)
+{
     SlotConfig slot = SlotConfig::blank();
     slot.launchKind = kind;
     slot.launchValue = value;
@@ -21,11 +21,13 @@ SlotConfig slotWith(SlotLaunchKind kind, const QString& value,
     return slot;
 }
 
-QString urlText(const std::optional<QUrl>& url) {
+QString urlText(const std::optional<QUrl>& url)
+{
     return url ? url->toString(QUrl::FullyEncoded) : QStringLiteral("(none)");
 }
 
-std::string describe(const SlotLaunchAction& action) {
+std::string describe(const SlotLaunchAction& action)
+{
     switch (action.kind) {
     case SlotLaunchAction::openApplication:
         return "openApplication(" + action.bundleIdentifier.toStdString() + ")";
@@ -39,13 +41,15 @@ std::string describe(const SlotLaunchAction& action) {
     return "unconfigured";
 }
 
-SlotLaunchAction link(const char* text) {
+SlotLaunchAction link(const char* text)
+{
     return SlotLaunchAction::link(QUrl(QString::fromUtf8(text)));
 }
 
 } // namespace
 
-TEST(LaunchURLBuilderURL, BuildsTheURLOfEachKind) {
+TEST(LaunchURLBuilderURL, BuildsTheURLOfEachKind)
+{
     struct Case {
         SlotLaunchKind kind;
         QString value;
@@ -53,14 +57,11 @@ TEST(LaunchURLBuilderURL, BuildsTheURLOfEachKind) {
     };
     const Case cases[] = {
         {SlotLaunchKind::shortcut, u"Open App"_qs, u"shortcuts://run-shortcut?name=Open%20App"_qs},
-        {SlotLaunchKind::shortcut, u"微信"_qs,
-         u"shortcuts://run-shortcut?name=%E5%BE%AE%E4%BF%A1"_qs},
+        {SlotLaunchKind::shortcut, u"微信"_qs, u"shortcuts://run-shortcut?name=%E5%BE%AE%E4%BF%A1"_qs},
         {SlotLaunchKind::shortcut, u"  Morning  "_qs, u"shortcuts://run-shortcut?name=Morning"_qs},
-        {SlotLaunchKind::shortcut, u"\t晨间\n"_qs,
-         u"shortcuts://run-shortcut?name=%E6%99%A8%E9%97%B4"_qs},
+        {SlotLaunchKind::shortcut, u"\t晨间\n"_qs, u"shortcuts://run-shortcut?name=%E6%99%A8%E9%97%B4"_qs},
         // Ideographic spaces are typed with Chinese input methods.
-        {SlotLaunchKind::shortcut, u"\u3000Morning\u3000"_qs,
-         u"shortcuts://run-shortcut?name=Morning"_qs},
+        {SlotLaunchKind::shortcut, u"\u3000Morning\u3000"_qs, u"shortcuts://run-shortcut?name=Morning"_qs},
         {SlotLaunchKind::shortcut, u"   "_qs, u"(none)"_qs},
         {SlotLaunchKind::shortcut, u""_qs, u"(none)"_qs},
         {SlotLaunchKind::url, u"weixin://"_qs, u"weixin://"_qs},
@@ -84,7 +85,8 @@ TEST(LaunchURLBuilderURL, BuildsTheURLOfEachKind) {
 
 // The Shortcuts app looks the shortcut up by the decoded value, so every
 // character that means something in a query must come back as itself.
-TEST(LaunchURLBuilderURL, ShortcutNameDecodesToExactlyItself) {
+TEST(LaunchURLBuilderURL, ShortcutNameDecodesToExactlyItself)
+{
     const QString names[] = {u"100%"_qs,    u"%20"_qs,     u"A+B"_qs,         u"Tom & Jerry"_qs,
                              u"a=b&c=d"_qs, u"#1 早安"_qs, u"what?/where"_qs, u"emoji 😀"_qs};
     for (const QString& name : names) {
@@ -105,7 +107,8 @@ TEST(LaunchURLBuilderURL, ShortcutNameDecodesToExactlyItself) {
     }
 }
 
-TEST(LaunchURLBuilderAction, ResolvesEachSlot) {
+TEST(LaunchURLBuilderAction, ResolvesEachSlot)
+{
     using K = SlotLaunchKind;
     const auto app = SlotLaunchSource::app;
     const auto system = SlotLaunchSource::system;
@@ -117,8 +120,7 @@ TEST(LaunchURLBuilderAction, ResolvesEachSlot) {
     const Case cases[] = {
         {slotWith(K::application, u" com.example.app\n"_qs), false,
          SlotLaunchAction::application(u"com.example.app"_qs)},
-        {slotWith(K::application, u"com.example.app"_qs, system), true,
-         SlotLaunchAction::shortcutFromWidget()},
+        {slotWith(K::application, u"com.example.app"_qs, system), true, SlotLaunchAction::shortcutFromWidget()},
         {slotWith(K::application, u"com.example.app"_qs, system), false,
          SlotLaunchAction::application(u"com.example.app"_qs)},
         {slotWith(K::application, u"com_example.app"_qs), false, SlotLaunchAction::none()},
@@ -130,20 +132,19 @@ TEST(LaunchURLBuilderAction, ResolvesEachSlot) {
         {slotWith(K::url, u"weixin://"_qs, app), true, link("weixin://")},
         {slotWith(K::url, u"weixin"_qs), false, SlotLaunchAction::none()},
         {slotWith(K::url, u""_qs), false, SlotLaunchAction::none()},
-        {slotWith(K::shortcut, u"  Morning  "_qs), false,
-         link("shortcuts://run-shortcut?name=Morning")},
+        {slotWith(K::shortcut, u"  Morning  "_qs), false, link("shortcuts://run-shortcut?name=Morning")},
         {slotWith(K::shortcut, u"   "_qs), true, SlotLaunchAction::none()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.slot.launchValue.toStdString() + " source " +
-                     rawValue(c.slot.launchSource).toStdString() + " supports " +
-                     (c.supportsSystemShortcuts ? "true" : "false"));
+        SCOPED_TRACE(c.slot.launchValue.toStdString() + " source " + rawValue(c.slot.launchSource).toStdString() +
+                     " supports " + (c.supportsSystemShortcuts ? "true" : "false"));
         const SlotLaunchAction action = LaunchURLBuilder::action(c.slot, c.supportsSystemShortcuts);
         EXPECT_EQ(action, c.expected) << describe(action) << " != " << describe(c.expected);
     }
 }
 
-TEST(LaunchURLBuilderAction, HasAppTargetIgnoresTheSource) {
+TEST(LaunchURLBuilderAction, HasAppTargetIgnoresTheSource)
+{
     using K = SlotLaunchKind;
     const auto system = SlotLaunchSource::system;
     struct Case {
@@ -168,7 +169,8 @@ TEST(LaunchURLBuilderAction, HasAppTargetIgnoresTheSource) {
     }
 }
 
-TEST(LaunchURLBuilderIdentifier, AcceptsOnlyDottedASCIIIdentifiers) {
+TEST(LaunchURLBuilderIdentifier, AcceptsOnlyDottedASCIIIdentifiers)
+{
     struct Case {
         QString text;
         std::optional<QString> expected;
@@ -202,7 +204,8 @@ TEST(LaunchURLBuilderIdentifier, AcceptsOnlyDottedASCIIIdentifiers) {
     }
 }
 
-TEST(LaunchURLBuilderIdentifier, MapsOnlyTheBareKnownURLs) {
+TEST(LaunchURLBuilderIdentifier, MapsOnlyTheBareKnownURLs)
+{
     struct Case {
         const char* url;
         std::optional<QString> expected;
@@ -225,14 +228,14 @@ TEST(LaunchURLBuilderIdentifier, MapsOnlyTheBareKnownURLs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(LaunchURLBuilder::applicationIdentifier(QUrl(QString::fromUtf8(c.url))),
-                  c.expected);
+        EXPECT_EQ(LaunchURLBuilder::applicationIdentifier(QUrl(QString::fromUtf8(c.url))), c.expected);
     }
 }
 
 class ConfigureURLTest : public WithTestEnvironment {};
 
-TEST_F(ConfigureURLTest, ParsesFolderAndSlot) {
+TEST_F(ConfigureURLTest, ParsesFolderAndSlot)
+{
     const ConfigureTarget folderOnly{folderID, std::nullopt};
     const auto at = [](int index) { return ConfigureTarget{folderID, index}; };
     const QString base = u"quillo://configure/"_qs + folderText;
@@ -285,7 +288,8 @@ TEST_F(ConfigureURLTest, ParsesFolderAndSlot) {
     }
 }
 
-TEST_F(ConfigureURLTest, SchemeComesFromTheInfoDictionary) {
+TEST_F(ConfigureURLTest, SchemeComesFromTheInfoDictionary)
+{
     struct Case {
         QVariant value; // invalid: key absent
         QString expected;
@@ -301,13 +305,15 @@ TEST_F(ConfigureURLTest, SchemeComesFromTheInfoDictionary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.isValid() ? c.value.metaType().name() : "absent");
         QVariantMap info = TestEnvironment::standardInfo();
-        if (c.value.isValid()) info.insert(u"QuilloConfigureScheme"_qs, c.value);
+        if (c.value.isValid())
+            info.insert(u"QuilloConfigureScheme"_qs, c.value);
         environment.writeInfo(info);
         EXPECT_EQ(LaunchURLBuilder::configureScheme(Bundle::main()), c.expected);
     }
 }
 
-TEST_F(ConfigureURLTest, OnlyTheConfiguredSchemeParses) {
+TEST_F(ConfigureURLTest, OnlyTheConfiguredSchemeParses)
+{
     const QString path = u"://configure/"_qs + folderText + u"/2"_qs;
     const ConfigureTarget expected{folderID, 2};
     struct Case {
@@ -316,10 +322,8 @@ TEST_F(ConfigureURLTest, OnlyTheConfiguredSchemeParses) {
         bool parses;
     };
     const Case cases[] = {
-        {u"quilloapp"_qs, u"quilloapp"_qs + path, true},
-        {u"quilloapp"_qs, u"quillo"_qs + path, false},
-        {u"quilloapp"_qs, u"QuilloApp"_qs + path, false},
-        {u"Quillo"_qs, u"Quillo"_qs + path, true},
+        {u"quilloapp"_qs, u"quilloapp"_qs + path, true},  {u"quilloapp"_qs, u"quillo"_qs + path, false},
+        {u"quilloapp"_qs, u"QuilloApp"_qs + path, false}, {u"Quillo"_qs, u"Quillo"_qs + path, true},
         {u"Quillo"_qs, u"quillo"_qs + path, false},
     };
     for (const Case& c : cases) {
@@ -329,7 +333,8 @@ TEST_F(ConfigureURLTest, OnlyTheConfiguredSchemeParses) {
     }
 }
 
-TEST_F(ConfigureURLTest, SchemeIsReadOncePerProcess) {
+TEST_F(ConfigureURLTest, SchemeIsReadOncePerProcess)
+{
     ASSERT_EQ(LaunchURLBuilder::configureScheme(), u"quillo"_qs);
     QVariantMap info = TestEnvironment::standardInfo();
     info.insert(u"QuilloConfigureScheme"_qs, u"quilloapp"_qs);
@@ -340,7 +345,8 @@ TEST_F(ConfigureURLTest, SchemeIsReadOncePerProcess) {
 
 namespace {
 
-QuilloModel folderWith(qsizetype index, const SlotConfig& slot) {
+QuilloModel folderWith(qsizetype index, const SlotConfig& slot)
+{
     QuilloModel folder = QuilloModel::blank(u"文件夹"_qs);
     while (folder.slots.size() <= index)
         folder.slots.append(SlotConfig::blank());
@@ -348,8 +354,8 @@ QuilloModel folderWith(qsizetype index, const SlotConfig& slot) {
     return folder;
 }
 
-QuilloModel withLayouts(QuilloModel folder, FolderLayout small, FolderLayout medium,
-                        FolderLayout large) {
+QuilloModel withLayouts(QuilloModel folder, FolderLayout small, FolderLayout medium, FolderLayout large)
+{
     folder.smallLayout = small;
     folder.mediumLayout = medium;
     folder.largeLayout = large;
@@ -358,7 +364,8 @@ QuilloModel withLayouts(QuilloModel folder, FolderLayout small, FolderLayout med
 
 } // namespace
 
-TEST(LaunchURLBuilderConfiguredTarget, MatchesVisibleAppSetSlots) {
+TEST(LaunchURLBuilderConfiguredTarget, MatchesVisibleAppSetSlots)
+{
     using K = SlotLaunchKind;
     using L = FolderLayout;
     const SlotConfig weixin = slotWith(K::url, u"weixin://"_qs);
@@ -394,20 +401,13 @@ TEST(LaunchURLBuilderConfiguredTarget, MatchesVisibleAppSetSlots) {
          {folderWith(0, slotWith(K::url, u"weixin://"_qs, SlotLaunchSource::system))},
          "weixin://",
          false},
-        {"application kind",
-         {folderWith(0, slotWith(K::application, u"weixin://"_qs))},
-         "weixin://",
-         false},
+        {"application kind", {folderWith(0, slotWith(K::application, u"weixin://"_qs))}, "weixin://", false},
         {"none kind", {folderWith(0, slotWith(K::none, u"weixin://"_qs))}, "weixin://", false},
-        {"second folder",
-         {folderWith(0, SlotConfig::blank()), folderWith(7, weixin)},
-         "weixin://",
-         true},
+        {"second folder", {folderWith(0, SlotConfig::blank()), folderWith(7, weixin)}, "weixin://", true},
         {"fewer slots than the layout", {shortFolder}, "weixin://", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LaunchURLBuilder::isConfiguredTarget(QUrl(QString::fromUtf8(c.url)), c.folders),
-                  c.expected);
+        EXPECT_EQ(LaunchURLBuilder::isConfiguredTarget(QUrl(QString::fromUtf8(c.url)), c.folders), c.expected);
     }
 }

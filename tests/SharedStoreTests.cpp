@@ -17,37 +17,40 @@
 #include <sys/stat.h>
 #include <thread>
 
-static void PrintTo(const QString& text, std::ostream* out) {
+static void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
 
-static void PrintTo(const QByteArray& bytes, std::ostream* out) {
-    *out << bytes.size() << " bytes \"" << bytes.left(60).toStdString()
-         << (bytes.size() > 60 ? "…" : "") << '"';
+static void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
+    *out << bytes.size() << " bytes \"" << bytes.left(60).toStdString() << (bytes.size() > 60 ? "…" : "") << '"';
 }
 
 namespace {
 
 const QDateTime fixedTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
 
-QuilloModel folderNamed(const QString& name) {
+QuilloModel folderNamed(const QString& name)
+{
     QuilloModel folder = QuilloModel::blank(name);
     folder.createdAt = folder.updatedAt = fixedTime;
     return folder;
 }
 
 // A folder object with only the required keys; the reader fills the rest.
-QByteArray minimalFolder(const QUuid& id, const QString& name) {
-    return QStringLiteral("{\"id\": \"%1\", \"name\": \"%2\"}")
-        .arg(CanonicalUuid::toString(id), name)
-        .toUtf8();
+QByteArray minimalFolder(const QUuid& id, const QString& name)
+{
+    return QStringLiteral("{\"id\": \"%1\", \"name\": \"%2\"}").arg(CanonicalUuid::toString(id), name).toUtf8();
 }
 
-QByteArray document(const QList<QByteArray>& folders) {
+QByteArray document(const QList<QByteArray>& folders)
+{
     return '[' + folders.join(",\n") + ']';
 }
 
-QStringList names(const QList<QuilloModel>& folders) {
+QStringList names(const QList<QuilloModel>& folders)
+{
     QStringList result;
     for (const QuilloModel& folder : folders)
         result.append(folder.name);
@@ -55,7 +58,8 @@ QStringList names(const QList<QuilloModel>& folders) {
 }
 
 // Ten readable folders, the fourth with an id that is no UUID.
-QByteArray documentWithOneBadFolder() {
+QByteArray documentWithOneBadFolder()
+{
     QList<QByteArray> folders;
     for (int i = 0; i < 10; ++i)
         folders.append(minimalFolder(QUuid::createUuid(), QString::number(i)));
@@ -66,18 +70,17 @@ QByteArray documentWithOneBadFolder() {
 } // namespace
 
 class SharedStoreTest : public WithTestEnvironment {
-  protected:
+protected:
     [[nodiscard]] QString storage() const { return environment.sharedContainer(); }
-    [[nodiscard]] QString foldersPath() const {
-        return storage() + QStringLiteral("/folders.json");
-    }
-    [[nodiscard]] QStringList storageEntries() const {
-        return QDir(storage()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                         QDir::Name);
+    [[nodiscard]] QString foldersPath() const { return storage() + QStringLiteral("/folders.json"); }
+    [[nodiscard]] QStringList storageEntries() const
+    {
+        return QDir(storage()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 };
 
-TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual) {
+TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual)
+{
     QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     folder.createdAt = folder.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
     ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
@@ -87,15 +90,16 @@ TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual) {
     EXPECT_EQ(loaded.first(), folder);
 }
 
-TEST_F(SharedStoreTest, LoadKeepsFileOrder) {
-    const QList<QuilloModel> folders{folderNamed(QStringLiteral("乙")),
-                                     folderNamed(QStringLiteral("甲")),
+TEST_F(SharedStoreTest, LoadKeepsFileOrder)
+{
+    const QList<QuilloModel> folders{folderNamed(QStringLiteral("乙")), folderNamed(QStringLiteral("甲")),
                                      folderNamed(QStringLiteral("丙"))};
     ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
     EXPECT_EQ(SharedStore::shared().loadFolders(), folders);
 }
 
-TEST_F(SharedStoreTest, SavingAnEmptyListWritesAnEmptyArray) {
+TEST_F(SharedStoreTest, SavingAnEmptyListWritesAnEmptyArray)
+{
     ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
     ASSERT_TRUE(SharedStore::shared().saveFolders({}));
     const QJsonDocument written = QJsonDocument::fromJson(readFileBytes(foldersPath()));
@@ -106,7 +110,8 @@ TEST_F(SharedStoreTest, SavingAnEmptyListWritesAnEmptyArray) {
 
 // Every object of the pretty-printed file lists its keys in sorted order;
 // the writer puts one key per line.
-TEST_F(SharedStoreTest, WritesIndentedUtf8WithSortedKeys) {
+TEST_F(SharedStoreTest, WritesIndentedUtf8WithSortedKeys)
+{
     QuilloModel folder = folderNamed(QStringLiteral("工作"));
     folder.slots[0].iconFileName = QStringLiteral("a.png");
     folder.slots[0].applicationName = QStringLiteral("微信");
@@ -131,12 +136,14 @@ TEST_F(SharedStoreTest, WritesIndentedUtf8WithSortedKeys) {
             EXPECT_EQ(keys, sorted);
             ++objects;
         }
-        if (line.endsWith('{')) open.append(QStringList());
+        if (line.endsWith('{'))
+            open.append(QStringList());
     }
     EXPECT_EQ(objects, 1 + folder.slots.size());
 }
 
-TEST_F(SharedStoreTest, SavesIntoPrivateFallbackWithoutSharedContainer) {
+TEST_F(SharedStoreTest, SavesIntoPrivateFallbackWithoutSharedContainer)
+{
     environment.writeGroups({});
     const QuilloModel folder = folderNamed(QStringLiteral("本地"));
     ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
@@ -152,15 +159,16 @@ struct LoadFailure {
     friend void PrintTo(const LoadFailure& row, std::ostream* out) { *out << row.name; }
 };
 
-class SharedStoreLoadFailureTest : public WithTestEnvironment,
-                                   public ::testing::WithParamInterface<LoadFailure> {};
+class SharedStoreLoadFailureTest : public WithTestEnvironment, public ::testing::WithParamInterface<LoadFailure> {};
 
-TEST_P(SharedStoreLoadFailureTest, LoadsAnEmptyList) {
+TEST_P(SharedStoreLoadFailureTest, LoadsAnEmptyList)
+{
     GetParam().prepare(environment);
     EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
 }
 
-QString sharedFoldersPath(const TestEnvironment& environment) {
+QString sharedFoldersPath(const TestEnvironment& environment)
+{
     return environment.sharedContainer() + QStringLiteral("/folders.json");
 }
 
@@ -172,22 +180,16 @@ INSTANTIATE_TEST_SUITE_P(
                     [](TestEnvironment& environment) {
                         // A readable file in the shared container, but the bundle
                         // is neither entitled to it nor has a private one.
-                        writeFile(
-                            sharedFoldersPath(environment),
-                            document({minimalFolder(QUuid::createUuid(), QStringLiteral("x"))}));
+                        writeFile(sharedFoldersPath(environment),
+                                  document({minimalFolder(QUuid::createUuid(), QStringLiteral("x"))}));
                         environment.writeInfo({});
                         environment.writeGroups({});
                     }},
-        LoadFailure{
-            "FileIsADirectory",
-            [](TestEnvironment& environment) { QDir().mkpath(sharedFoldersPath(environment)); }},
-        LoadFailure{
-            "EmptyFile",
-            [](TestEnvironment& environment) { writeFile(sharedFoldersPath(environment), {}); }},
+        LoadFailure{"FileIsADirectory",
+                    [](TestEnvironment& environment) { QDir().mkpath(sharedFoldersPath(environment)); }},
+        LoadFailure{"EmptyFile", [](TestEnvironment& environment) { writeFile(sharedFoldersPath(environment), {}); }},
         LoadFailure{"NotJson",
-                    [](TestEnvironment& environment) {
-                        writeFile(sharedFoldersPath(environment), "[{\"id\": ");
-                    }},
+                    [](TestEnvironment& environment) { writeFile(sharedFoldersPath(environment), "[{\"id\": "); }},
         LoadFailure{"ObjectInsteadOfArray",
                     [](TestEnvironment& environment) {
                         writeFile(sharedFoldersPath(environment),
@@ -199,11 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(SharedStoreTest, FolderByIdIsTheFirstMatchInFileOrder) {
+TEST_F(SharedStoreTest, FolderByIdIsTheFirstMatchInFileOrder)
+{
     const QUuid a = QUuid::createUuid();
     const QUuid b = QUuid::createUuid();
-    writeFile(foldersPath(), document({minimalFolder(b, QStringLiteral("乙")),
-                                       minimalFolder(a, QStringLiteral("甲一")),
+    writeFile(foldersPath(), document({minimalFolder(b, QStringLiteral("乙")), minimalFolder(a, QStringLiteral("甲一")),
                                        minimalFolder(a, QStringLiteral("甲二"))}));
     const auto found = SharedStore::shared().folder(a);
     ASSERT_TRUE(found);
@@ -212,7 +214,8 @@ TEST_F(SharedStoreTest, FolderByIdIsTheFirstMatchInFileOrder) {
     EXPECT_FALSE(SharedStore::shared().folder(QUuid::createUuid()));
 }
 
-TEST_F(SharedStoreTest, FolderByIdReadsTheFileEveryTime) {
+TEST_F(SharedStoreTest, FolderByIdReadsTheFileEveryTime)
+{
     QuilloModel folder = folderNamed(QStringLiteral("旧名"));
     EXPECT_FALSE(SharedStore::shared().folder(folder.id));
     ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
@@ -223,27 +226,27 @@ TEST_F(SharedStoreTest, FolderByIdReadsTheFileEveryTime) {
 
 // A reader that opened the old file keeps reading the whole old file: the
 // new one is moved into place, never written over the old bytes.
-TEST_F(SharedStoreTest, ReplacesTheFileAsAWhole) {
+TEST_F(SharedStoreTest, ReplacesTheFileAsAWhole)
+{
     ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
     const QByteArray before = readFileBytes(foldersPath());
     QFile reader(foldersPath());
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
 
-    ASSERT_TRUE(SharedStore::shared().saveFolders(
-        {folderNamed(QStringLiteral("新一")), folderNamed(QStringLiteral("新二"))}));
+    ASSERT_TRUE(
+        SharedStore::shared().saveFolders({folderNamed(QStringLiteral("新一")), folderNamed(QStringLiteral("新二"))}));
     EXPECT_EQ(reader.readAll(), before);
     EXPECT_EQ(names(SharedStore::shared().loadFolders()),
               (QStringList{QStringLiteral("新一"), QStringLiteral("新二")}));
-    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")})
-        << "no temporary file is left";
+    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")}) << "no temporary file is left";
 }
 
 // Loads on other threads while saves alternate between two lists see one
 // list or the other, never a torn or missing file.
-TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles) {
+TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
+{
     const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
-    const QList<QuilloModel> two{folderNamed(QStringLiteral("二")),
-                                 folderNamed(QStringLiteral("三"))};
+    const QList<QuilloModel> two{folderNamed(QStringLiteral("二")), folderNamed(QStringLiteral("三"))};
     ASSERT_TRUE(SharedStore::shared().saveFolders(one));
 
     std::atomic<bool> done = false;
@@ -252,7 +255,8 @@ TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles) {
     auto read = [&] {
         while (!done) {
             const QList<QuilloModel> loaded = SharedStore::shared().loadFolders();
-            if (loaded != one && loaded != two) ++torn;
+            if (loaded != one && loaded != two)
+                ++torn;
             ++loads;
         }
     };
@@ -275,60 +279,60 @@ struct SaveFailure {
     friend void PrintTo(const SaveFailure& row, std::ostream* out) { *out << row.name; }
 };
 
-class SharedStoreSaveFailureTest : public SharedStoreTest,
-                                   public ::testing::WithParamInterface<SaveFailure> {};
+class SharedStoreSaveFailureTest : public SharedStoreTest, public ::testing::WithParamInterface<SaveFailure> {};
 
-TEST_P(SharedStoreSaveFailureTest, KeepsThePreviousFile) {
+TEST_P(SharedStoreSaveFailureTest, KeepsThePreviousFile)
+{
     const QuilloModel previous = folderNamed(QStringLiteral("旧"));
     ASSERT_TRUE(SharedStore::shared().saveFolders({previous}));
     const QByteArray before = readFileBytes(foldersPath());
 
     EXPECT_FALSE(GetParam().save(environment));
     EXPECT_EQ(readFileBytes(foldersPath()), before);
-    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")})
-        << "no temporary file is left";
+    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")}) << "no temporary file is left";
     environment.writeInfo(TestEnvironment::standardInfo());
     environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
     EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{previous});
 }
 
-QList<QuilloModel> manyFolders() {
+QList<QuilloModel> manyFolders()
+{
     QList<QuilloModel> folders;
     for (int i = 0; i < 5; ++i)
         folders.append(folderNamed(QString::number(i)));
     return folders;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SharedStoreSaveFailureTest,
-    ::testing::Values(SaveFailure{"NoStorageDirectory",
-                                  [](TestEnvironment& environment) {
-                                      environment.writeInfo({});
-                                      environment.writeGroups({});
-                                      return SharedStore::shared().saveFolders(manyFolders());
-                                  }},
-                      SaveFailure{"NumberThatCannotBeWritten",
-                                  [](TestEnvironment&) {
-                                      QList<QuilloModel> folders = manyFolders();
-                                      folders[2].iconScale =
-                                          std::numeric_limits<double>::quiet_NaN();
-                                      return SharedStore::shared().saveFolders(folders);
-                                  }},
-                      SaveFailure{"InfiniteSpacing",
-                                  [](TestEnvironment&) {
-                                      QList<QuilloModel> folders = manyFolders();
-                                      folders[0].spacing = std::numeric_limits<double>::infinity();
-                                      return SharedStore::shared().saveFolders(folders);
-                                  }},
-                      SaveFailure{"WriteFails",
-                                  [](TestEnvironment&) {
-                                      const FileSizeLimit limit(1024);
-                                      return SharedStore::shared().saveFolders(manyFolders());
-                                  }}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreSaveFailureTest,
+                         ::testing::Values(SaveFailure{"NoStorageDirectory",
+                                                       [](TestEnvironment& environment) {
+                                                           environment.writeInfo({});
+                                                           environment.writeGroups({});
+                                                           return SharedStore::shared().saveFolders(manyFolders());
+                                                       }},
+                                           SaveFailure{"NumberThatCannotBeWritten",
+                                                       [](TestEnvironment&) {
+                                                           QList<QuilloModel> folders = manyFolders();
+                                                           folders[2].iconScale =
+                                                               std::numeric_limits<double>::quiet_NaN();
+                                                           return SharedStore::shared().saveFolders(folders);
+                                                       }},
+                                           SaveFailure{"InfiniteSpacing",
+                                                       [](TestEnvironment&) {
+                                                           QList<QuilloModel> folders = manyFolders();
+                                                           folders[0].spacing = std::numeric_limits<double>::infinity();
+                                                           return SharedStore::shared().saveFolders(folders);
+                                                       }},
+                                           SaveFailure{"WriteFails",
+                                                       [](TestEnvironment&) {
+                                                           const FileSizeLimit limit(1024);
+                                                           return SharedStore::shared().saveFolders(manyFolders());
+                                                       }}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The storage directory cannot be made because a regular file is in its place.
-TEST_F(SharedStoreTest, FailsWhenTheDirectoryCannotBeCreated) {
+TEST_F(SharedStoreTest, FailsWhenTheDirectoryCannotBeCreated)
+{
     environment.writeGroups({});
     const QString fallback = environment.privateFallback();
     writeFile(fallback, "not a directory");
@@ -344,13 +348,13 @@ struct UnreadableFile {
     friend void PrintTo(const UnreadableFile& row, std::ostream* out) { *out << row.name; }
 };
 
-class SharedStoreUnreadableFileTest : public SharedStoreTest,
-                                      public ::testing::WithParamInterface<UnreadableFile> {
-  protected:
+class SharedStoreUnreadableFileTest : public SharedStoreTest, public ::testing::WithParamInterface<UnreadableFile> {
+protected:
     Clock::Override clock{QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC)};
 };
 
-TEST_P(SharedStoreUnreadableFileTest, IsKeptBeforeItIsReplaced) {
+TEST_P(SharedStoreUnreadableFileTest, IsKeptBeforeItIsReplaced)
+{
     writeFile(foldersPath(), GetParam().bytes);
     EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
     const QuilloModel folder = folderNamed(QStringLiteral("新"));
@@ -366,22 +370,22 @@ TEST_P(SharedStoreUnreadableFileTest, IsKeptBeforeItIsReplaced) {
     EXPECT_EQ(storageEntries().size(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SharedStoreUnreadableFileTest,
-    ::testing::Values(UnreadableFile{"NotJson", "{ this is not json"}, UnreadableFile{"Empty", ""},
-                      UnreadableFile{"OneBadFolderAmongTen", documentWithOneBadFolder()},
-                      UnreadableFile{"NewerFormat", "{\"version\": 2, \"folders\": []}"}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreUnreadableFileTest,
+                         ::testing::Values(UnreadableFile{"NotJson", "{ this is not json"}, UnreadableFile{"Empty", ""},
+                                           UnreadableFile{"OneBadFolderAmongTen", documentWithOneBadFolder()},
+                                           UnreadableFile{"NewerFormat", "{\"version\": 2, \"folders\": []}"}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(SharedStoreTest, ReadableFileIsReplacedWithoutACopy) {
-    writeFile(foldersPath(),
-              document({minimalFolder(QUuid::createUuid(), QStringLiteral("别人写的"))}));
+TEST_F(SharedStoreTest, ReadableFileIsReplacedWithoutACopy)
+{
+    writeFile(foldersPath(), document({minimalFolder(QUuid::createUuid(), QStringLiteral("别人写的"))}));
     ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("新"))}));
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")});
 }
 
 // Two damaged files in the same second both survive.
-TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther) {
+TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther)
+{
     const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
     writeFile(foldersPath(), "first damage");
     ASSERT_TRUE(SharedStore::shared().saveFolders({}));
@@ -391,15 +395,14 @@ TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther) {
     const QString base = storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z");
     EXPECT_EQ(readFileBytes(base), QByteArray("first damage"));
     EXPECT_EQ(storageEntries().size(), 3);
-    const QStringList kept =
-        QDir(storage()).entryList({QStringLiteral("folders.json.unreadable-*")}, QDir::Files);
+    const QStringList kept = QDir(storage()).entryList({QStringLiteral("folders.json.unreadable-*")}, QDir::Files);
     ASSERT_EQ(kept.size(), 2);
-    EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + kept.last()),
-              QByteArray("second damage"));
+    EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + kept.last()), QByteArray("second damage"));
 }
 
 // The file was damaged by someone else after this process last read it whole.
-TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad) {
+TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad)
+{
     const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
     ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
     ASSERT_EQ(SharedStore::shared().loadFolders().size(), 1);
@@ -410,14 +413,13 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad) {
     const QByteArray damaged = readFileBytes(foldersPath());
 
     ASSERT_TRUE(SharedStore::shared().saveFolders({}));
-    EXPECT_EQ(
-        readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")),
-        damaged);
+    EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")), damaged);
 }
 
 // The same, but written in place within one tick of the file system's clock:
 // size, time and inode all stay as they were when this process wrote it.
-TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick) {
+TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick)
+{
     const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
     ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
     const QByteArray path = QFile::encodeName(foldersPath());
@@ -433,7 +435,5 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 
     ASSERT_TRUE(SharedStore::shared().saveFolders({}));
-    EXPECT_EQ(
-        readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")),
-        damaged);
+    EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")), damaged);
 }

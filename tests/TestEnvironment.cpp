@@ -99,8 +99,8 @@ QString TestEnvironment::sharedContainer(const QString& group) const
 
 QString TestEnvironment::privateFallback() const
 {
-    return m_root.path()
-           + QStringLiteral("/XDG_DATA_HOME/quillo/containers/com.tovren.quillo/Library/Application Support/QuilloLocal");
+    return m_root.path() +
+           QStringLiteral("/XDG_DATA_HOME/quillo/containers/com.tovren.quillo/Library/Application Support/QuilloLocal");
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)
@@ -116,7 +116,9 @@ FileSizeLimit::FileSizeLimit(qint64 bytes)
 
 FileSizeLimit::~FileSizeLimit()
 {
-    const struct rlimit limit {rlim_t(m_savedCurrent), rlim_t(m_savedMaximum)};
+    const struct rlimit limit {
+        rlim_t(m_savedCurrent), rlim_t(m_savedMaximum)
+    };
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_savedHandler);
 }

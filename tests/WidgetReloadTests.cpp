@@ -20,24 +20,27 @@
 #include <memory>
 #include <vector>
 
-static void PrintTo(const QByteArray& bytes, std::ostream* out) {
+static void PrintTo(const QByteArray& bytes, std::ostream* out)
+{
     *out << '"' << bytes.toStdString() << '"';
 }
 
 namespace {
 
-QuilloModel folderNamed(const QString& name) {
+QuilloModel folderNamed(const QString& name)
+{
     QuilloModel folder = QuilloModel::blank(name);
     folder.createdAt = folder.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
     return folder;
 }
 
-void writeWithoutStore(const TestEnvironment& environment, const QList<QuilloModel>& folders) {
-    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
-              *FolderJson::encodeFolders(folders));
+void writeWithoutStore(const TestEnvironment& environment, const QList<QuilloModel>& folders)
+{
+    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), *FolderJson::encodeFolders(folders));
 }
 
-void restoreStandardBundle(TestEnvironment& environment) {
+void restoreStandardBundle(TestEnvironment& environment)
+{
     environment.writeInfo(TestEnvironment::standardInfo());
     environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
 }
@@ -47,8 +50,9 @@ void restoreStandardBundle(TestEnvironment& environment) {
 // Stands in for the widget host: listens where the app sends reload
 // requests and keeps what each connection delivered.
 class FakeWidgetHost {
-  public:
-    FakeWidgetHost() {
+public:
+    FakeWidgetHost()
+    {
         const QString path = WidgetCenter::socketPath();
         QDir().mkpath(QFileInfo(path).absolutePath());
         QLocalServer::removeServer(path);
@@ -58,27 +62,30 @@ class FakeWidgetHost {
 
     // Waits until this many connections have delivered a whole line, then
     // lets anything sent before them arrive too.
-    void waitForRequests(int count) {
+    void waitForRequests(int count)
+    {
         EXPECT_TRUE(QTest::qWaitFor([&] { return completed() >= count; }, 5000));
         QTest::qWait(50);
         QCoreApplication::processEvents();
         accept();
     }
 
-    [[nodiscard]] std::vector<QByteArray> received() const {
+    [[nodiscard]] std::vector<QByteArray> received() const
+    {
         std::vector<QByteArray> result;
         for (const auto& connection : m_connections)
             result.push_back(connection->bytes + connection->socket->readAll());
         return result;
     }
 
-  private:
+private:
     struct Connection {
         std::unique_ptr<QLocalSocket> socket;
         QByteArray bytes;
     };
 
-    void accept() {
+    void accept()
+    {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {
             auto connection = std::make_shared<Connection>();
             connection->socket.reset(socket);
@@ -90,7 +97,8 @@ class FakeWidgetHost {
         }
     }
 
-    [[nodiscard]] int completed() const {
+    [[nodiscard]] int completed() const
+    {
         int count = 0;
         for (const auto& connection : m_connections)
             count += connection->bytes.endsWith('\n') ? 1 : 0;
@@ -102,8 +110,9 @@ class FakeWidgetHost {
 };
 
 class WidgetReloadTest : public WithTestEnvironment {
-  protected:
-    void expectRequests(int count) {
+protected:
+    void expectRequests(int count)
+    {
         host.waitForRequests(count);
         const std::vector<QByteArray> received = host.received();
         EXPECT_EQ(int(received.size()), count);
@@ -121,50 +130,48 @@ struct Success {
     friend void PrintTo(const Success& row, std::ostream* out) { *out << row.name; }
 };
 
-class WidgetReloadSuccessTest : public WidgetReloadTest,
-                                public ::testing::WithParamInterface<Success> {};
+class WidgetReloadSuccessTest : public WidgetReloadTest, public ::testing::WithParamInterface<Success> {};
 
-TEST_P(WidgetReloadSuccessTest, SendsOneRequest) {
+TEST_P(WidgetReloadSuccessTest, SendsOneRequest)
+{
     ASSERT_TRUE(GetParam().operation(environment));
     expectRequests(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSuccessTest,
-    ::testing::Values(
-        Success{"SaveFolders",
-                [](TestEnvironment&) {
-                    return SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))});
-                }},
-        Success{"SaveEmptyList",
-                [](TestEnvironment&) { return SharedStore::shared().saveFolders({}); }},
-        Success{"SaveIntoPrivateFallback",
-                [](TestEnvironment& environment) {
-                    environment.writeGroups({});
-                    return SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))});
-                }},
-        Success{"SaveOverAnUnreadableFile",
-                [](TestEnvironment& environment) {
-                    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
-                              "damaged");
-                    return SharedStore::shared().saveFolders({});
-                }},
-        Success{"FolderStoreSave",
-                [](TestEnvironment&) {
-                    FolderStore store;
-                    return store.save(folderNamed(QStringLiteral("甲")));
-                }},
-        Success{"FolderStoreDelete",
-                [](TestEnvironment& environment) {
-                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                    // Written without the store, so that only the delete is counted.
-                    writeWithoutStore(environment, {folder});
-                    FolderStore store;
-                    return store.deleteFolder(folder);
-                }}),
+    ::testing::Values(Success{"SaveFolders",
+                              [](TestEnvironment&) {
+                                  return SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))});
+                              }},
+                      Success{"SaveEmptyList", [](TestEnvironment&) { return SharedStore::shared().saveFolders({}); }},
+                      Success{"SaveIntoPrivateFallback",
+                              [](TestEnvironment& environment) {
+                                  environment.writeGroups({});
+                                  return SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))});
+                              }},
+                      Success{"SaveOverAnUnreadableFile",
+                              [](TestEnvironment& environment) {
+                                  writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
+                                  return SharedStore::shared().saveFolders({});
+                              }},
+                      Success{"FolderStoreSave",
+                              [](TestEnvironment&) {
+                                  FolderStore store;
+                                  return store.save(folderNamed(QStringLiteral("甲")));
+                              }},
+                      Success{"FolderStoreDelete",
+                              [](TestEnvironment& environment) {
+                                  const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                  // Written without the store, so that only the delete is counted.
+                                  writeWithoutStore(environment, {folder});
+                                  FolderStore store;
+                                  return store.deleteFolder(folder);
+                              }}),
     [](const auto& row) { return std::string(row.param.name); });
 
-TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest) {
+TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
+{
     FolderStore store;
     QuilloModel folder = folderNamed(QStringLiteral("甲"));
     ASSERT_TRUE(store.save(folder));
@@ -182,10 +189,10 @@ struct Silent {
     friend void PrintTo(const Silent& row, std::ostream* out) { *out << row.name; }
 };
 
-class WidgetReloadSilentTest : public WidgetReloadTest,
-                               public ::testing::WithParamInterface<Silent> {};
+class WidgetReloadSilentTest : public WidgetReloadTest, public ::testing::WithParamInterface<Silent> {};
 
-TEST_P(WidgetReloadSilentTest, SendsNoRequest) {
+TEST_P(WidgetReloadSilentTest, SendsNoRequest)
+{
     GetParam().operation(environment);
     restoreStandardBundle(environment);
     ASSERT_TRUE(SharedStore::shared().saveFolders({}));
@@ -194,60 +201,58 @@ TEST_P(WidgetReloadSilentTest, SendsNoRequest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSilentTest,
-    ::testing::Values(
-        Silent{"NoStorageDirectory",
-               [](TestEnvironment& environment) {
-                   environment.writeInfo({});
-                   environment.writeGroups({});
-                   EXPECT_FALSE(
-                       SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))}));
-               }},
-        Silent{"EncodingFails",
-               [](TestEnvironment&) {
-                   QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                   folder.iconScale = std::numeric_limits<double>::quiet_NaN();
-                   EXPECT_FALSE(SharedStore::shared().saveFolders({folder}));
-               }},
-        Silent{"DirectoryCannotBeCreated",
-               [](TestEnvironment& environment) {
-                   environment.writeGroups({});
-                   writeFile(environment.privateFallback(), "not a directory");
-                   EXPECT_FALSE(SharedStore::shared().saveFolders({}));
-               }},
-        Silent{"WriteFails",
-               [](TestEnvironment&) {
-                   const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(
-                       SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))}));
-               }},
-        Silent{"BlankName",
-               [](TestEnvironment&) {
-                   FolderStore store;
-                   EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
-               }},
-        Silent{"FolderStoreDeleteWriteFails",
-               [](TestEnvironment& environment) {
-                   const QuilloModel gone = folderNamed(QStringLiteral("甲"));
-                   writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
-                   FolderStore store;
-                   const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(store.deleteFolder(gone));
-               }},
-        Silent{"Reads",
-               [](TestEnvironment& environment) {
-                   const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                   writeWithoutStore(environment, {folder});
-                   FolderStore store;
-                   store.reload();
-                   store.handleDeepLink(QStringLiteral("quillo://configure/") +
-                                        folder.id.toString(QUuid::WithoutBraces).toUpper());
-                   EXPECT_TRUE(store.configureRequest());
-                   EXPECT_TRUE(SharedStore::shared().folder(folder.id));
-               }}),
+    ::testing::Values(Silent{"NoStorageDirectory",
+                             [](TestEnvironment& environment) {
+                                 environment.writeInfo({});
+                                 environment.writeGroups({});
+                                 EXPECT_FALSE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))}));
+                             }},
+                      Silent{"EncodingFails",
+                             [](TestEnvironment&) {
+                                 QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                 folder.iconScale = std::numeric_limits<double>::quiet_NaN();
+                                 EXPECT_FALSE(SharedStore::shared().saveFolders({folder}));
+                             }},
+                      Silent{"DirectoryCannotBeCreated",
+                             [](TestEnvironment& environment) {
+                                 environment.writeGroups({});
+                                 writeFile(environment.privateFallback(), "not a directory");
+                                 EXPECT_FALSE(SharedStore::shared().saveFolders({}));
+                             }},
+                      Silent{"WriteFails",
+                             [](TestEnvironment&) {
+                                 const FileSizeLimit limit(1024);
+                                 EXPECT_FALSE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))}));
+                             }},
+                      Silent{"BlankName",
+                             [](TestEnvironment&) {
+                                 FolderStore store;
+                                 EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
+                             }},
+                      Silent{"FolderStoreDeleteWriteFails",
+                             [](TestEnvironment& environment) {
+                                 const QuilloModel gone = folderNamed(QStringLiteral("甲"));
+                                 writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
+                                 FolderStore store;
+                                 const FileSizeLimit limit(1024);
+                                 EXPECT_FALSE(store.deleteFolder(gone));
+                             }},
+                      Silent{"Reads",
+                             [](TestEnvironment& environment) {
+                                 const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                 writeWithoutStore(environment, {folder});
+                                 FolderStore store;
+                                 store.reload();
+                                 store.handleDeepLink(QStringLiteral("quillo://configure/") +
+                                                      folder.id.toString(QUuid::WithoutBraces).toUpper());
+                                 EXPECT_TRUE(store.configureRequest());
+                                 EXPECT_TRUE(SharedStore::shared().folder(folder.id));
+                             }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A host that ended without removing its socket: connecting is refused.
-void leaveStaleSocket(const QString& path) {
+void leaveStaleSocket(const QString& path)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QByteArray name = QFile::encodeName(path);
     sockaddr_un address{};
@@ -268,20 +273,19 @@ struct NoHost {
     friend void PrintTo(const NoHost& row, std::ostream* out) { *out << row.name; }
 };
 
-class WidgetReloadWithoutHostTest : public WithTestEnvironment,
-                                    public ::testing::WithParamInterface<NoHost> {};
+class WidgetReloadWithoutHostTest : public WithTestEnvironment, public ::testing::WithParamInterface<NoHost> {};
 
-TEST_P(WidgetReloadWithoutHostTest, SaveSucceeds) {
+TEST_P(WidgetReloadWithoutHostTest, SaveSucceeds)
+{
     GetParam().prepare();
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
     EXPECT_TRUE(SharedStore::shared().saveFolders({folder}));
     EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WidgetReloadWithoutHostTest,
-    ::testing::Values(NoHost{"NoSocket", [] {}},
-                      NoHost{"HostGone", [] { leaveStaleSocket(WidgetCenter::socketPath()); }},
-                      NoHost{"NotASocket",
-                             [] { writeFile(WidgetCenter::socketPath(), "plain file"); }}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WidgetReloadWithoutHostTest,
+                         ::testing::Values(NoHost{"NoSocket", [] {}},
+                                           NoHost{"HostGone", [] { leaveStaleSocket(WidgetCenter::socketPath()); }},
+                                           NoHost{"NotASocket",
+                                                  [] { writeFile(WidgetCenter::socketPath(), "plain file"); }}),
+                         [](const auto& row) { return std::string(row.param.name); });
