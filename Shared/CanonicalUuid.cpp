@@ -47,19 +47,25 @@ std::optional<QUuid> CanonicalUuid::parse(const QString& text)
     return parse(std::string_view(latin.constData(), std::size_t(latin.size())));
 }
 
-void CanonicalUuid::append(QByteArray& out, const QUuid& id)
+void CanonicalUuid::write(char* out, const QUuid& id)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    const QByteArray bytes = id.toRfc4122();
-    char text[36];
-    std::size_t at = 0;
+    const quint8 bytes[16] = {quint8(id.data1 >> 24), quint8(id.data1 >> 16), quint8(id.data1 >> 8), quint8(id.data1),
+                              quint8(id.data2 >> 8),  quint8(id.data2),       quint8(id.data3 >> 8), quint8(id.data3),
+                              id.data4[0],            id.data4[1],            id.data4[2],           id.data4[3],
+                              id.data4[4],            id.data4[5],            id.data4[6],           id.data4[7]};
     for (int i = 0; i < 16; ++i) {
         if (i == 4 || i == 6 || i == 8 || i == 10)
-            text[at++] = '-';
-        const auto byte = quint8(bytes[i]);
-        text[at++] = digits[byte >> 4];
-        text[at++] = digits[byte & 0xF];
+            *out++ = '-';
+        *out++ = digits[bytes[i] >> 4];
+        *out++ = digits[bytes[i] & 0xF];
     }
+}
+
+void CanonicalUuid::append(QByteArray& out, const QUuid& id)
+{
+    char text[36];
+    write(text, id);
     out.append(text, 36);
 }
 

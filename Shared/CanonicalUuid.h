@@ -14,6 +14,8 @@ namespace CanonicalUuid {
 [[nodiscard]] std::optional<QUuid> parse(std::string_view text);
 [[nodiscard]] std::optional<QUuid> parse(const QString& text);
 void append(QByteArray& out, const QUuid& id);
+// Writes the 36 characters (upper case) at `out`.
+void write(char* out, const QUuid& id);
 [[nodiscard]] QString toString(const QUuid& id);
 
 } // namespace CanonicalUuid

@@ -3,115 +3,138 @@
 #include "CanonicalUuid.h"
 #include "InternetDate.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-// Writes one pretty-printed document: two-space indents and "key" : value.
-// Callers emit the keys of each object in sorted order.
-class Writer {
+// Grows by doubling and is written through plain pointers: the document is
+// made of many tiny pieces, and container appends cost more than copying.
+class Buffer {
 public:
-    QByteArray bytes;
-    bool ok = true;
+    explicit Buffer(qsizetype expected) : m_data(expected, Qt::Uninitialized) { rebase(0); }
 
-    void beginObject() { open('{'); }
-    void endObject() { close('}'); }
-    void beginArray() { open('['); }
-    void endArray() { close(']'); }
+    void put(char c)
+    {
+        if (m_at == m_end)
+            grow(1);
+        *m_at++ = c;
+    }
+    void put(const char* text, qsizetype length)
+    {
+        std::memcpy(room(length), text, std::size_t(length));
+        m_at += length;
+    }
+    template <std::size_t N>
+    void put(const char (&literal)[N])
+    {
+        std::memcpy(room(N - 1), literal, N - 1);
+        m_at += N - 1;
+    }
+    // Space for `length` bytes at the end, counted once written by commit().
+    char* room(qsizetype length)
+    {
+        if (m_end - m_at < length)
+            grow(length);
+        return m_at;
+    }
+    void commit(qsizetype length) { m_at += length; }
 
-    void key(const char* name)
+    QByteArray take()
     {
-        separate();
-        bytes.append('"').append(name).append("\" : ");
-        m_afterKey = true;
-    }
-
-    void value(const QString& text)
-    {
-        separate();
-        appendString(text.toUtf8());
-    }
-    void value(const char* latin)
-    {
-        separate();
-        appendString(QByteArray::fromRawData(latin, qsizetype(std::strlen(latin))));
-    }
-    void value(bool flag)
-    {
-        separate();
-        bytes.append(flag ? "true" : "false");
-    }
-    void value(double number)
-    {
-        separate();
-        if (!std::isfinite(number)) {
-            ok = false;
-            return;
-        }
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
-        bytes.append(buffer, result.ptr - buffer);
-    }
-    void value(const QUuid& id)
-    {
-        separate();
-        bytes.append('"');
-        CanonicalUuid::append(bytes, id);
-        bytes.append('"');
-    }
-    void value(const QDateTime& date)
-    {
-        separate();
-        bytes.append('"');
-        ok = InternetDate::append(bytes, date) && ok;
-        bytes.append('"');
+        m_data.truncate(m_at - m_data.data());
+        return std::move(m_data);
     }
 
 private:
-    void open(char bracket)
+    void grow(qsizetype length)
     {
-        separate();
-        bytes.append(bracket);
-        ++m_depth;
-        m_first = true;
+        const qsizetype used = m_at - m_data.data();
+        m_data.resize(std::max(m_data.size() * 2, used + length + 4096));
+        rebase(used);
+    }
+    void rebase(qsizetype used)
+    {
+        m_at = m_data.data() + used;
+        m_end = m_data.data() + m_data.size();
     }
 
-    void close(char bracket)
-    {
-        --m_depth;
-        if (!m_first)
-            newline();
-        bytes.append(bracket);
-        m_first = false;
-    }
+    QByteArray m_data;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+};
 
-    // Puts the comma and line break that go before the next element.
-    void separate()
+// Writes values into the buffer; the layout around them (two-space indents,
+// "key" : value, keys in sorted order) is spelled out by the callers below.
+class Writer {
+public:
+    explicit Writer(qsizetype expected) : out(expected) {}
+
+    Buffer out;
+    bool ok = true;
+
+    void string(const QString& text)
     {
-        if (m_afterKey) {
-            m_afterKey = false;
+        // Most texts are ASCII: write them without a UTF-8 copy.
+        if (!asciiString(text))
+            utf8String(text.toUtf8());
+    }
+    void string(const char* latin) { utf8String(QByteArray::fromRawData(latin, qsizetype(std::strlen(latin)))); }
+    void boolean(bool flag)
+    {
+        if (flag)
+            out.put("true");
+        else
+            out.put("false");
+    }
+    void number(double value)
+    {
+        if (!std::isfinite(value)) {
+            ok = false;
             return;
         }
-        if (m_depth == 0)
-            return;
-        if (!m_first)
-            bytes.append(',');
-        newline();
-        m_first = false;
+        char* target = out.room(32);
+        out.commit(std::to_chars(target, target + 32, value).ptr - target);
     }
-
-    void newline()
+    void uuid(const QUuid& id)
     {
-        static constexpr char spaces[] = "\n                                ";
-        bytes.append(spaces, 1 + m_depth * 2);
+        char* target = out.room(38);
+        target[0] = target[37] = '"';
+        CanonicalUuid::write(target + 1, id);
+        out.commit(38);
+    }
+    void date(const QDateTime& value)
+    {
+        QByteArray text;
+        ok = InternetDate::append(text, value) && ok;
+        out.put('"');
+        out.put(text.constData(), text.size());
+        out.put('"');
     }
 
-    void appendString(const QByteArray& utf8)
+private:
+    bool asciiString(const QString& text)
+    {
+        const auto* const begin = reinterpret_cast<const char16_t*>(text.constData());
+        const char16_t* const end = begin + text.size();
+        for (const char16_t* at = begin; at != end; ++at)
+            if (*at >= 0x80 || *at < 0x20 || *at == u'"' || *at == u'\\')
+                return false;
+        char* target = out.room(text.size() + 2);
+        *target++ = '"';
+        for (const char16_t* at = begin; at != end; ++at)
+            *target++ = char(*at);
+        *target = '"';
+        out.commit(text.size() + 2);
+        return true;
+    }
+
+    void utf8String(const QByteArray& utf8)
     {
         static constexpr char hex[] = "0123456789abcdef";
-        bytes.append('"');
+        out.put('"');
         // Copy runs that need no escaping in one go.
         const char* run = utf8.constData();
         const char* const end = run + utf8.size();
@@ -119,106 +142,128 @@ private:
             const auto u = static_cast<unsigned char>(*at);
             if (u >= 0x20 && *at != '"' && *at != '\\')
                 continue;
-            bytes.append(run, at - run);
+            out.put(run, at - run);
             run = at + 1;
-            const char c = *at;
-            if (c == '"' || c == '\\') {
-                bytes.append('\\').append(c);
-            } else if (c == '\n') {
-                bytes.append("\\n");
-            } else if (c == '\r') {
-                bytes.append("\\r");
-            } else if (c == '\t') {
-                bytes.append("\\t");
-            } else {
-                bytes.append("\\u00").append(hex[u >> 4]).append(hex[u & 0xF]);
+            switch (*at) {
+            case '"':
+                out.put("\\\"");
+                break;
+            case '\\':
+                out.put("\\\\");
+                break;
+            case '\n':
+                out.put("\\n");
+                break;
+            case '\r':
+                out.put("\\r");
+                break;
+            case '\t':
+                out.put("\\t");
+                break;
+            default:
+                out.put("\\u00");
+                out.put(hex[u >> 4]);
+                out.put(hex[u & 0xF]);
             }
         }
-        bytes.append(run, end - run);
-        bytes.append('"');
+        out.put(run, end - run);
+        out.put('"');
     }
-
-    int m_depth = 0;
-    bool m_first = true;
-    bool m_afterKey = false;
 };
 
+template <typename Enum>
+const char* rawName(Enum value)
+{
+    return RawValueNames<Enum>::names[std::size_t(value)];
+}
+
+// A slot sits at depth 3 (document, folder, slot list): its braces are
+// indented by six spaces and its keys by eight.
 void writeSlot(Writer& w, const SlotConfig& slot)
 {
-    w.beginObject();
+    Buffer& out = w.out;
+    out.put("\n      {");
     if (slot.applicationName) {
-        w.key("applicationName");
-        w.value(*slot.applicationName);
+        out.put("\n        \"applicationName\" : ");
+        w.string(*slot.applicationName);
+        out.put(',');
     }
-    w.key("displayName");
-    w.value(slot.displayName);
+    out.put("\n        \"displayName\" : ");
+    w.string(slot.displayName);
     if (slot.iconFileName) {
-        w.key("iconFileName");
-        w.value(*slot.iconFileName);
+        out.put(",\n        \"iconFileName\" : ");
+        w.string(*slot.iconFileName);
     }
-    w.key("id");
-    w.value(slot.id);
-    w.key("launchKind");
-    w.value(RawValueNames<SlotLaunchKind>::names[std::size_t(slot.launchKind)]);
-    w.key("launchSource");
-    w.value(RawValueNames<SlotLaunchSource>::names[std::size_t(slot.launchSource)]);
-    w.key("launchValue");
-    w.value(slot.launchValue);
-    w.key("symbolName");
-    w.value(slot.symbolName);
-    w.endObject();
+    out.put(",\n        \"id\" : ");
+    w.uuid(slot.id);
+    out.put(",\n        \"launchKind\" : ");
+    w.string(rawName(slot.launchKind));
+    out.put(",\n        \"launchSource\" : ");
+    w.string(rawName(slot.launchSource));
+    out.put(",\n        \"launchValue\" : ");
+    w.string(slot.launchValue);
+    out.put(",\n        \"symbolName\" : ");
+    w.string(slot.symbolName);
+    out.put("\n      }");
 }
 
 void writeFolder(Writer& w, const QuilloModel& folder)
 {
-    w.beginObject();
-    w.key("createdAt");
-    w.value(folder.createdAt);
-    w.key("iconCornerRatio");
-    w.value(folder.iconCornerRatio);
-    w.key("iconScale");
-    w.value(folder.iconScale);
-    w.key("id");
-    w.value(folder.id);
-    w.key("isDemo");
-    w.value(folder.isDemo);
-    w.key("largeLayout");
-    w.value(folder.largeLayout.rawName());
-    w.key("layout");
-    w.value(folder.smallLayout.rawName());
-    w.key("mediumLayout");
-    w.value(folder.mediumLayout.rawName());
-    w.key("name");
-    w.value(folder.name);
-    w.key("showNames");
-    w.value(folder.showNames);
-    w.key("slots");
-    w.beginArray();
-    for (const SlotConfig& slot : folder.slots)
-        writeSlot(w, slot);
-    w.endArray();
-    w.key("spacing");
-    w.value(folder.spacing);
-    w.key("theme");
-    w.value(RawValueNames<FolderThemePreference>::names[std::size_t(folder.theme)]);
-    w.key("updatedAt");
-    w.value(folder.updatedAt);
-    w.key("widgetMargin");
-    w.value(folder.widgetMargin);
-    w.endObject();
+    Buffer& out = w.out;
+    out.put("\n  {\n    \"createdAt\" : ");
+    w.date(folder.createdAt);
+    out.put(",\n    \"iconCornerRatio\" : ");
+    w.number(folder.iconCornerRatio);
+    out.put(",\n    \"iconScale\" : ");
+    w.number(folder.iconScale);
+    out.put(",\n    \"id\" : ");
+    w.uuid(folder.id);
+    out.put(",\n    \"isDemo\" : ");
+    w.boolean(folder.isDemo);
+    out.put(",\n    \"largeLayout\" : ");
+    w.string(folder.largeLayout.rawName());
+    out.put(",\n    \"layout\" : ");
+    w.string(folder.smallLayout.rawName());
+    out.put(",\n    \"mediumLayout\" : ");
+    w.string(folder.mediumLayout.rawName());
+    out.put(",\n    \"name\" : ");
+    w.string(folder.name);
+    out.put(",\n    \"showNames\" : ");
+    w.boolean(folder.showNames);
+    out.put(",\n    \"slots\" : [");
+    for (qsizetype i = 0; i < folder.slots.size(); ++i) {
+        if (i > 0)
+            out.put(',');
+        writeSlot(w, folder.slots[i]);
+    }
+    if (!folder.slots.isEmpty())
+        out.put("\n    ");
+    out.put("],\n    \"spacing\" : ");
+    w.number(folder.spacing);
+    out.put(",\n    \"theme\" : ");
+    w.string(rawName(folder.theme));
+    out.put(",\n    \"updatedAt\" : ");
+    w.date(folder.updatedAt);
+    out.put(",\n    \"widgetMargin\" : ");
+    w.number(folder.widgetMargin);
+    out.put("\n  }");
 }
 
 } // namespace
 
 std::optional<QByteArray> FolderJson::encodeFolders(const QList<QuilloModel>& folders)
 {
-    Writer w;
-    w.bytes.reserve(1024 + folders.size() * 16 * 1024);
-    w.beginArray();
-    for (const QuilloModel& folder : folders)
-        writeFolder(w, folder);
-    w.endArray();
+    Writer w(1024 + folders.size() * 24 * 1024);
+    w.out.put('[');
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        if (i > 0)
+            w.out.put(',');
+        writeFolder(w, folders[i]);
+    }
+    if (!folders.isEmpty())
+        w.out.put('\n');
+    w.out.put(']');
     if (!w.ok)
         return std::nullopt;
-    return w.bytes;
+    return w.out.take();
 }

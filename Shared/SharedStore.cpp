@@ -63,6 +63,6 @@ QList<QuilloModel> SharedStore::loadFolders()
     if (!folders)
         return {};
     if (identity)
-        m_known = KnownFile{*identity, identity->isSettledAt(readAt), std::nullopt};
+        m_known = KnownFile{*identity, identity->isSettledAt(readAt), {}};
     return *std::move(folders);
 }

@@ -48,7 +48,7 @@ private:
     struct KnownFile {
         FileIdentity identity;
         bool settled = false;
-        std::optional<size_t> contentHash;
+        QByteArray content; // what this process wrote, to compare with
     };
 
     std::mutex m_lock;

@@ -83,6 +83,15 @@ void decodeOnly(benchmark::State& state)
     }
 }
 
+void encodeOnly(benchmark::State& state)
+{
+    const QList<QuilloModel> folders = samples(state);
+    for (auto _ : state) {
+        auto bytes = FolderJson::encodeFolders(folders);
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
 void durableReplace(benchmark::State& state)
 {
     const QByteArray bytes = writeSample(state);
@@ -104,7 +113,7 @@ void saveFolders(benchmark::State& state)
 // all of them (the heaviest file).
 void sizes(benchmark::internal::Benchmark* b)
 {
-    for (const int configured : {16, 64})
+    for (const int configured : {0, 16, 64})
         for (const int folders : {1, 10, 100})
             b->Args({folders, configured});
     b->Unit(benchmark::kMicrosecond);
@@ -113,6 +122,7 @@ void sizes(benchmark::internal::Benchmark* b)
 BENCHMARK(simdjsonParse)->Apply(sizes);
 BENCHMARK(loadFolders)->Apply(sizes);
 BENCHMARK(decodeOnly)->Apply(sizes);
+BENCHMARK(encodeOnly)->Apply(sizes);
 BENCHMARK(durableReplace)->Apply(sizes);
 BENCHMARK(saveFolders)->Apply(sizes);
 
