@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHashFunctions>
 
 std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
 {
@@ -33,7 +32,7 @@ bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
     if (!keepUnreadableFile(path) || !DurableFile::replace(path, *bytes))
         return false;
     if (const auto identity = FileIdentity::of(path))
-        m_known = KnownFile{*identity, false, qHash(*bytes)};
+        m_known = KnownFile{*identity, false, *bytes};
     else
         m_known.reset();
     WidgetCenter::shared().reloadAllTimelines();
@@ -51,7 +50,7 @@ bool SharedStore::keepUnreadableFile(const QString& path)
     if (known && m_known->settled)
         return true;
     const auto bytes = readFile(path);
-    if (bytes && known && m_known->contentHash == qHash(*bytes))
+    if (bytes && known && !m_known->content.isNull() && m_known->content == *bytes)
         return true;
     if (bytes && FolderJson::decodeFolders(*bytes, Clock::now()))
         return true;

@@ -109,8 +109,8 @@ void saveFolders(benchmark::State& state)
             std::abort();
 }
 
-// Each folder has 64 slots: a quarter of them in use (a typical grid), or
-// all of them (the heaviest file).
+// Each folder has 64 slots: none of them in use (a new folder), a quarter (a
+// typical grid), or all of them (the heaviest file).
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (const int configured : {0, 16, 64})
@@ -134,15 +134,16 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : true) {
-                realTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-                const auto bytes = run.counters.find("bytes");
-                if (bytes != run.counters.end()) {
-                    const std::string name = run.benchmark_name();
-                    megabytes[name.substr(name.find('/') + 1)] = bytes->second / 1e6;
-                }
-            }
+        // With repetitions the median stands for the run; without, the run.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string name = run.run_name.str();
+            realTimes[name] = run.GetAdjustedRealTime();
+            const auto bytes = run.counters.find("bytes");
+            if (bytes != run.counters.end())
+                megabytes[name.substr(name.find('/') + 1)] = bytes->second / 1e6;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -151,7 +152,7 @@ void printRatios(const RatioReporter& reporter)
 {
     std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us", "ratio",
                 "save us", "replace us", "ratio");
-    for (const char* n : {"1/16", "10/16", "100/16", "1/64", "10/64", "100/64"}) {
+    for (const char* n : {"1/0", "10/0", "100/0", "1/16", "10/16", "100/16", "1/64", "10/64", "100/64"}) {
         auto time = [&](const char* name) {
             const auto it = reporter.realTimes.find(std::string(name) + "/" + n);
             return it == reporter.realTimes.end() ? 0.0 : it->second;
