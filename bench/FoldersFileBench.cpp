@@ -92,6 +92,22 @@ void encodeOnly(benchmark::State& state)
     }
 }
 
+void storageLookup(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AppGroup::storageDirectoryURL());
+}
+BENCHMARK(storageLookup);
+
+void readOnly(benchmark::State& state)
+{
+    writeSample(state);
+    QByteArray buffer;
+    const QString path = foldersPath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SharedStore::readFile(path, buffer));
+}
+
 void durableReplace(benchmark::State& state)
 {
     const QByteArray bytes = writeSample(state);
@@ -123,6 +139,7 @@ BENCHMARK(simdjsonParse)->Apply(sizes);
 BENCHMARK(loadFolders)->Apply(sizes);
 BENCHMARK(decodeOnly)->Apply(sizes);
 BENCHMARK(encodeOnly)->Apply(sizes);
+BENCHMARK(readOnly)->Apply(sizes);
 BENCHMARK(durableReplace)->Apply(sizes);
 BENCHMARK(saveFolders)->Apply(sizes);
 
