@@ -70,3 +70,10 @@ QStringList Bundle::applicationGroups() const
             result.append(group.toString());
     return result;
 }
+
+QString Bundle::pathForResource(const QString& name, const QString& extension, const QString& subdirectory) const
+{
+    const QString file = extension.isEmpty() ? name : name + QLatin1Char('.') + extension;
+    const QString path = m_path + QLatin1Char('/') + subdirectory + QLatin1Char('/') + file;
+    return QFileInfo(path).isFile() ? path : QString();
+}

@@ -25,6 +25,10 @@ public:
     [[nodiscard]] QString identifier() const;
     // The app groups the bundle is entitled to.
     [[nodiscard]] QStringList applicationGroups() const;
+    // The path of the resource file "<name>[.<extension>]" in `subdirectory`
+    // of the bundle, or empty when there is no such file.
+    [[nodiscard]] QString pathForResource(const QString& name, const QString& extension,
+                                          const QString& subdirectory) const;
 
 private:
     QString m_path;

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   libsimdjson-dev libplist-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libvips-tools time bc
+  libvips-tools time bc openssl
   xvfb xauth
 )
 
