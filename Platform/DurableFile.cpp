@@ -61,21 +61,52 @@ bool finishNewFile(int fd, QByteArrayView bytes)
 
 } // namespace
 
-bool DurableFile::replace(const QString& path, QByteArrayView bytes)
+DurableFile::Replacement::Replacement(const QString& path) : m_path(path)
 {
-    QByteArray temporary;
-    const int fd = createTemporary(path, &temporary);
-    if (fd < 0)
-        return false;
-    if (!finishNewFile(fd, bytes) || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        ::unlink(temporary.constData());
-        return false;
+    m_fd = createTemporary(path, &m_temporary);
+    m_ok = m_fd >= 0;
+}
+
+DurableFile::Replacement::~Replacement()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+}
+
+bool DurableFile::Replacement::append(QByteArrayView bytes)
+{
+    m_ok = m_ok && writeAll(m_fd, bytes);
+    if (m_ok && !bytes.isEmpty()) {
+        // Start writing these pages out now; commit() waits for them.
+        ::sync_file_range(m_fd, m_written, bytes.size(), SYNC_FILE_RANGE_WRITE);
+        m_written += bytes.size();
     }
+    return m_ok;
+}
+
+bool DurableFile::Replacement::commit()
+{
+    if (!m_ok)
+        return false;
+    const bool flushed = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!flushed || !closed || ::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0)
+        return m_ok = false;
+    m_temporary.clear();
     // The new file is in place and its bytes are on disk; a failure to flush
     // the directory cannot be undone here, and reporting it would claim the
     // old file is still there.
-    syncDirectory(QFileInfo(path).absolutePath());
+    syncDirectory(QFileInfo(m_path).absolutePath());
     return true;
+}
+
+bool DurableFile::replace(const QString& path, QByteArrayView bytes)
+{
+    Replacement replacement(path);
+    return replacement.append(bytes) && replacement.commit();
 }
 
 bool DurableFile::keepCopy(const QString& source, const QString& target)

@@ -14,6 +14,28 @@ namespace DurableFile {
 // the replacement counts as made.
 [[nodiscard]] bool replace(const QString& path, QByteArrayView bytes);
 
+// A replacement written piece by piece: the disk starts writing each piece
+// while the caller makes the next, so that the final flush waits for little.
+// Destroyed without commit(), it leaves the old file as it was.
+class Replacement {
+public:
+    explicit Replacement(const QString& path);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    [[nodiscard]] bool append(QByteArrayView bytes);
+    // Flushes the file, renames it over the path and flushes the directory.
+    [[nodiscard]] bool commit();
+
+private:
+    QString m_path;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    qint64 m_written = 0;
+    bool m_ok = true;
+};
+
 // Keeps the current content of `source` under `target` (a new name that must
 // not exist yet) without changing `source`: a hard link, or a durable copy
 // where links are not possible.

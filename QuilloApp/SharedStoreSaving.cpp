@@ -25,11 +25,17 @@ bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
     const auto directory = AppGroup::storageDirectoryURL();
     if (!directory)
         return false;
-    const auto bytes = FolderJson::encodeFolders(folders);
-    if (!bytes || !QDir().mkpath(*directory))
+    if (!QDir().mkpath(*directory))
         return false;
     const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
-    if (!keepUnreadableFile(path) || !DurableFile::replace(path, *bytes))
+    if (!keepUnreadableFile(path))
+        return false;
+    // The file is written while it is encoded, so that the disk is busy
+    // with the first folders while the last are made.
+    DurableFile::Replacement replacement(path);
+    const auto bytes =
+        FolderJson::encodeFolders(folders, [&replacement](QByteArrayView piece) { return replacement.append(piece); });
+    if (!bytes || !replacement.commit())
         return false;
     if (const auto identity = FileIdentity::of(path))
         m_known = KnownFile{*identity, false, *bytes};

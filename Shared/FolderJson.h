@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 #include <optional>
 
 // Where and why a folders document failed to decode: the first violation.
@@ -36,5 +38,11 @@ inline constexpr qsizetype decoderPadding = 64;
 // Pretty-printed UTF-8 with keys sorted. Fails (nothing) for a number that is
 // not finite or a date that cannot be written.
 [[nodiscard]] std::optional<QByteArray> encodeFolders(const QList<QuilloModel>& folders);
+
+// The same, also handing the text to `sink` in pieces as it is made (so a
+// file can be written while the rest is encoded). A false from the sink
+// stops the encoding and fails it.
+[[nodiscard]] std::optional<QByteArray> encodeFolders(const QList<QuilloModel>& folders,
+                                                      const std::function<bool(QByteArrayView)>& sink);
 
 } // namespace FolderJson

@@ -27,8 +27,7 @@ public:
         std::memcpy(room(length), text, std::size_t(length));
         m_at += length;
     }
-    template <std::size_t N>
-    void put(const char (&literal)[N])
+    template <std::size_t N> void put(const char (&literal)[N])
     {
         std::memcpy(room(N - 1), literal, N - 1);
         m_at += N - 1;
@@ -41,6 +40,16 @@ public:
         return m_at;
     }
     void commit(qsizetype length) { m_at += length; }
+
+    // What was written since the last call.
+    QByteArrayView takeNew()
+    {
+        const qsizetype used = m_at - m_data.data();
+        const QByteArrayView piece(m_data.constData() + m_handedOut, used - m_handedOut);
+        m_handedOut = used;
+        return piece;
+    }
+    [[nodiscard]] qsizetype pending() const { return (m_at - m_data.constData()) - m_handedOut; }
 
     QByteArray take()
     {
@@ -64,6 +73,7 @@ private:
     QByteArray m_data;
     char* m_at = nullptr;
     char* m_end = nullptr;
+    qsizetype m_handedOut = 0;
 };
 
 // Writes values into the buffer; the layout around them (two-space indents,
@@ -171,8 +181,7 @@ private:
     }
 };
 
-template <typename Enum>
-const char* rawName(Enum value)
+template <typename Enum> const char* rawName(Enum value)
 {
     return RawValueNames<Enum>::names[std::size_t(value)];
 }
@@ -251,19 +260,28 @@ void writeFolder(Writer& w, const QuilloModel& folder)
 
 } // namespace
 
-std::optional<QByteArray> FolderJson::encodeFolders(const QList<QuilloModel>& folders)
+std::optional<QByteArray> FolderJson::encodeFolders(const QList<QuilloModel>& folders,
+                                                    const std::function<bool(QByteArrayView)>& sink)
 {
+    constexpr qsizetype pieceSize = 256 * 1024;
     Writer w(1024 + folders.size() * 24 * 1024);
     w.out.put('[');
     for (qsizetype i = 0; i < folders.size(); ++i) {
         if (i > 0)
             w.out.put(',');
         writeFolder(w, folders[i]);
+        if (!w.ok || (sink && w.out.pending() >= pieceSize && !sink(w.out.takeNew())))
+            return std::nullopt;
     }
     if (!folders.isEmpty())
         w.out.put('\n');
     w.out.put(']');
-    if (!w.ok)
+    if (!w.ok || (sink && !sink(w.out.takeNew())))
         return std::nullopt;
     return w.out.take();
+}
+
+std::optional<QByteArray> FolderJson::encodeFolders(const QList<QuilloModel>& folders)
+{
+    return encodeFolders(folders, {});
 }
