@@ -8,6 +8,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
   libsimdjson-dev libplist-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-declarative-dev qt6-declarative-dev-tools
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
+  qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
+  qml6-module-qtqml-models qml6-module-qtquick-shapes
+  fonts-noto-cjk fonts-material-design-icons-iconfont
   libvips-tools time bc openssl
   xvfb xauth
 )

@@ -10,5 +10,7 @@ int check(const QStringList& arguments);
 int normalize(const QStringList& arguments);
 int parseLink(const QStringList& arguments);
 int importIcon(const QStringList& arguments);
+int catalog(const QStringList& arguments);
+int search(const QStringList& arguments);
 
 } // namespace ToolCommands

@@ -15,6 +15,8 @@ constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
   parse-link URL                print the folder and slot of a configure link
   import-icon PICTURE --folder ID --slot ID
                                 store PICTURE as an icon file, print its name
+  catalog [QUERY]               list the shipped applications matching QUERY, by category
+  search NAME [--country cn|us] search the App Store (cn by default): identifier, name, category
 --storage DIR uses DIR instead of the app's storage directory.
 )";
 
@@ -44,6 +46,8 @@ int main(int argc, char** argv)
         {QStringLiteral("normalize"), ToolCommands::normalize},
         {QStringLiteral("parse-link"), ToolCommands::parseLink},
         {QStringLiteral("import-icon"), ToolCommands::importIcon},
+        {QStringLiteral("catalog"), ToolCommands::catalog},
+        {QStringLiteral("search"), ToolCommands::search},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
     if (command == commands.end())

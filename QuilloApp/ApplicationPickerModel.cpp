@@ -1,0 +1,314 @@
+#include "ApplicationPickerModel.h"
+
+#include "ApplicationCatalog.h"
+#include "LaunchURLBuilder.h"
+
+#include <QImageReader>
+#include <QPointer>
+
+namespace {
+
+const QString manualCategory = QStringLiteral("应用");
+
+} // namespace
+
+ApplicationPickerModel::ApplicationPickerModel(QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
+                                               UserDefaults defaults, OnSelect onSelect, QObject* parent)
+    : QObject(parent), m_catalog(std::move(catalog)), m_searching(searcher), m_defaults(std::move(defaults)),
+      m_onSelect(std::move(onSelect))
+{
+}
+
+ApplicationPickerModel::~ApplicationPickerModel()
+{
+    if (m_cancellation)
+        m_cancellation->cancel();
+}
+
+void ApplicationPickerModel::setSource(int source)
+{
+    if (source != bundled && source != store)
+        return;
+    if (source == m_source)
+        return;
+    m_source = source;
+    setSearchFocused(false);
+    Q_EMIT sourceChanged();
+}
+
+QStringList ApplicationPickerModel::sourceLabels() const
+{
+    return {QStringLiteral("常用"), QStringLiteral("App Store")};
+}
+
+void ApplicationPickerModel::setQuery(const QString& query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+    resetSearch();
+    Q_EMIT searchAllowedChanged();
+}
+
+void ApplicationPickerModel::setCountry(const QString& country)
+{
+    if (country == m_country)
+        return;
+    m_country = country;
+    Q_EMIT countryChanged();
+    resetSearch();
+}
+
+QVariantList ApplicationPickerModel::countries() const
+{
+    return {QVariantMap{{QStringLiteral("title"), QStringLiteral("中国大陆")},
+                        {QStringLiteral("value"), QStringLiteral("cn")}},
+            QVariantMap{{QStringLiteral("title"), QStringLiteral("美国")},
+                        {QStringLiteral("value"), QStringLiteral("us")}}};
+}
+
+QVariantList ApplicationPickerModel::storeResults() const
+{
+    QVariantList cells;
+    for (const ApplicationCatalogEntry& entry : m_searchState.results)
+        cells.append(cellData(entry));
+    return cells;
+}
+
+QString ApplicationPickerModel::storeResultsIdentity() const
+{
+    return m_request ? m_request->id.toString(QUuid::WithoutBraces) : QString();
+}
+
+QList<ApplicationCatalogEntry> ApplicationPickerModel::catalogMatches() const
+{
+    const QString trimmed = trimmedQuery();
+    QList<ApplicationCatalogEntry> matches;
+    for (const ApplicationCatalogEntry& entry : m_catalog)
+        if (entry.matches(trimmed))
+            matches.append(entry);
+    return matches;
+}
+
+QVariantList ApplicationPickerModel::catalogSections() const
+{
+    const QList<ApplicationCatalogEntry> matches = catalogMatches();
+    QVariantList sections;
+    for (const QString& category : ApplicationCatalog::categories()) {
+        QVariantList entries;
+        for (const ApplicationCatalogEntry& entry : matches)
+            if (entry.category == category)
+                entries.append(cellData(entry));
+        if (!entries.isEmpty())
+            sections.append(QVariantMap{{QStringLiteral("title"), category}, {QStringLiteral("entries"), entries}});
+    }
+    return sections;
+}
+
+bool ApplicationPickerModel::searchAllowed() const
+{
+    return !trimmedQuery().isEmpty() && m_searchState.state != ApplicationStoreSearchState::searching;
+}
+
+void ApplicationPickerModel::setShowsManualEntry(bool shows)
+{
+    if (shows == m_showsManualEntry)
+        return;
+    m_showsManualEntry = shows;
+    Q_EMIT showsManualEntryChanged();
+}
+
+void ApplicationPickerModel::setManualName(const QString& name)
+{
+    if (name == m_manualName)
+        return;
+    m_manualName = name;
+    Q_EMIT manualEntryChanged();
+}
+
+void ApplicationPickerModel::setManualIdentifier(const QString& identifier)
+{
+    if (identifier == m_manualIdentifier)
+        return;
+    m_manualIdentifier = identifier;
+    Q_EMIT manualEntryChanged();
+}
+
+bool ApplicationPickerModel::manualEntryAllowed() const
+{
+    return !m_manualName.trimmed().isEmpty() &&
+           LaunchURLBuilder::normalizedApplicationIdentifier(m_manualIdentifier).has_value();
+}
+
+void ApplicationPickerModel::setSearchFocused(bool focused)
+{
+    if (focused == m_searchFocused)
+        return;
+    m_searchFocused = focused;
+    Q_EMIT searchFocusChanged();
+}
+
+void ApplicationPickerModel::setAccessibilityTextSize(bool large)
+{
+    if (large == m_accessibilityTextSize)
+        return;
+    m_accessibilityTextSize = large;
+    Q_EMIT layoutChanged();
+}
+
+ApplicationPickerLayout ApplicationPickerModel::preferredLayout() const
+{
+    return fromRawValue<ApplicationPickerLayout>(m_defaults.string(QLatin1String(layoutKey)))
+        .value_or(ApplicationPickerLayout::grid);
+}
+
+ApplicationPickerLayout ApplicationPickerModel::effectiveLayout() const
+{
+    return m_accessibilityTextSize ? ApplicationPickerLayout::list : preferredLayout();
+}
+
+QString ApplicationPickerModel::layoutButtonSymbol() const
+{
+    return effectiveLayout() == ApplicationPickerLayout::grid ? QStringLiteral("list.bullet")
+                                                              : QStringLiteral("square.grid.2x2");
+}
+
+QString ApplicationPickerModel::layoutButtonLabel() const
+{
+    return effectiveLayout() == ApplicationPickerLayout::grid ? QStringLiteral("切换到列表")
+                                                              : QStringLiteral("切换到网格");
+}
+
+void ApplicationPickerModel::startSearch()
+{
+    if (trimmedQuery().isEmpty() || m_searchState.state == ApplicationStoreSearchState::searching)
+        return;
+    setSearchFocused(false);
+    setSearchState({ApplicationStoreSearchState::searching, {}});
+    const SearchRequest request{QUuid::createUuid(), trimmedQuery(), m_country};
+    m_request = request;
+    Q_EMIT searchStateChanged(); // the results' identity follows the request
+
+    // A new request cancels the one before it.
+    if (m_cancellation)
+        m_cancellation->cancel();
+    m_cancellation = ApplicationSearching::Cancellation();
+    const ApplicationSearching::Cancellation cancelled = *m_cancellation;
+    const QPointer<ApplicationPickerModel> alive(this);
+    m_searching.search(request.name, request.country, cancelled,
+                       [alive, cancelled, request](ApplicationSearching::Answer answer) {
+                           if (!alive || cancelled.isCancelled() || alive->m_request != request)
+                               return; // a late answer to an old request
+                           if (answer)
+                               alive->setSearchState({ApplicationStoreSearchState::loaded, *answer});
+                           else
+                               alive->setSearchState({ApplicationStoreSearchState::failed, {}});
+                       });
+}
+
+void ApplicationPickerModel::submitSearchKey()
+{
+    if (m_source == store)
+        startSearch();
+    setSearchFocused(false);
+}
+
+void ApplicationPickerModel::toggleLayout()
+{
+    const ApplicationPickerLayout next = preferredLayout() == ApplicationPickerLayout::grid
+                                             ? ApplicationPickerLayout::list
+                                             : ApplicationPickerLayout::grid;
+    m_defaults.setValue(QLatin1String(layoutKey), rawValue(next));
+    Q_EMIT layoutChanged();
+}
+
+void ApplicationPickerModel::chooseCatalogEntry(const QString& bundleIdentifier)
+{
+    for (const ApplicationCatalogEntry& entry : m_catalog) {
+        if (entry.bundleIdentifier == bundleIdentifier) {
+            select(entry);
+            return;
+        }
+    }
+}
+
+void ApplicationPickerModel::chooseStoreResult(int index)
+{
+    if (m_searchState.state == ApplicationStoreSearchState::loaded && index >= 0 &&
+        index < m_searchState.results.size())
+        select(m_searchState.results.at(index));
+}
+
+void ApplicationPickerModel::chooseManualEntry()
+{
+    const auto identifier = LaunchURLBuilder::normalizedApplicationIdentifier(m_manualIdentifier);
+    if (!identifier || m_manualName.trimmed().isEmpty())
+        return;
+    ApplicationCatalogEntry entry;
+    entry.bundleIdentifier = *identifier;
+    entry.name = m_manualName.trimmed();
+    entry.category = manualCategory;
+    select(entry);
+}
+
+void ApplicationPickerModel::cancel()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    resetSearch();
+    Q_EMIT dismissRequested();
+}
+
+void ApplicationPickerModel::openStorePage(const QString& url)
+{
+    const QUrl page(url, QUrl::StrictMode);
+    if (m_openStorePage && page.isValid() && !page.isEmpty())
+        m_openStorePage(page);
+}
+
+QVariantMap ApplicationPickerModel::cellData(const ApplicationCatalogEntry& entry)
+{
+    QString icon;
+    if (const auto shipped = entry.bundledIconURL(); shipped && QImageReader(shipped->toLocalFile()).canRead())
+        icon = shipped->toString();
+    else if (entry.artworkURL)
+        icon = entry.artworkURL->toString();
+    return {{QStringLiteral("bundleIdentifier"), entry.bundleIdentifier},
+            {QStringLiteral("name"), entry.name},
+            {QStringLiteral("iconSource"), icon},
+            {QStringLiteral("storeURL"), entry.storeURL ? entry.storeURL->toString() : QString()}};
+}
+
+void ApplicationPickerModel::resetSearch()
+{
+    if (m_cancellation)
+        m_cancellation->cancel();
+    m_cancellation.reset();
+    const bool hadRequest = m_request.has_value();
+    m_request.reset();
+    if (m_searchState.state != ApplicationStoreSearchState::idle || hadRequest)
+        setSearchState({ApplicationStoreSearchState::idle, {}});
+}
+
+void ApplicationPickerModel::setSearchState(ApplicationStoreSearchState state)
+{
+    if (state == m_searchState)
+        return;
+    m_searchState = std::move(state);
+    Q_EMIT searchStateChanged();
+    Q_EMIT searchAllowedChanged();
+}
+
+void ApplicationPickerModel::select(const ApplicationCatalogEntry& entry)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    setSearchFocused(false);
+    resetSearch();
+    if (m_onSelect)
+        m_onSelect(entry);
+    Q_EMIT dismissRequested();
+}

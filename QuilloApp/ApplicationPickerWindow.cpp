@@ -1,0 +1,24 @@
+#include "ApplicationPickerWindow.h"
+
+#include "QmlSymbols.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
+
+ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, QWindow* parent) : QQuickView(parent)
+{
+    // Named explicitly: under the C locale fontconfig would pick the
+    // Japanese shapes of the CJK glyphs for Chinese text.
+    QFont font = QGuiApplication::font();
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+    QGuiApplication::setFont(font);
+    engine()->rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(this));
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setTitle(QStringLiteral("选择应用"));
+    resize(phoneWidth, phoneHeight);
+    setInitialProperties({{QStringLiteral("picker"), QVariant::fromValue(&model)}});
+    setSource(QUrl(QStringLiteral("qrc:/qml/ApplicationPickerView.qml")));
+    connect(&model, &ApplicationPickerModel::dismissRequested, this, &QQuickView::close);
+}

@@ -1,0 +1,246 @@
+#include "ApplicationPickerModel.h"
+#include "TestEnvironment.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+// Records each search and lets the test answer it when it likes.
+class FakeSearch : public ApplicationSearching {
+public:
+    struct Call {
+        QString name;
+        QString country;
+        Cancellation cancelled;
+        std::function<void(Answer)> done;
+    };
+    QList<Call> calls;
+
+    void search(const QString& name, const QString& country, const Cancellation& cancelled,
+                std::function<void(Answer)> done) override
+    {
+        calls.append({name, country, cancelled, std::move(done)});
+    }
+};
+
+ApplicationCatalogEntry entry(const QString& id, const QString& name, const QString& category, QStringList aliases = {})
+{
+    ApplicationCatalogEntry e;
+    e.bundleIdentifier = id;
+    e.name = name;
+    e.category = category;
+    e.aliases = std::move(aliases);
+    return e;
+}
+
+QList<ApplicationCatalogEntry> sampleCatalog()
+{
+    return {entry(QStringLiteral("org.example.Music"), QStringLiteral("音乐"), QStringLiteral("音乐视频")),
+            entry(QStringLiteral("org.example.Chat"), QStringLiteral("聊天"), QStringLiteral("社交通讯"),
+                  {QStringLiteral("chat")}),
+            entry(QStringLiteral("org.example.Odd"), QStringLiteral("别类"), QStringLiteral("其他")),
+            entry(QStringLiteral("org.example.Mail"), QStringLiteral("邮件"), QStringLiteral("社交通讯"),
+                  {QStringLiteral("mail")})};
+}
+
+QStringList sectionTitles(const QVariantList& sections)
+{
+    QStringList titles;
+    for (const QVariant& section : sections)
+        titles.append(section.toMap().value(QStringLiteral("title")).toString());
+    return titles;
+}
+
+class ApplicationPickerModelTest : public WithTestEnvironment {
+protected:
+    FakeSearch search;
+    QList<ApplicationCatalogEntry> chosen;
+    ApplicationPickerModel model{sampleCatalog(), search, UserDefaults::standard(),
+                                 [this](const ApplicationCatalogEntry& e) { chosen.append(e); }};
+
+    void startStoreSearch(const QString& query)
+    {
+        model.setSource(ApplicationPickerModel::store);
+        model.setQuery(query);
+        model.startSearch();
+    }
+};
+
+} // namespace
+
+TEST_F(ApplicationPickerModelTest, StartsOnTheCatalogWithEverythingGroupedByHeading)
+{
+    EXPECT_EQ(model.source(), ApplicationPickerModel::bundled);
+    EXPECT_EQ(model.country(), QStringLiteral("cn"));
+    EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::idle);
+    const QVariantList sections = model.catalogSections();
+    EXPECT_EQ(sectionTitles(sections), (QStringList{QStringLiteral("社交通讯"), QStringLiteral("音乐视频")}));
+    const QVariantList chats = sections.first().toMap().value(QStringLiteral("entries")).toList();
+    ASSERT_EQ(chats.size(), 2); // catalog order within the heading
+    EXPECT_EQ(chats[0].toMap().value(QStringLiteral("name")), QStringLiteral("聊天"));
+}
+
+TEST_F(ApplicationPickerModelTest, TheQueryFiltersTheCatalog)
+{
+    model.setQuery(QStringLiteral("  MAIL "));
+    EXPECT_EQ(model.catalogMatches().size(), 1);
+    model.setQuery(QStringLiteral("nothing-like-this"));
+    EXPECT_TRUE(model.catalogSections().isEmpty());
+    model.clearQuery();
+    EXPECT_EQ(model.catalogMatches().size(), 4);
+}
+
+TEST_F(ApplicationPickerModelTest, SearchingSendsTheTrimmedQueryOnceAtATime)
+{
+    model.setQuery(QStringLiteral("   "));
+    EXPECT_FALSE(model.searchAllowed());
+    model.startSearch();
+    EXPECT_TRUE(search.calls.isEmpty());
+
+    model.setSearchFocused(true);
+    startStoreSearch(QStringLiteral("  微信 "));
+    ASSERT_EQ(search.calls.size(), 1);
+    EXPECT_EQ(search.calls[0].name, QStringLiteral("微信"));
+    EXPECT_EQ(search.calls[0].country, QStringLiteral("cn"));
+    EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::searching);
+    EXPECT_FALSE(model.isSearchFocused());
+    EXPECT_FALSE(model.searchAllowed());
+    model.startSearch();
+    EXPECT_EQ(search.calls.size(), 1);
+}
+
+TEST_F(ApplicationPickerModelTest, AnswersOfTheCurrentRequestAreShown)
+{
+    startStoreSearch(QStringLiteral("music"));
+    search.calls[0].done(QList<ApplicationCatalogEntry>{sampleCatalog().first()});
+    EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::loaded);
+    ASSERT_EQ(model.storeResults().size(), 1);
+
+    model.startSearch(); // again, for the same text: a new request
+    ASSERT_EQ(search.calls.size(), 2);
+    search.calls[1].done(std::nullopt);
+    EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::failed);
+}
+
+TEST_F(ApplicationPickerModelTest, EditingQueryOrRegionReturnsToIdleAndDropsLateAnswers)
+{
+    const struct {
+        const char* name;
+        std::function<void(ApplicationPickerModel&)> edit;
+    } edits[] = {
+        {"query", [](ApplicationPickerModel& m) { m.setQuery(QStringLiteral("musi")); }},
+        {"region", [](ApplicationPickerModel& m) { m.setCountry(QStringLiteral("us")); }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        search.calls.clear();
+        model.setCountry(QStringLiteral("cn"));
+        startStoreSearch(QStringLiteral("music"));
+        ASSERT_EQ(search.calls.size(), 1);
+        edit.edit(model);
+        EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::idle);
+        EXPECT_FALSE(model.request().has_value());
+        EXPECT_TRUE(search.calls[0].cancelled.isCancelled());
+        search.calls[0].done(QList<ApplicationCatalogEntry>{sampleCatalog().first()});
+        EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::idle);
+    }
+}
+
+TEST_F(ApplicationPickerModelTest, SwitchingSourceKeepsTheStorePage)
+{
+    startStoreSearch(QStringLiteral("music"));
+    search.calls[0].done(QList<ApplicationCatalogEntry>{sampleCatalog().first()});
+    model.setSearchFocused(true);
+    model.setSource(ApplicationPickerModel::bundled);
+    EXPECT_FALSE(model.isSearchFocused());
+    model.setSource(ApplicationPickerModel::store);
+    EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::loaded);
+    EXPECT_EQ(model.storeResults().size(), 1);
+}
+
+TEST_F(ApplicationPickerModelTest, TheSearchKeySearchesOnlyOnTheStorePage)
+{
+    model.setQuery(QStringLiteral("music"));
+    model.setSearchFocused(true);
+    model.submitSearchKey();
+    EXPECT_TRUE(search.calls.isEmpty());
+    EXPECT_FALSE(model.isSearchFocused());
+    model.setSource(ApplicationPickerModel::store);
+    model.submitSearchKey();
+    EXPECT_EQ(search.calls.size(), 1);
+}
+
+TEST_F(ApplicationPickerModelTest, TheLayoutIsRememberedAndLargeTextAlwaysLists)
+{
+    EXPECT_EQ(model.effectiveLayout(), ApplicationPickerLayout::grid);
+    EXPECT_EQ(model.layoutButtonSymbol(), QStringLiteral("list.bullet"));
+    model.toggleLayout();
+    EXPECT_EQ(model.effectiveLayout(), ApplicationPickerLayout::list);
+    EXPECT_EQ(model.layoutButtonLabel(), QStringLiteral("切换到网格"));
+
+    FakeSearch other;
+    ApplicationPickerModel next(sampleCatalog(), other, UserDefaults::standard(), {});
+    EXPECT_EQ(next.preferredLayout(), ApplicationPickerLayout::list);
+    next.toggleLayout();
+    next.setAccessibilityTextSize(true);
+    EXPECT_EQ(next.effectiveLayout(), ApplicationPickerLayout::list);
+    EXPECT_EQ(next.preferredLayout(), ApplicationPickerLayout::grid);
+}
+
+TEST_F(ApplicationPickerModelTest, ManualEntryNeedsANameAndAUsableIdentifier)
+{
+    const struct {
+        const char* name;
+        const char* identifier;
+        bool allowed;
+    } rows[] = {
+        {" 我的应用 ", " com.example.app ", true}, {"我的应用", "com..app", false},     {"我的应用", "app", false},
+        {"  ", "com.example.app", false},          {"应用", "com.exam_ple.app", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.identifier);
+        model.setManualName(QString::fromUtf8(row.name));
+        model.setManualIdentifier(QString::fromUtf8(row.identifier));
+        EXPECT_EQ(model.manualEntryAllowed(), row.allowed);
+    }
+    model.setManualName(QStringLiteral(" 我的应用 "));
+    model.setManualIdentifier(QStringLiteral(" com.example.app "));
+    QSignalSpy dismissed(&model, &ApplicationPickerModel::dismissRequested);
+    model.chooseManualEntry();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0].bundleIdentifier, QStringLiteral("com.example.app"));
+    EXPECT_EQ(chosen[0].name, QStringLiteral("我的应用"));
+    EXPECT_EQ(chosen[0].category, QStringLiteral("应用"));
+    EXPECT_TRUE(chosen[0].aliases.isEmpty());
+    EXPECT_FALSE(chosen[0].storeID || chosen[0].storeURL || chosen[0].artworkURL || chosen[0].iconFile);
+    EXPECT_EQ(dismissed.count(), 1);
+}
+
+TEST_F(ApplicationPickerModelTest, ChoosingHandsTheEntryBackAndCancellingNever)
+{
+    QSignalSpy dismissed(&model, &ApplicationPickerModel::dismissRequested);
+    model.chooseCatalogEntry(QStringLiteral("org.example.Chat"));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0], sampleCatalog()[1]);
+    EXPECT_EQ(dismissed.count(), 1);
+
+    FakeSearch other;
+    int selections = 0;
+    ApplicationPickerModel cancelled(sampleCatalog(), other, UserDefaults::standard(),
+                                     [&](const ApplicationCatalogEntry&) { ++selections; });
+    cancelled.cancel();
+    cancelled.chooseCatalogEntry(QStringLiteral("org.example.Chat"));
+    EXPECT_EQ(selections, 0);
+}
+
+TEST_F(ApplicationPickerModelTest, AStorePageLinkIsOfferedOnlyWhenThereIsOne)
+{
+    ApplicationCatalogEntry withPage = sampleCatalog().first();
+    withPage.storeURL = QUrl(QStringLiteral("https://apps.example.com/app/id1"));
+    EXPECT_EQ(ApplicationPickerModel::cellData(withPage).value(QStringLiteral("storeURL")),
+              QStringLiteral("https://apps.example.com/app/id1"));
+    EXPECT_TRUE(ApplicationPickerModel::cellData(sampleCatalog().first())
+                    .value(QStringLiteral("storeURL"))
+                    .toString()
+                    .isEmpty());
+}
