@@ -11,6 +11,11 @@ ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, 
 {
     // Named explicitly: under the C locale fontconfig would pick the
     // Japanese shapes of the CJK glyphs for Chinese text.
+    // The desktop's large-text settings raise the default font size; from
+    // about 16 points on, results are always a list.
+    constexpr qreal accessibilityPointSize = 16;
+    model.setAccessibilityTextSize(QGuiApplication::font().pointSizeF() >= accessibilityPointSize);
+
     QFont font = QGuiApplication::font();
     font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
     QGuiApplication::setFont(font);

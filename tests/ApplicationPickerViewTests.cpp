@@ -114,8 +114,8 @@ TEST_F(ApplicationPickerViewBehaviourTest, LargeTextHidesTheLayoutButtonAndCance
     int selections = 0;
     ApplicationPickerModel model(catalog(), search, UserDefaults::standard(),
                                  [&](const ApplicationCatalogEntry&) { ++selections; });
-    model.setAccessibilityTextSize(true);
     ApplicationPickerWindow window(model);
+    model.setAccessibilityTextSize(true);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_FALSE(window.rootObject()->findChild<QQuickItem*>(QStringLiteral("layoutButton"))->isVisible());
