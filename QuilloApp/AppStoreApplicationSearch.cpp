@@ -12,13 +12,13 @@
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 
 #include <simdjson.h>
 
 #include <algorithm>
+#include <latch>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 using simdjson::dom::element;
@@ -134,6 +134,17 @@ std::variant<QUrl, AppStoreError> searchURL(const QString& term, const QString& 
     return url;
 }
 
+AppStoreApplicationSearch::IconResult readShippedIcon(const QString& path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return error(AppStoreError::Kind::fileRead, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return std::optional<QByteArray>(std::move(bytes));
+}
+
 // --- The response -------------------------------------------------------
 
 QString text(std::string_view view)
@@ -195,15 +206,103 @@ Field fieldNamed(std::string_view key)
     }
 }
 
+bool isUnreservedOrSubDelimiter(char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
+        return true;
+    return std::string_view("-._~!$&'()*+,;=").find(c) != std::string_view::npos;
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the text is, beyond doubt, a URL that QUrl's strict parser takes
+// as it is: "http(s)://host[:port]" with a host of lower-case LDH labels,
+// then path, query and fragment of characters that need no escaping or are
+// escaped properly. Checking this is far cheaper than parsing a QUrl, and
+// the service's URLs all look like it; any other text is left to QUrl.
+bool isPlainWebURL(std::string_view url)
+{
+    std::size_t i = url.starts_with("https://") ? 8 : url.starts_with("http://") ? 7 : 0;
+    if (i == 0)
+        return false;
+    const std::size_t hostStart = i;
+    std::size_t labelStart = i;
+    bool numericLabel = true;
+    for (;; ++i) {
+        const char c = i < url.size() ? url[i] : '\0';
+        if ((c >= 'a' && c <= 'z') || c == '-') {
+            numericLabel = false;
+            continue;
+        }
+        if (c >= '0' && c <= '9')
+            continue;
+        const std::size_t length = i - labelStart;
+        if (length == 0 || length > 63 || url[labelStart] == '-' || url[i - 1] == '-' ||
+            url.substr(labelStart, 4) == "xn--")
+            return false;
+        if (c != '.')
+            break;
+        labelStart = i + 1;
+        numericLabel = true;
+    }
+    if (numericLabel || i - hostStart > 253) // an address, or too long a name
+        return false;
+    if (i < url.size() && url[i] == ':') {
+        const std::size_t portStart = ++i;
+        unsigned port = 0;
+        for (; i < url.size() && url[i] >= '0' && url[i] <= '9' && i - portStart < 5; ++i)
+            port = port * 10 + unsigned(url[i] - '0');
+        if (i == portStart || port > 65535)
+            return false;
+    }
+    if (i < url.size() && url[i] != '/' && url[i] != '?' && url[i] != '#')
+        return false;
+    bool inFragment = false;
+    for (; i < url.size(); ++i) {
+        const char c = url[i];
+        if (isUnreservedOrSubDelimiter(c) || c == ':' || c == '@' || c == '/' || c == '?')
+            continue;
+        if (c == '%' && i + 2 < url.size() && isHexDigit(url[i + 1]) && isHexDigit(url[i + 2])) {
+            i += 2;
+            continue;
+        }
+        if (c == '#' && !inFragment) {
+            inFragment = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+// A URL value known to be valid; parsed only when it is kept.
+struct URLText {
+    std::string_view view;
+    std::optional<QUrl> parsed; // already, when QUrl had to judge it
+};
+
+std::optional<QUrl> parsedURL(std::optional<URLText>&& value)
+{
+    if (!value)
+        return std::nullopt;
+    if (value->parsed)
+        return std::move(value->parsed);
+    // A plain text means the same to both modes, and tolerant is quicker.
+    return QUrl(text(value->view), QUrl::TolerantMode);
+}
+
 // The keys of one result that are read; absent and null are alike.
 struct StoreItem {
     std::optional<std::string_view> bundleId;
     std::optional<std::string_view> trackName;
     std::optional<std::string_view> primaryGenreName;
     std::optional<qint64> trackId;
-    std::optional<QUrl> trackViewUrl;
-    std::optional<QUrl> artworkUrl512;
-    std::optional<QUrl> artworkUrl100;
+    std::optional<URLText> trackViewUrl;
+    std::optional<URLText> artworkUrl512;
+    std::optional<URLText> artworkUrl100;
 };
 
 class ResponseDecoder {
@@ -293,17 +392,21 @@ private:
         return true;
     }
 
-    bool url(element value, std::optional<QUrl>& out)
+    bool url(element value, std::optional<URLText>& out)
     {
         std::string_view view;
         if (value.get_string().get(view) != simdjson::SUCCESS)
             return wrongType(value, "a URL string");
+        if (isPlainWebURL(view)) {
+            out = URLText{view, std::nullopt};
+            return true;
+        }
         QUrl parsed(text(view), QUrl::StrictMode);
         if (view.empty() || !parsed.isValid()) {
             fail(QStringLiteral("is not a valid URL"), true);
             return false;
         }
-        out = std::move(parsed);
+        out = URLText{view, std::move(parsed)};
         return true;
     }
 };
@@ -322,8 +425,8 @@ std::optional<ApplicationCatalogEntry> candidate(StoreItem&& item)
     entry.name = text(*item.trackName);
     entry.category = item.primaryGenreName ? text(*item.primaryGenreName) : QStringLiteral("应用");
     entry.storeID = item.trackId;
-    entry.storeURL = std::move(item.trackViewUrl);
-    entry.artworkURL = item.artworkUrl512 ? std::move(item.artworkUrl512) : std::move(item.artworkUrl100);
+    entry.storeURL = parsedURL(std::move(item.trackViewUrl));
+    entry.artworkURL = parsedURL(item.artworkUrl512 ? std::move(item.artworkUrl512) : std::move(item.artworkUrl100));
     return entry;
 }
 
@@ -342,7 +445,7 @@ std::variant<std::vector<std::optional<ApplicationCatalogEntry>>, AppStoreError>
     constexpr std::size_t maximumWorkers = 8;
     const std::size_t wanted = std::min(count / itemsPerWorker, maximumWorkers);
     const std::size_t workers =
-        wanted < 2 ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, wanted);
+        wanted < 2 ? 1 : std::clamp<std::size_t>(std::size_t(QThread::idealThreadCount()), 1, wanted);
     const auto bound = [&](std::size_t worker) { return count * worker / workers; };
 
     std::vector<std::optional<ApplicationCatalogEntry>> candidates(count);
@@ -358,17 +461,18 @@ std::variant<std::vector<std::optional<ApplicationCatalogEntry>>, AppStoreError>
             candidates[i] = candidate(std::move(*item));
         }
     };
-    std::vector<std::thread> threads;
-    for (std::size_t w = 1; w < workers; ++w) {
-        try {
-            threads.emplace_back(readRange, w);
-        } catch (const std::system_error&) {
-            readRange(w); // no thread to be had: read that range here
-        }
-    }
+    // Threads of a pool of their own: starting new ones each time would cost
+    // a good part of what they save.
+    static QThreadPool pool;
+    pool.setMaxThreadCount(int(maximumWorkers) - 1);
+    std::latch done(std::ptrdiff_t(workers - 1));
+    for (std::size_t w = 1; w < workers; ++w)
+        pool.start([&readRange, &done, w] {
+            readRange(w);
+            done.count_down();
+        });
     readRange(0);
-    for (std::thread& thread : threads)
-        thread.join();
+    done.wait();
     for (const auto& failure : failures)
         if (failure)
             return *failure;
@@ -446,7 +550,12 @@ void AppStoreApplicationSearch::search(const QString& name, const QString& count
 {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [=, this] { search(name, country, context, completion, cancellation); }, Qt::QueuedConnection);
+            this,
+            [=, this, guard = QPointer<QObject>(context)] {
+                if (!context || guard)
+                    search(name, country, guard.data(), completion, cancellation);
+            },
+            Qt::QueuedConnection);
         return;
     }
     const Completion<SearchResult> finish(this, context, std::move(completion), cancellation);
@@ -483,25 +592,17 @@ void AppStoreApplicationSearch::iconData(const ApplicationCatalogEntry& entry, Q
 {
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(
-            this, [=, this] { iconData(entry, context, completion, cancellation); }, Qt::QueuedConnection);
+            this,
+            [=, this, guard = QPointer<QObject>(context)] {
+                if (!context || guard)
+                    iconData(entry, guard.data(), completion, cancellation);
+            },
+            Qt::QueuedConnection);
         return;
     }
     const Completion<IconResult> finish(this, context, std::move(completion), cancellation);
     if (const auto shipped = entry.bundledIconURL()) {
-        QFile file(shipped->toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
-            finish(
-                error(AppStoreError::Kind::fileRead, QStringLiteral("%1: %2").arg(file.fileName(), file.errorString())),
-                true);
-            return;
-        }
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            finish(
-                error(AppStoreError::Kind::fileRead, QStringLiteral("%1: %2").arg(file.fileName(), file.errorString())),
-                true);
-        else
-            finish(std::optional<QByteArray>(std::move(bytes)), true);
+        finish(readShippedIcon(shipped->toLocalFile()), true);
         return;
     }
     if (!entry.artworkURL || !isArtworkHost(*entry.artworkURL)) {

@@ -71,7 +71,8 @@ private:
 // The object lives on the main thread; calls from other threads are moved
 // there, so its cache is only touched in one thread. Completions run on the
 // context's thread (or the main thread without a context), never before the
-// call returns, exactly once, and not at all when the context is gone.
+// call returns, exactly once while the client lives, and not at all when the
+// context is gone.
 // Once a token is cancelled, its operation ends with `cancelled` unless the
 // completion has already run: a request in flight is aborted, and a body
 // that has just arrived is dropped.
@@ -96,10 +97,12 @@ public:
     // The process's instance, created on first use on the main thread's side.
     [[nodiscard]] static AppStoreApplicationSearch& shared();
 
-    // Applications named like `name` (trimmed) in the region's store, at
-    // most 40, identifiers unique. A blank name or another region than
-    // exactly "cn" or "us" gives an empty list without a request. Answers are
-    // kept per region and lower-cased name until the process ends.
+    // Applications named like `name` (trimmed) in the region's store (the
+    // service is asked for 40), identifiers unique. A blank name or another
+    // region than exactly "cn" or "us" gives an empty list without a request.
+    // Answers are kept per region and lower-cased name until the process
+    // ends; failures are not. A status other than 200, or a body growing past
+    // maximumBodySize (cut off there), is a bad server response.
     void search(const QString& name, const QString& country, QObject* context,
                 std::function<void(const SearchResult&)> completion, const CancellationToken& cancellation = {});
 
@@ -112,7 +115,8 @@ public:
     // A search response turned into entries: the whole body is refused when
     // it is not a JSON object with a "results" array of objects, or when one
     // of the keys read is present (not null) with another type than its own
-    // (text; "trackId" an integer of 64 bits) or a URL key is not a valid URL.
+    // (text; "trackId" an integer of 64 bits) or a URL key is not a valid URL
+    // (one QUrl's strict parser takes; not empty).
     // Items without an acceptable identifier or a name are skipped, as are
     // later items with an identifier already taken.
     [[nodiscard]] static SearchResult decodeResponse(const QByteArray& body);

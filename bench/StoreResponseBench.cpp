@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -138,23 +139,41 @@ void simdjsonParse(benchmark::State& state)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
-void decodeResponse(benchmark::State& state)
+// Freeing the entries is their owner's cost, later; it is timed on its own
+// (with `freeing`) rather than hidden in either figure.
+void decode(benchmark::State& state, bool freeing)
 {
     QByteArray bytes = sample(state);
     bytes.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING)); // as the client receives it
     qsizetype results = 0;
     for (auto _ : state) {
-        auto decoded = AppStoreApplicationSearch::decodeResponse(bytes);
-        const auto* entries = std::get_if<AppStoreApplicationSearch::Entries>(&decoded);
+        auto decoded =
+            std::make_unique<AppStoreApplicationSearch::SearchResult>(AppStoreApplicationSearch::decodeResponse(bytes));
+        const auto* entries = std::get_if<AppStoreApplicationSearch::Entries>(decoded.get());
         if (!entries) {
             state.SkipWithError("the response did not decode");
             break;
         }
         results = entries->size();
         benchmark::DoNotOptimize(decoded);
+        if (!freeing)
+            state.PauseTiming();
+        decoded.reset();
+        if (!freeing)
+            state.ResumeTiming();
     }
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
     state.counters["results"] = double(results);
+}
+
+void decodeResponse(benchmark::State& state)
+{
+    decode(state, false);
+}
+
+void decodeAndFree(benchmark::State& state)
+{
+    decode(state, true);
 }
 
 void shapes(benchmark::internal::Benchmark* b)
@@ -164,6 +183,7 @@ void shapes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(simdjsonParse)->Apply(shapes);
 BENCHMARK(decodeResponse)->Apply(shapes);
+BENCHMARK(decodeAndFree)->Apply(shapes);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -186,18 +206,21 @@ public:
 
 void printRatios(const RatioReporter& reporter)
 {
-    std::printf("\n%-18s %8s %12s %12s %7s\n", "description bytes", "results", "decode us", "simdjson us", "ratio");
+    std::printf("\n%-18s %8s %12s %12s %7s %14s %7s\n", "description bytes", "results", "decode us", "simdjson us",
+                "ratio", "and free us", "ratio");
     for (const char* shape : {"1500", "90000"}) {
         const auto time = [&](const char* name) {
             const auto it = reporter.realTimes.find(std::string(name) + "/" + shape);
             return it == reporter.realTimes.end() ? 0.0 : it->second;
         };
-        const double decode = time("decodeResponse"), parse = time("simdjsonParse");
-        if (decode == 0.0 || parse == 0.0)
+        const double decoding = time("decodeResponse"), freeing = time("decodeAndFree");
+        const double parse = time("simdjsonParse");
+        if (decoding == 0.0 || freeing == 0.0 || parse == 0.0)
             continue; // filtered out
         const auto count = reporter.results.find(shape);
-        std::printf("%-18s %8.0f %12.1f %12.1f %6.2fx\n", shape, count == reporter.results.end() ? 0.0 : count->second,
-                    decode, parse, decode / parse);
+        std::printf("%-18s %8.0f %12.1f %12.1f %6.2fx %14.1f %6.2fx\n", shape,
+                    count == reporter.results.end() ? 0.0 : count->second, decoding, parse, decoding / parse, freeing,
+                    freeing / parse);
     }
     std::printf("4,000,000-byte responses; goal: decoding within 2x of the simdjson parse\n");
 }

@@ -428,6 +428,79 @@ TEST(AppStoreResponseTest, LongAnswersKeepTheirOrderAndTheirFirstFailure)
         << std::get<AppStoreError>(result).description.toStdString();
 }
 
+// A URL is valid exactly when QUrl's strict parser takes it, however the
+// decoder comes to know it.
+TEST(AppStoreResponseTest, URLTextsAreValidAsQUrlStrictlyParsesThem)
+{
+    const QString longLabel(64, QLatin1Char('a'));
+    const QString texts[] = {
+        QStringLiteral(
+            "https://is1-ssl.mzstatic.com/image/thumb/Purple/v4/aa/AppIcon-0-1x_U007emarketing.png/512x512bb.jpg"),
+        QStringLiteral("https://apps.apple.com/cn/app/%E5%BE%AE%E4%BF%A1/id414478124?uo=4"),
+        QStringLiteral("http://example.com"),
+        QStringLiteral("https://example.com:443/a?b=c&d=e;f#frag"),
+        QStringLiteral("https://example.com:65535/"),
+        QStringLiteral("https://example.com:65536/"),
+        QStringLiteral("https://example.com:/"),
+        QStringLiteral("https://example.com?x"),
+        QStringLiteral("https://example.com#x"),
+        QStringLiteral("https://example.com/a?b?c/d:@!$'()*+,"),
+        QStringLiteral("https://example.com/%00%ff"),
+        QStringLiteral("https://x.y/%41%2f%2F"),
+        QStringLiteral("https://a--b.example.com:00080/"),
+        QStringLiteral("https://a.com/a?b#c?d/e:@"),
+        QStringLiteral("https://a.com/&'()*+,;=!$~._-"),
+        QStringLiteral("https://a.com?"),
+        QStringLiteral("https://example.com/a%2"),
+        QStringLiteral("https://example.com/a%zz"),
+        QStringLiteral("https://example.com/a b"),
+        QStringLiteral("https://example.com/a|b"),
+        QStringLiteral("https://example.com/a^b"),
+        QStringLiteral("https://example.com/a`b"),
+        QStringLiteral("https://example.com/{a}"),
+        QStringLiteral("https://example.com/a\\b"),
+        QStringLiteral("https://example.com/a\"b"),
+        QStringLiteral("https://example.com/<a>"),
+        QStringLiteral("https://example.com/[a]"),
+        QStringLiteral("https://example.com/a#b#c"),
+        QStringLiteral("https://example.com/é"),
+        QStringLiteral("https://Example.COM/a"),
+        QStringLiteral("https://-example.com/"),
+        QStringLiteral("https://example-.com/"),
+        QStringLiteral("https://exa_mple.com/"),
+        QStringLiteral("https://xn--fiqs8s.cn/"),
+        QStringLiteral("https://xn--zz.cn/"),
+        QStringLiteral("https://例子.cn/"),
+        QStringLiteral("https://1.2.3.4/"),
+        QStringLiteral("https://999.1.1.1/"),
+        QStringLiteral("https://a..b/"),
+        QStringLiteral("https://a.b./"),
+        QStringLiteral("https://user:pw@example.com/"),
+        QStringLiteral("https://%1.com/").arg(longLabel),
+        QStringLiteral("https://"),
+        QStringLiteral("https:example.com"),
+        QStringLiteral("mailto:a@b.c"),
+        QStringLiteral("/relative/path"),
+        QStringLiteral("icon.png"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QJsonObject result = item(QStringLiteral("com.example.app"), QStringLiteral("App"));
+        result.insert(QStringLiteral("artworkUrl512"), text); // kept
+        result.insert(QStringLiteral("artworkUrl100"), text); // only checked
+        const SearchResult decoded = AppStoreApplicationSearch::decodeResponse(responseBody({result}));
+        const QUrl strict(text, QUrl::StrictMode);
+        if (text.isEmpty() || !strict.isValid()) {
+            EXPECT_TRUE(failsWith(decoded, Kind::decoding));
+            continue;
+        }
+        const Entries found = entries(decoded);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().artworkURL, strict);
+    }
+}
+
 TEST_F(AppStoreSearchTest, CancellingWhileWaitingAbandonsTheRequest)
 {
     answer(Response{200, {}, Ending::silent, {}});
