@@ -1,6 +1,7 @@
 #include "AppStoreApplicationSearch.h"
 
 #include "Bundle.h"
+#include "JsonTypeName.h"
 #include "LaunchURLBuilder.h"
 
 #include <QCoreApplication>
@@ -152,27 +153,6 @@ QString text(std::string_view view)
     return QString::fromUtf8(view.data(), qsizetype(view.size()));
 }
 
-const char* typeName(element_type type)
-{
-    switch (type) {
-    case element_type::ARRAY:
-        return "an array";
-    case element_type::OBJECT:
-        return "an object";
-    case element_type::INT64:
-    case element_type::UINT64:
-    case element_type::DOUBLE:
-        return "a number";
-    case element_type::STRING:
-        return "a string";
-    case element_type::BOOL:
-        return "a boolean";
-    case element_type::NULL_VALUE:
-        return "null";
-    }
-    return "a value";
-}
-
 enum class Field {
     ignored,
     bundleId,
@@ -314,7 +294,7 @@ public:
         m_index = index;
         simdjson::dom::object object;
         if (value.get_object().get(object) != simdjson::SUCCESS) {
-            fail(QStringLiteral("is %1, not an object").arg(QLatin1String(typeName(value.type()))));
+            fail(QStringLiteral("is %1, not an object").arg(QLatin1String(jsonTypeName(value.type()))));
             return std::nullopt;
         }
         StoreItem item;
@@ -369,7 +349,8 @@ private:
 
     bool wrongType(element value, const char* expected)
     {
-        fail(QStringLiteral("is %1, not %2").arg(QLatin1String(typeName(value.type())), QLatin1String(expected)), true);
+        fail(QStringLiteral("is %1, not %2").arg(QLatin1String(jsonTypeName(value.type())), QLatin1String(expected)),
+             true);
         return false;
     }
 
@@ -749,14 +730,15 @@ AppStoreApplicationSearch::SearchResult AppStoreApplicationSearch::decodeRespons
             QStringLiteral("the body is not JSON (%1)").arg(QLatin1String(simdjson::error_message(failure))));
     simdjson::dom::object top;
     if (root.get_object().get(top) != simdjson::SUCCESS)
-        return decodingError(QStringLiteral("the body is %1, not an object").arg(QLatin1String(typeName(root.type()))));
+        return decodingError(
+            QStringLiteral("the body is %1, not an object").arg(QLatin1String(jsonTypeName(root.type()))));
     element results;
     if (top.at_key("results").get(results) != simdjson::SUCCESS)
         return decodingError(QStringLiteral("the body has no \"results\""));
     simdjson::dom::array items;
     if (results.get_array().get(items) != simdjson::SUCCESS)
         return decodingError(
-            QStringLiteral("\"results\" is %1, not an array").arg(QLatin1String(typeName(results.type()))));
+            QStringLiteral("\"results\" is %1, not an array").arg(QLatin1String(jsonTypeName(results.type()))));
 
     auto read = readItems(items);
     if (auto* failure = std::get_if<AppStoreError>(&read))

@@ -2,6 +2,7 @@
 
 #include "CanonicalUuid.h"
 #include "InternetDate.h"
+#include "JsonTypeName.h"
 
 #include <simdjson.h>
 
@@ -30,27 +31,6 @@ QString toQString(std::string_view text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-const char* typeName(element_type type)
-{
-    switch (type) {
-    case element_type::ARRAY:
-        return "an array";
-    case element_type::OBJECT:
-        return "an object";
-    case element_type::INT64:
-    case element_type::UINT64:
-    case element_type::DOUBLE:
-        return "a number";
-    case element_type::STRING:
-        return "a string";
-    case element_type::BOOL:
-        return "a boolean";
-    case element_type::NULL_VALUE:
-        return "null";
-    }
-    return "a value";
-}
-
 // Walks the parsed document; the first violation is recorded and ends it.
 class Decoder {
 public:
@@ -60,14 +40,15 @@ public:
     {
         simdjson::dom::array folders;
         if (root.get_array().get(folders) != simdjson::SUCCESS)
-            return fail({}, QStringLiteral("the document is %1, not an array of folders").arg(typeName(root.type())));
+            return fail({},
+                        QStringLiteral("the document is %1, not an array of folders").arg(jsonTypeName(root.type())));
         QList<QuilloModel> result;
         result.reserve(qsizetype(folders.size()));
         for (element item : folders) {
             m_folderIndex = int(result.size());
             object folderObject;
             if (item.get_object().get(folderObject) != simdjson::SUCCESS)
-                return fail({}, QStringLiteral("the folder is %1, not an object").arg(typeName(item.type())));
+                return fail({}, QStringLiteral("the folder is %1, not an object").arg(jsonTypeName(item.type())));
             if (!readFolder(folderObject, result.emplaceBack())) {
                 nameFailedFolder(folderObject);
                 return std::nullopt;
@@ -92,7 +73,7 @@ private:
     bool wrongType(std::string_view key, element value, const char* expected)
     {
         fail(toQString(key),
-             QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), typeName(value.type())));
+             QStringLiteral("expected %1, found %2").arg(QLatin1String(expected), jsonTypeName(value.type())));
         return false;
     }
 
@@ -280,7 +261,7 @@ private:
         for (element item : items) {
             object slotObject;
             if (item.get_object().get(slotObject) != simdjson::SUCCESS) {
-                fail({}, QStringLiteral("the slot is %1, not an object").arg(typeName(item.type())));
+                fail({}, QStringLiteral("the slot is %1, not an object").arg(jsonTypeName(item.type())));
                 return false;
             }
             if (!readSlot(slotObject, slots.emplaceBack()))
