@@ -4,6 +4,7 @@
 #include "AppGroup.h"
 #include "DurableFile.h"
 #include "FolderJson.h"
+#include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
 
@@ -143,43 +144,19 @@ BENCHMARK(readOnly)->Apply(sizes);
 BENCHMARK(durableReplace)->Apply(sizes);
 BENCHMARK(saveFolders)->Apply(sizes);
 
-// Collects the real time per iteration of each run for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTimes;
-    std::map<std::string, double> megabytes;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the median stands for the run; without, the run.
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.str();
-            realTimes[name] = run.GetAdjustedRealTime();
-            const auto bytes = run.counters.find("bytes");
-            if (bytes != run.counters.end())
-                megabytes[name.substr(name.find('/') + 1)] = bytes->second / 1e6;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatios(const RatioReporter& reporter)
+void printRatios(const MedianReporter& reporter)
 {
     std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us", "ratio",
                 "save us", "replace us", "ratio");
     for (const char* n : {"1/0", "10/0", "100/0", "1/16", "10/16", "100/16", "1/64", "10/64", "100/64"}) {
-        auto time = [&](const char* name) {
-            const auto it = reporter.realTimes.find(std::string(name) + "/" + n);
-            return it == reporter.realTimes.end() ? 0.0 : it->second;
-        };
-        if (!reporter.megabytes.count(n))
+        const auto time = [&](const char* name) { return reporter.realTime(name, n); };
+        const auto bytes = reporter.counter(n, "bytes");
+        if (!bytes)
             continue; // filtered out
         const double load = time("loadFolders"), parse = time("simdjsonParse");
         const double save = time("saveFolders"), replace = time("durableReplace");
-        std::printf("%-14s %10.2f %12.1f %12.1f %6.2fx %10.1f %12.1f %6.2fx\n", n, reporter.megabytes.at(n), load,
-                    parse, load / parse, save, replace, save / replace);
+        std::printf("%-14s %10.2f %12.1f %12.1f %6.2fx %10.1f %12.1f %6.2fx\n", n, *bytes / 1e6, load, parse,
+                    load / parse, save, replace, save / replace);
     }
     std::printf("goals: load within 2x of the simdjson parse, save within 1.5x of the durable replace\n");
 }
@@ -194,7 +171,7 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(data.path()));
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
     benchmark::Shutdown();

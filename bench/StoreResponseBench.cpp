@@ -2,6 +2,7 @@
 // (4,000,000 bytes) against simdjson parsing the same bytes into its DOM,
 // measured in one run.
 #include "AppStoreApplicationSearch.h"
+#include "MedianReporter.h"
 
 #include <QCoreApplication>
 
@@ -185,41 +186,18 @@ BENCHMARK(simdjsonParse)->Apply(shapes);
 BENCHMARK(decodeResponse)->Apply(shapes);
 BENCHMARK(decodeAndFree)->Apply(shapes);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> realTimes;
-    std::map<std::string, double> results;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
-                continue;
-            const std::string name = run.run_name.str();
-            realTimes[name] = run.GetAdjustedRealTime();
-            if (const auto it = run.counters.find("results"); it != run.counters.end())
-                results[name.substr(name.find('/') + 1)] = it->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void printRatios(const RatioReporter& reporter)
+void printRatios(const MedianReporter& reporter)
 {
     std::printf("\n%-18s %8s %12s %12s %7s %14s %7s\n", "description bytes", "results", "decode us", "simdjson us",
                 "ratio", "and free us", "ratio");
     for (const char* shape : {"1500", "90000"}) {
-        const auto time = [&](const char* name) {
-            const auto it = reporter.realTimes.find(std::string(name) + "/" + shape);
-            return it == reporter.realTimes.end() ? 0.0 : it->second;
-        };
+        const auto time = [&](const char* name) { return reporter.realTime(name, shape); };
         const double decoding = time("decodeResponse"), freeing = time("decodeAndFree");
         const double parse = time("simdjsonParse");
         if (decoding == 0.0 || freeing == 0.0 || parse == 0.0)
             continue; // filtered out
-        const auto count = reporter.results.find(shape);
         std::printf("%-18s %8.0f %12.1f %12.1f %6.2fx %14.1f %6.2fx\n", shape,
-                    count == reporter.results.end() ? 0.0 : count->second, decoding, parse, decoding / parse, freeing,
+                    reporter.counter(shape, "results").value_or(0), decoding, parse, decoding / parse, freeing,
                     freeing / parse);
     }
     std::printf("4,000,000-byte responses; goal: decoding within 2x of the simdjson parse\n");
@@ -231,7 +209,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     printRatios(reporter);
     benchmark::Shutdown();
