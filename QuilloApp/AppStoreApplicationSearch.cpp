@@ -1,6 +1,7 @@
 #include "AppStoreApplicationSearch.h"
 
 #include "Bundle.h"
+#include "EphemeralRequest.h"
 #include "JsonTypeName.h"
 #include "LaunchURLBuilder.h"
 
@@ -87,28 +88,6 @@ QString infoText(const char* key)
 {
     const QVariant value = Bundle::main().objectForInfoDictionaryKey(QLatin1String(key));
     return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
-}
-
-// The ASCII form of the suffix with its leading dot, lower-cased as QUrl
-// gives hosts.
-QString artworkHostSuffix()
-{
-    QString suffix = infoText(artworkHostSuffixKey);
-    if (suffix.isEmpty())
-        suffix = QLatin1String(defaultArtworkHostSuffix);
-    if (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
-    const QByteArray ace = QUrl::toAce(suffix);
-    return QLatin1Char('.') + (ace.isEmpty() ? suffix.toLower() : QString::fromLatin1(ace));
-}
-
-bool isArtworkHost(const QUrl& url)
-{
-    if (url.scheme() != QLatin1String("https"))
-        return false;
-    const QString host = url.host(QUrl::FullyEncoded);
-    const QString suffix = artworkHostSuffix();
-    return host.size() > suffix.size() && host.endsWith(suffix);
 }
 
 // The request URL. The query is encoded here, every byte but the unreserved
@@ -489,6 +468,27 @@ const CancellationNotifier* CancellationToken::notifier() const
 
 // --- The client -----------------------------------------------------------
 
+// The ASCII form of the suffix with its leading dot, lower-cased as QUrl
+// gives hosts.
+QString AppStoreApplicationSearch::artworkHostSuffix()
+{
+    QString suffix = infoText(artworkHostSuffixKey);
+    if (suffix.isEmpty())
+        suffix = QLatin1String(defaultArtworkHostSuffix);
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    const QByteArray ace = QUrl::toAce(suffix);
+    return QLatin1Char('.') + (ace.isEmpty() ? suffix.toLower() : QString::fromLatin1(ace));
+}
+
+bool AppStoreApplicationSearch::isArtworkURL(const QUrl& url, const QString& suffix)
+{
+    if (url.scheme() != QLatin1String("https"))
+        return false;
+    const QString host = url.host(QUrl::FullyEncoded);
+    return host.size() > suffix.size() && host.endsWith(suffix);
+}
+
 AppStoreApplicationSearch::AppStoreApplicationSearch(QObject* parent)
     : QObject(parent), m_network(new QNetworkAccessManager(this)), m_tls(QSslConfiguration::defaultConfiguration())
 {
@@ -586,7 +586,7 @@ void AppStoreApplicationSearch::iconData(const ApplicationCatalogEntry& entry, Q
         finish(readShippedIcon(shipped->toLocalFile()), true);
         return;
     }
-    if (!entry.artworkURL || !isArtworkHost(*entry.artworkURL)) {
+    if (!entry.artworkURL || !isArtworkURL(*entry.artworkURL, artworkHostSuffix())) {
         finish(std::optional<QByteArray>(), true);
         return;
     }
@@ -662,12 +662,7 @@ void AppStoreApplicationSearch::fetch(const QUrl& url, const CancellationToken& 
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeout);
     request.setSslConfiguration(m_tls);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    makeEphemeral(request);
 
     QNetworkReply* reply = m_network->get(request);
     auto transfer = std::make_shared<Transfer>();

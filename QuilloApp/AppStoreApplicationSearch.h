@@ -121,6 +121,12 @@ public:
     // later items with an identifier already taken.
     [[nodiscard]] static SearchResult decodeResponse(const QByteArray& body);
 
+    // The artwork host suffix in force, with its leading dot, as QUrl gives hosts.
+    [[nodiscard]] static QString artworkHostSuffix();
+    // Whether icons may be downloaded from `url`: https, on a host that ends
+    // with `suffix` (as artworkHostSuffix() gives it) and is longer than it.
+    [[nodiscard]] static bool isArtworkURL(const QUrl& url, const QString& suffix);
+
     // Tests only: trust these certificates as well, connect through this
     // proxy, and give up on a silent transfer after this long.
     void trustCertificatesForTesting(const QList<QSslCertificate>& certificates);

@@ -1,5 +1,6 @@
 #include "ApplicationPickerWindow.h"
 
+#include "AppStoreApplicationSearch.h"
 #include "QmlSymbols.h"
 
 #include <QFont>
@@ -7,8 +8,11 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 
-ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, QWindow* parent) : QQuickView(parent)
+ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, QWindow* parent)
+    : QQuickView(parent),
+      m_network(std::make_unique<ArtworkNetworkAccessFactory>(AppStoreApplicationSearch::artworkHostSuffix()))
 {
+    engine()->setNetworkAccessManagerFactory(m_network.get());
     // Named explicitly: under the C locale fontconfig would pick the
     // Japanese shapes of the CJK glyphs for Chinese text.
     // The desktop's large-text settings raise the default font size; from
@@ -26,4 +30,11 @@ ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, 
     setInitialProperties({{QStringLiteral("picker"), QVariant::fromValue(&model)}});
     setSource(QUrl(QStringLiteral("qrc:/qml/ApplicationPickerView.qml")));
     connect(&model, &ApplicationPickerModel::dismissRequested, this, &QQuickView::close);
+}
+
+ApplicationPickerWindow::~ApplicationPickerWindow()
+{
+    // The engine outlives this part of the window; it must not ask a
+    // factory that is gone.
+    engine()->setNetworkAccessManagerFactory(nullptr);
 }

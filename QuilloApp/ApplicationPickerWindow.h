@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ApplicationPickerModel.h"
+#include "ArtworkNetworkAccess.h"
 
 #include <QQuickView>
+
+#include <memory>
 
 // Shows the application picker on its own, in a phone-sized window: for the
 // slot editor to present, and for tests and screenshots. Closes itself when
@@ -15,4 +18,8 @@ public:
     static constexpr int phoneHeight = 844;
 
     explicit ApplicationPickerWindow(ApplicationPickerModel& model, QWindow* parent = nullptr);
+    ~ApplicationPickerWindow() override;
+
+private:
+    std::unique_ptr<ArtworkNetworkAccessFactory> m_network;
 };

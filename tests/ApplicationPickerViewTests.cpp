@@ -124,3 +124,30 @@ TEST_F(ApplicationPickerViewBehaviourTest, LargeTextHidesTheLayoutButtonAndCance
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(selections, 0);
 }
+
+TEST_F(ApplicationPickerViewBehaviourTest, BuildsOnlyTheResultsInView)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    AnsweringSearch search;
+    for (int i = 0; i < 400; ++i)
+        search.answer.append(entry(QStringLiteral("com.example.app%1").arg(i), QStringLiteral("应用 %1").arg(i),
+                                   QStringLiteral("工具")));
+    ApplicationPickerModel model(catalog(), search, UserDefaults::standard(), {});
+    model.setSource(ApplicationPickerModel::store);
+    model.setQuery(QStringLiteral("应用"));
+    model.startSearch();
+    ApplicationPickerWindow window(model);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // Delegates are found through the visual tree; they have no QObject parent.
+    const std::function<int(const QQuickItem*)> cells = [&](const QQuickItem* item) {
+        int built = item->objectName() == QLatin1String("resultCell") && item->isVisible() ? 1 : 0;
+        for (const QQuickItem* child : item->childItems())
+            built += cells(child);
+        return built;
+    };
+    const int built = cells(window.contentItem());
+    EXPECT_GT(built, 0);
+    EXPECT_LT(built, 100);
+}

@@ -167,47 +167,20 @@ Page {
                             symbol: "magnifyingglass"
                             title: "没有匹配的常用应用"
                         }
-                        Flickable {
-                            id: catalogScroll
+                        ApplicationResultsList {
+                            id: catalogList
                             objectName: "catalogList"
                             anchors.fill: parent
                             visible: view.picker.catalogSections.length > 0
-                            contentHeight: sections.implicitHeight + 32
-                            clip: true
+                            sections: view.picker.catalogSections
+                            grid: view.grid
                             onMovementStarted: view.picker.isSearchFocused = false
+                            onChosen: entry => view.picker.chooseCatalogEntry(entry.bundleIdentifier)
+                            onShowStorePage: url => view.picker.openStorePage(url)
                             // Every change of the query shows the list from its top.
                             Connections {
                                 target: view.picker
-                                function onQueryChanged() { catalogScroll.contentY = 0 }
-                            }
-                            ColumnLayout {
-                                id: sections
-                                x: 16
-                                y: 16
-                                width: catalogScroll.width - 32
-                                spacing: 20
-                                Repeater {
-                                    model: view.picker.catalogSections
-                                    ColumnLayout {
-                                        id: section
-                                        required property var modelData
-                                        spacing: 8
-                                        Layout.fillWidth: true
-                                        Label {
-                                            text: section.modelData.title
-                                            font.bold: true
-                                            font.pixelSize: 17
-                                            Accessible.role: Accessible.Heading
-                                        }
-                                        ApplicationResultsGrid {
-                                            entries: section.modelData.entries
-                                            grid: view.grid
-                                            Layout.fillWidth: true
-                                            onChosen: (index, entry) => view.picker.chooseCatalogEntry(entry.bundleIdentifier)
-                                            onShowStorePage: url => view.picker.openStorePage(url)
-                                        }
-                                    }
-                                }
+                                function onQueryChanged() { catalogList.positionViewAtBeginning() }
                             }
                         }
                     }
@@ -279,28 +252,20 @@ Page {
                                 title: "没有找到匹配应用"
                                 description: "试试其他名称或商店地区。"
                             }
-                            Flickable {
-                                id: storeScroll
+                            ApplicationResultsList {
+                                id: storeList
                                 objectName: "storeResults"
                                 anchors.fill: parent
                                 visible: parent.state === 2 && !parent.empty
-                                contentHeight: storeGrid.implicitHeight + 32
-                                clip: true
+                                sections: [{ title: "", entries: view.picker.storeResults }]
+                                grid: view.grid
                                 onMovementStarted: view.picker.isSearchFocused = false
+                                onChosen: (entry, index) => view.picker.chooseStoreResult(index)
+                                onShowStorePage: url => view.picker.openStorePage(url)
                                 // Every new search shows its results from the top.
                                 Connections {
                                     target: view.picker
-                                    function onSearchStateChanged() { storeScroll.contentY = 0 }
-                                }
-                                ApplicationResultsGrid {
-                                    id: storeGrid
-                                    x: 16
-                                    y: 16
-                                    width: storeScroll.width - 32
-                                    entries: view.picker.storeResults
-                                    grid: view.grid
-                                    onChosen: (index, entry) => view.picker.chooseStoreResult(index)
-                                    onShowStorePage: url => view.picker.openStorePage(url)
+                                    function onSearchStateChanged() { storeList.positionViewAtBeginning() }
                                 }
                             }
                         }

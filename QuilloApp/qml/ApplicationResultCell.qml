@@ -10,6 +10,7 @@ AbstractButton {
     signal chosen()
     signal showStorePage(string url)
 
+    objectName: "resultCell"
     implicitHeight: grid ? Math.max(96, content.implicitHeight + 16) : Math.max(56, content.implicitHeight + 12)
     Accessible.name: entry.name
     onClicked: chosen()
