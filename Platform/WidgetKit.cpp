@@ -1,0 +1,54 @@
+#include "WidgetKit.h"
+
+#include <array>
+#include <utility>
+
+namespace WidgetKit {
+
+namespace {
+
+struct FamilyInfo {
+    WidgetFamily family;
+    const char* name;
+    QSizeF size;
+};
+
+const std::array<FamilyInfo, 5>& families()
+{
+    static const std::array<FamilyInfo, 5> table{{
+        {WidgetFamily::systemSmall, "small", {170, 170}},
+        {WidgetFamily::systemMedium, "medium", {364, 170}},
+        {WidgetFamily::systemLarge, "large", {364, 382}},
+        {WidgetFamily::systemExtraLarge, "extraLarge", {715, 382}},
+        {WidgetFamily::accessoryCircular, "accessoryCircular", {72, 72}},
+    }};
+    return table;
+}
+
+} // namespace
+
+QSizeF displaySize(WidgetFamily family)
+{
+    for (const FamilyInfo& info : families())
+        if (info.family == family)
+            return info.size;
+    return {};
+}
+
+QString familyName(WidgetFamily family)
+{
+    for (const FamilyInfo& info : families())
+        if (info.family == family)
+            return QLatin1String(info.name);
+    return {};
+}
+
+std::optional<WidgetFamily> familyNamed(const QString& name)
+{
+    for (const FamilyInfo& info : families())
+        if (name == QLatin1String(info.name))
+            return info.family;
+    return std::nullopt;
+}
+
+} // namespace WidgetKit
