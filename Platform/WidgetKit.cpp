@@ -51,4 +51,18 @@ std::optional<WidgetFamily> familyNamed(const QString& name)
     return std::nullopt;
 }
 
+IntentValue runSystemShortcutIntent(const SystemShortcut& shortcut)
+{
+    return {QLatin1String(runSystemShortcutIntentType),
+            {{QStringLiteral("shortcut"), shortcut.identifier}, {QStringLiteral("title"), shortcut.title}}};
+}
+
+std::optional<SystemShortcut> runSystemShortcut(const IntentValue& intent)
+{
+    const QVariant identifier = intent.parameters.value(QStringLiteral("shortcut"));
+    if (intent.type != QLatin1String(runSystemShortcutIntentType) || identifier.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return SystemShortcut{identifier.toString(), intent.parameters.value(QStringLiteral("title")).toString()};
+}
+
 } // namespace WidgetKit

@@ -43,6 +43,11 @@ struct SystemShortcut {
     friend bool operator==(const SystemShortcut&, const SystemShortcut&) = default;
 };
 
+// The system's run-shortcut intent: the host runs the shortcut itself.
+inline constexpr const char* runSystemShortcutIntentType = "RunSystemShortcutIntent";
+[[nodiscard]] IntentValue runSystemShortcutIntent(const SystemShortcut& shortcut);
+[[nodiscard]] std::optional<SystemShortcut> runSystemShortcut(const IntentValue& intent);
+
 using ParameterValue = std::variant<std::monostate, EntityValue, SystemShortcut>;
 
 // A widget's stored configuration: parameter name → chosen value. A

@@ -12,5 +12,6 @@ int parseLink(const QStringList& arguments);
 int importIcon(const QStringList& arguments);
 int catalog(const QStringList& arguments);
 int search(const QStringList& arguments);
+int render(const QStringList& arguments);
 
 } // namespace ToolCommands

@@ -17,6 +17,8 @@ constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
                                 store PICTURE as an icon file, print its name
   catalog [QUERY]               list the shipped applications matching QUERY, by category
   search NAME [--country cn|us] search the App Store (cn by default): identifier, name, category
+  render --folder FILE-OR-ID --family small|medium|large [--version 26|27] [--scale N] --out PNG
+                                draw a folder widget as the desktop shows it (by the widget host)
 --storage DIR uses DIR instead of the app's storage directory.
 )";
 
@@ -48,6 +50,7 @@ int main(int argc, char** argv)
         {QStringLiteral("import-icon"), ToolCommands::importIcon},
         {QStringLiteral("catalog"), ToolCommands::catalog},
         {QStringLiteral("search"), ToolCommands::search},
+        {QStringLiteral("render"), ToolCommands::render},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
     if (command == commands.end())

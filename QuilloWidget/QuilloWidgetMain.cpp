@@ -1,0 +1,15 @@
+#include "Bundle.h"
+#include "QuilloWidgetExtension.h"
+
+// The plug-in's entry point. The plug-in carries its own copy of the
+// platform layers, so its main bundle is its own, not the host's.
+extern "C" __attribute__((visibility("default"))) WidgetKit::WidgetExtension*
+QuilloWidgetExtensionMain(const char* bundlePath)
+{
+    static_assert(std::is_same_v<decltype(&QuilloWidgetExtensionMain), QuilloWidgetExtensionEntry>);
+    if (!bundlePath || !*bundlePath)
+        return nullptr;
+    Bundle::setMain(Bundle(QString::fromUtf8(bundlePath)));
+    static QuilloWidgetExtension extension;
+    return &extension;
+}

@@ -1,0 +1,15 @@
+#include "ResolveFolder.h"
+
+#include "SharedStore.h"
+
+#include <algorithm>
+
+std::optional<QuilloModel> resolveFolder(const std::optional<FolderEntity>& entity)
+{
+    const QList<QuilloModel> folders = SharedStore::shared().loadFolders();
+    if (!entity)
+        return folders.size() == 1 ? std::optional(folders.first()) : std::nullopt;
+    const auto found = std::find_if(folders.begin(), folders.end(),
+                                    [&](const QuilloModel& folder) { return folder.id == entity->id; });
+    return found == folders.end() ? std::nullopt : std::optional(*found);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "FolderEntity.h"
+#include "QuilloModel.h"
+
+#include <optional>
+
+// The folder a widget's configuration stands for, read afresh from the
+// folders file: the chosen folder by id (its stored name plays no part), or,
+// when none is chosen, the only folder there is.
+[[nodiscard]] std::optional<QuilloModel> resolveFolder(const std::optional<FolderEntity>& entity);

@@ -1,0 +1,25 @@
+#include "ShortcutProvider.h"
+
+#include "Clock.h"
+#include "ResolveFolder.h"
+
+ShortcutEntry ShortcutProvider::placeholder(const WidgetKit::TimelineContext&) const
+{
+    return {Clock::now(), GridShortcutIntent{}, QuilloModel::demo(), true};
+}
+
+ShortcutEntry ShortcutProvider::snapshot(const GridShortcutIntent& configuration,
+                                         const WidgetKit::TimelineContext& context) const
+{
+    std::optional<QuilloModel> folder = resolveFolder(configuration.folder);
+    if (!folder && context.isPreview)
+        folder = QuilloModel::demo();
+    return {Clock::now(), configuration, std::move(folder), context.isPreview};
+}
+
+ShortcutProvider::Timeline ShortcutProvider::timeline(const GridShortcutIntent& configuration,
+                                                      const WidgetKit::TimelineContext&) const
+{
+    return {{{Clock::now(), configuration, resolveFolder(configuration.folder), false}},
+            WidgetKit::Timeline::ReloadPolicy::never};
+}

@@ -1,0 +1,123 @@
+#include "WidgetViews.h"
+
+#include "AppGroup.h"
+#include "FolderGridView.h"
+#include "LaunchURLBuilder.h"
+#include "OpenSlotIntent.h"
+#include "SlotIconView.h"
+
+using namespace Content;
+
+namespace {
+
+const QColor systemOrange(255, 149, 0);
+
+// The grid of a folder for the family in force, with the given cells.
+Node folderGrid(const QuilloModel& folder, std::function<Node(int, const SlotConfig&, FolderWidgetSize)> cell)
+{
+    return EnvironmentReader{[folder, cell = std::move(cell)](const Environment& environment) -> Node {
+        const FolderWidgetSize size = widgetSize(environment.widgetFamily);
+        return FolderGridView{folder, size, folder.showNames, true,
+                              [cell, size](int index, const SlotConfig& slot) { return cell(index, slot, size); }}
+            .body();
+    }};
+}
+
+Node slotButton(const SlotConfig& slot, bool showNames, IntentValue intent)
+{
+    return StandardSlotCell{slot, showNames}.body().button(std::move(intent));
+}
+
+} // namespace
+
+FolderWidgetSize widgetSize(WidgetFamily family)
+{
+    switch (family) {
+    case WidgetFamily::systemMedium:
+        return FolderWidgetSize::medium;
+    case WidgetFamily::systemLarge:
+        return FolderWidgetSize::large;
+    default:
+        return FolderWidgetSize::small;
+    }
+}
+
+Node FolderWidgetView::body() const
+{
+    if (!entry.folder)
+        return WidgetEmptyView{}.body();
+    const QUuid id = entry.folder->id;
+    const bool showNames = entry.folder->showNames;
+    return folderGrid(*entry.folder, [id, showNames](int index, const SlotConfig& slot, FolderWidgetSize size) {
+        if (!LaunchURLBuilder::hasAppTarget(slot))
+            return UnconfiguredSlotCell{slot, showNames, index}.body();
+        return slotButton(slot, showNames, OpenSlotIntent(id, index, size).intentValue());
+    });
+}
+
+Node ShortcutWidgetView::body() const
+{
+    if (!entry.folder)
+        return WidgetEmptyView{}.body();
+    const bool showNames = entry.folder->showNames;
+    if (entry.isPreview)
+        return folderGrid(*entry.folder, [showNames](int, const SlotConfig& slot, FolderWidgetSize) {
+            return StandardSlotCell{slot, showNames}.body();
+        });
+    const ShortcutWidgetView view = *this;
+    const QuilloModel folder = *entry.folder;
+    return folderGrid(folder, [view, folder](int index, const SlotConfig& slot, FolderWidgetSize size) {
+        return view.shortcutCell(index, slot, folder, size);
+    });
+}
+
+Node ShortcutWidgetView::shortcutCell(int index, const SlotConfig& slot, const QuilloModel& folder,
+                                      FolderWidgetSize size) const
+{
+    const SlotLaunchAction action = LaunchURLBuilder::action(slot, true);
+    switch (action.kind) {
+    case SlotLaunchAction::openApplication:
+    case SlotLaunchAction::openURL:
+        return slotButton(slot, folder.showNames, OpenSlotInBackgroundIntent(folder.id, index, size).intentValue());
+    case SlotLaunchAction::systemShortcut: {
+        const auto shortcuts = entry.configuration.orderedShortcuts();
+        if (index < 0 || index >= shortcuts.size() || !shortcuts[index])
+            break;
+        SlotConfig shown = slot;
+        if (shown.displayName.isEmpty())
+            shown.displayName = shortcuts[index]->title;
+        if (!shown.iconFileName && shown.symbolName == SlotConfig::placeholderSymbol)
+            shown.symbolName = QStringLiteral("app.fill");
+        return slotButton(shown, folder.showNames, WidgetKit::runSystemShortcutIntent(*shortcuts[index]));
+    }
+    case SlotLaunchAction::unconfigured:
+        break;
+    }
+    return UnconfiguredSlotCell{slot, folder.showNames, index}.body();
+}
+
+Node UnconfiguredSlotCell::body() const
+{
+    if (slot.isEmpty())
+        return Node(Clear{}).accessibilityHidden();
+    const Node mark = Symbol{QStringLiteral("exclamationmark.circle.fill"), FontSize::caption, Weight::regular,
+                             Style::fixed(systemOrange)};
+    return StandardSlotCell{slot, showNames}
+        .body()
+        .overlay(mark, Alignment::bottomTrailing)
+        .accessibilityLabel(QStringLiteral("位置 %1，尚未设置打开目标，请在 App 中设置").arg(index + 1));
+}
+
+Node WidgetEmptyView::body() const
+{
+    const QString caption = AppGroup::isSharedContainerAvailable()
+                                ? QStringLiteral("长按组件 → 编辑小组件\n选择已保存的文件夹")
+                                : QStringLiteral("打开 Quillo\n查看共享空间提示");
+    return Node(VStack{HorizontalAlignment::center,
+                       8,
+                       {Symbol{QStringLiteral("folder.badge.gearshape"), FontSize::largeTitle},
+                        Text{QStringLiteral("选择文件夹"), FontSize::headline, Weight::semibold},
+                        Text{caption, FontSize::caption, Weight::regular, Style::secondary(), 1, Qt::AlignHCenter}}})
+        .frameFilling()
+        .padding(8);
+}
