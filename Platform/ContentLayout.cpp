@@ -1,6 +1,7 @@
 #include "ContentLayout.h"
 
 #include "ContinuousCorners.h"
+#include "PaintSprites.h"
 #include "SymbolTable.h"
 
 #include <QFontMetricsF>
@@ -438,24 +439,46 @@ QPen strokePen(const Shape::Stroke& stroke, ColorScheme scheme)
     return pen;
 }
 
+void paintShapeAt(QPainter& painter, const Shape& shape, ColorScheme scheme, const QRectF& rect)
+{
+    const QPainterPath outline = ContinuousCorners::roundedRect(rect, shape.cornerRadius);
+    if (shape.fill && shape.fill->kind != Style::Kind::clear)
+        painter.fillPath(outline, shape.fill->resolved(scheme));
+    if (!shape.stroke || shape.stroke->lineWidth <= 0)
+        return;
+    const double half = shape.stroke->lineWidth / 2;
+    const QRectF inset = rect.adjusted(half, half, -half, -half);
+    // A border as wide as half the shape covers all of it.
+    if (inset.width() <= 0 || inset.height() <= 0) {
+        painter.fillPath(outline, shape.stroke->style.resolved(scheme));
+        return;
+    }
+    painter.strokePath(ContinuousCorners::roundedRect(inset, std::max(0.0, shape.cornerRadius - half)),
+                       strokePen(*shape.stroke, scheme));
+}
+
+QByteArray shapeKey(const Shape& shape, ColorScheme scheme)
+{
+    QByteArray key = "shape|" + QByteArray::number(shape.cornerRadius, 'g', 12);
+    if (shape.fill)
+        key += "|fill " + QByteArray::number(shape.fill->resolved(scheme).rgba64(), 16);
+    if (shape.stroke) {
+        const Shape::Stroke& stroke = *shape.stroke;
+        key += "|stroke " + QByteArray::number(stroke.style.resolved(scheme).rgba64(), 16) + ' ' +
+               QByteArray::number(stroke.lineWidth, 'g', 12) + ' ' + QByteArray::number(stroke.miterLimit, 'g', 12);
+        for (double length : stroke.dash)
+            key += ' ' + QByteArray::number(length, 'g', 12);
+    }
+    return key;
+}
+
 void paintShape(QPainter& painter, const Shape& shape, const LaidNode& laid)
 {
     if (laid.rect.isEmpty())
         return;
-    const QPainterPath outline = ContinuousCorners::roundedRect(laid.rect, shape.cornerRadius);
-    if (shape.fill && shape.fill->kind != Style::Kind::clear)
-        painter.fillPath(outline, shape.fill->resolved(laid.scheme));
-    if (!shape.stroke || shape.stroke->lineWidth <= 0)
-        return;
-    const double half = shape.stroke->lineWidth / 2;
-    const QRectF inset = laid.rect.adjusted(half, half, -half, -half);
-    // A border as wide as half the shape covers all of it.
-    if (inset.width() <= 0 || inset.height() <= 0) {
-        painter.fillPath(outline, shape.stroke->style.resolved(laid.scheme));
-        return;
-    }
-    painter.strokePath(ContinuousCorners::roundedRect(inset, std::max(0.0, shape.cornerRadius - half)),
-                       strokePen(*shape.stroke, laid.scheme));
+    const ColorScheme scheme = laid.scheme;
+    PaintSprites::draw(painter, laid.rect, shapeKey(shape, scheme),
+                       [&](QPainter& target, const QRectF& rect) { paintShapeAt(target, shape, scheme, rect); });
 }
 
 void paintImage(QPainter& painter, const Image& image, const QRectF& rect)
@@ -468,10 +491,13 @@ void paintImage(QPainter& painter, const Image& image, const QRectF& rect)
     const QSizeF shown = rect.size() / scale;
     const QRectF sourceRect(QPointF((source.width() - shown.width()) / 2, (source.height() - shown.height()) / 2),
                             shown);
-    painter.save();
-    painter.setClipPath(ContinuousCorners::roundedRect(rect, image.clipCornerRadius), Qt::IntersectClip);
-    painter.drawImage(rect, image.image, sourceRect);
-    painter.restore();
+    // The picture's cache key names these pixels for as long as they exist.
+    const QByteArray key = "image|" + QByteArray::number(image.image.cacheKey()) + '|' +
+                           QByteArray::number(image.clipCornerRadius, 'g', 12);
+    PaintSprites::draw(painter, rect, key, [&](QPainter& target, const QRectF& local) {
+        target.setClipPath(ContinuousCorners::roundedRect(local, image.clipCornerRadius), Qt::IntersectClip);
+        target.drawImage(local, image.image, sourceRect);
+    });
 }
 
 // Draws lines of a reference-sized font scaled to `pointSize`.

@@ -3,7 +3,12 @@
 #include "AppGroup.h"
 #include "IconFileName.h"
 
+#include "FileIdentity.h"
+
+#include <QCache>
+#include <QFile>
 #include <QImageReader>
+#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +27,59 @@ QSize shrunk(QSize size, int limit)
     return {side(size.width()), side(size.height())};
 }
 
+// Decoded icons, kept while their file stays the same: a reload redraws every
+// widget after each save, and almost all of their icons are unchanged files.
+// The widgets' drawings share the pixels, so a hit costs no memory.
+class DecodedIcons {
+public:
+    std::optional<QImage> find(const QString& key, const FileIdentity& identity)
+    {
+        const QMutexLocker locker(&m_lock);
+        const Entry* entry = m_entries.object(key);
+        if (!entry || entry->identity != identity)
+            return std::nullopt;
+        return entry->image;
+    }
+
+    void insert(const QString& key, const FileIdentity& identity, const QImage& image)
+    {
+        // A file changed within the file times' tick could change again
+        // without a new identity; such a picture is not kept.
+        if (!identity.isSettledAt(FileIdentity::nowNanoseconds()))
+            return;
+        const QMutexLocker locker(&m_lock);
+        m_entries.insert(key, new Entry{identity, image}, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+    }
+
+private:
+    struct Entry {
+        FileIdentity identity;
+        QImage image;
+    };
+    static constexpr int capacityKilobytes = 16 * 1024;
+    QMutex m_lock;
+    QCache<QString, Entry> m_entries{capacityKilobytes};
+};
+
+DecodedIcons& decodedIcons()
+{
+    static DecodedIcons icons;
+    return icons;
+}
+
+QImage decode(QFile& file, int limit)
+{
+    QImageReader reader(&file);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid())
+        reader.setScaledSize(shrunk(size, limit));
+    QImage image = reader.read();
+    if (!image.isNull() && !size.isValid()) // a format that tells its size only by decoding
+        image = image.scaled(shrunk(image.size(), limit), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
 } // namespace
 
 std::optional<QImage> loadSlotIconImage(const std::optional<QString>& fileName, int maximumPixelSize)
@@ -35,16 +93,21 @@ std::optional<QImage> loadSlotIconImage(const std::optional<QString>& fileName, 
     if (path.isEmpty())
         return std::nullopt;
 
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // The identity of the file being read, so a replacement cannot be
+    // cached under the identity of what it replaced.
+    const std::optional<FileIdentity> identity = FileIdentity::ofDescriptor(file.handle());
     const int limit = std::max(1, maximumPixelSize);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(shrunk(size, limit));
-    QImage image = reader.read();
+    const QString key = path + QLatin1Char('\n') + QString::number(limit);
+    if (identity)
+        if (std::optional<QImage> cached = decodedIcons().find(key, *identity))
+            return cached;
+    const QImage image = decode(file, limit);
     if (image.isNull())
         return std::nullopt;
-    if (!size.isValid()) // a format that tells its size only by decoding
-        image = image.scaled(shrunk(image.size(), limit), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (identity)
+        decodedIcons().insert(key, *identity, image);
     return image;
 }

@@ -415,6 +415,30 @@ TEST(ContentLayoutRender, FilledContinuousRect)
     EXPECT_EQ(pixel(image, 40, 1), QColor(0, 0, 255));
 }
 
+// Shapes and pictures are drawn once and copied after that; the copy must
+// land where a direct drawing would, on any device, twice in a row.
+TEST(ContentLayoutRender, RepeatedShapesLandInPlaceOnEveryDevice)
+{
+    const Node square = Node(Shape{4, Style::fixed(QColor(255, 255, 0)), std::nullopt}).frame(10, 10);
+    const Node content = Node(Grid{5, 5, {{square, square}, {square, square}}}).frame(40, 40, Alignment::topLeading);
+    const ContentLayout layout(content, {40, 40}, atScale(2));
+    const QImage rendered = layout.render();
+
+    QImage withRatio(80, 80, QImage::Format_ARGB32_Premultiplied);
+    withRatio.setDevicePixelRatio(2);
+    withRatio.fill(Qt::transparent);
+    {
+        QPainter painter(&withRatio); // scales by the ratio on its own
+        layout.paint(painter);
+    }
+    for (const QImage& image : {rendered, withRatio, layout.render()}) {
+        EXPECT_EQ(pixel(image, 10, 10), QColor(255, 255, 0)); // inside the first square
+        EXPECT_EQ(pixel(image, 40, 10), QColor(255, 255, 0)); // inside the second
+        EXPECT_EQ(pixel(image, 25, 10).alpha(), 0);           // the spacing between them
+        EXPECT_EQ(pixel(image, 70, 70).alpha(), 0);           // outside the grid
+    }
+}
+
 TEST(ContentLayoutRender, DashedStrokeBorderLiesInsideWithGaps)
 {
     // A 60 × 40 border, 4 wide, dashed 6 on 6 off, from the top-left corner.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QRectF>
+
+#include <functional>
+
+class QPainter;
+
+// Antialiased filling costs Qt's raster engine a good fraction of a
+// millisecond per shape, and a folder grid draws the same few shapes (and
+// the same rounded icons, reload after reload) dozens of times. Each drawing
+// is therefore made once per key, size, device scale and quarter-pixel
+// offset, and copied onto the device after that.
+namespace PaintSprites {
+
+// Paints `paint` (given a painter and the rect at the origin) into `rect` of
+// `painter` through the cache under `key`; directly when the painter's
+// transform is more than a scale and a translation.
+void draw(QPainter& painter, const QRectF& rect, const QByteArray& key,
+          const std::function<void(QPainter&, const QRectF&)>& paint);
+
+} // namespace PaintSprites
