@@ -1,0 +1,22 @@
+#include "IntentPerformer.h"
+
+#include "DesktopApplications.h"
+
+ExtensionIntentPerformer::ExtensionIntentPerformer(WidgetKit::WidgetExtension& extension, ShortcutRunner runShortcut)
+    : m_extension(extension),
+      m_runShortcut(runShortcut ? std::move(runShortcut) : ShortcutRunner(DesktopApplications::launch))
+{
+}
+
+void ExtensionIntentPerformer::perform(const IntentValue& intent, std::function<void(WidgetKit::IntentOutcome)> done)
+{
+    if (const auto shortcut = WidgetKit::runSystemShortcut(intent)) {
+        if (m_runShortcut(shortcut->identifier))
+            done(std::nullopt);
+        else
+            done(QStringLiteral("无法打开“%1”。")
+                     .arg(shortcut->title.isEmpty() ? shortcut->identifier : shortcut->title));
+        return;
+    }
+    done(m_extension.perform(intent));
+}

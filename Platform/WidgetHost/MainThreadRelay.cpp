@@ -1,0 +1,23 @@
+#include "MainThreadRelay.h"
+
+#include <QMutexLocker>
+
+std::shared_ptr<MainThreadRelay> MainThreadRelay::create(QObject* receiver)
+{
+    return std::make_shared<MainThreadRelay>(receiver);
+}
+
+void MainThreadRelay::post(std::function<void()> call)
+{
+    const QMutexLocker locker(&m_mutex);
+    // Holding the lock keeps the receiver alive while the event is queued;
+    // a receiver destroyed later discards its queued events itself.
+    if (m_receiver)
+        QMetaObject::invokeMethod(m_receiver, std::move(call), Qt::QueuedConnection);
+}
+
+void MainThreadRelay::close()
+{
+    const QMutexLocker locker(&m_mutex);
+    m_receiver = nullptr;
+}

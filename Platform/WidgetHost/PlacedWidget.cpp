@@ -1,0 +1,85 @@
+#include "PlacedWidget.h"
+
+#include <QJsonValue>
+#include <QUuid>
+
+namespace {
+
+using WidgetKit::EntityValue;
+using WidgetKit::ParameterValue;
+using WidgetKit::SystemShortcut;
+
+const QString entityType = QStringLiteral("entity");
+const QString shortcutType = QStringLiteral("systemShortcut");
+
+QJsonObject valueToJson(const QString& type, const QString& identifier, const QString& title)
+{
+    return {
+        {QStringLiteral("type"), type}, {QStringLiteral("identifier"), identifier}, {QStringLiteral("title"), title}};
+}
+
+std::optional<QJsonObject> parameterToJson(const ParameterValue& value)
+{
+    if (const auto* entity = std::get_if<EntityValue>(&value))
+        return valueToJson(entityType, entity->identifier, entity->title);
+    if (const auto* shortcut = std::get_if<SystemShortcut>(&value))
+        return valueToJson(shortcutType, shortcut->identifier, shortcut->title);
+    return std::nullopt;
+}
+
+std::optional<ParameterValue> parameterFromJson(const QJsonValue& json)
+{
+    const QJsonObject object = json.toObject();
+    const QJsonValue type = object.value(QStringLiteral("type"));
+    const QJsonValue identifier = object.value(QStringLiteral("identifier"));
+    const QJsonValue title = object.value(QStringLiteral("title"));
+    if (!identifier.isString() || !title.isString())
+        return std::nullopt;
+    if (type == entityType)
+        return EntityValue{identifier.toString(), title.toString()};
+    if (type == shortcutType)
+        return SystemShortcut{identifier.toString(), title.toString()};
+    return std::nullopt;
+}
+
+} // namespace
+
+PlacedWidget PlacedWidget::make(QString kind, WidgetKit::WidgetFamily family, QPoint position)
+{
+    return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), std::move(kind), family, position, {}};
+}
+
+QJsonObject PlacedWidget::toJson() const
+{
+    QJsonObject values;
+    for (auto it = configuration.begin(); it != configuration.end(); ++it)
+        if (const auto value = parameterToJson(it.value()))
+            values.insert(it.key(), *value);
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("kind"), kind},
+            {QStringLiteral("family"), WidgetKit::familyName(family)},
+            {QStringLiteral("x"), position.x()},
+            {QStringLiteral("y"), position.y()},
+            {QStringLiteral("configuration"), values}};
+}
+
+std::optional<PlacedWidget> PlacedWidget::fromJson(const QJsonObject& object)
+{
+    const QJsonValue id = object.value(QStringLiteral("id"));
+    const QJsonValue kind = object.value(QStringLiteral("kind"));
+    const auto family = WidgetKit::familyNamed(object.value(QStringLiteral("family")).toString());
+    const QJsonValue x = object.value(QStringLiteral("x"));
+    const QJsonValue y = object.value(QStringLiteral("y"));
+    const QJsonValue values = object.value(QStringLiteral("configuration"));
+    if (!id.isString() || !kind.isString() || !family || !x.isDouble() || !y.isDouble() || !values.isObject())
+        return std::nullopt;
+    PlacedWidget widget{id.toString(), kind.toString(), *family, QPoint(x.toInt(), y.toInt()), {}};
+    const QJsonObject valuesObject = values.toObject();
+    for (auto it = valuesObject.begin(); it != valuesObject.end(); ++it) {
+        const auto value = parameterFromJson(it.value());
+        if (!value)
+            return std::nullopt;
+        widget.configuration.insert(it.key(), *value);
+    }
+    return widget;
+}

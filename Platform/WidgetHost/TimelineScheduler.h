@@ -1,0 +1,42 @@
+#pragma once
+
+#include "MainThreadRelay.h"
+#include "PlacedWidget.h"
+#include "WidgetKit.h"
+
+#include <QHash>
+#include <QObject>
+#include <QThreadPool>
+
+#include <memory>
+
+// Asks the providers for timelines on worker threads, several at once, and
+// hands each result back on the main thread. Only the newest request of a
+// widget counts: an older one that completes later is dropped.
+class TimelineScheduler : public QObject {
+    Q_OBJECT
+public:
+    explicit TimelineScheduler(WidgetKit::WidgetExtension& extension, QObject* parent = nullptr);
+    ~TimelineScheduler() override;
+
+    void request(const PlacedWidget& widget);
+    // Forgets the widget's request: its result will be dropped.
+    void cancel(const QString& id);
+
+    [[nodiscard]] bool isPending(const QString& id) const { return m_pending.contains(id); }
+    [[nodiscard]] bool hasPending() const { return !m_pending.isEmpty(); }
+
+    [[nodiscard]] static WidgetKit::TimelineContext context(WidgetKit::WidgetFamily family, bool isPreview);
+
+Q_SIGNALS:
+    void timelineReady(const QString& id, const WidgetKit::Timeline& timeline);
+
+private:
+    void deliver(const QString& id, quint64 generation, const WidgetKit::Timeline& timeline);
+
+    WidgetKit::WidgetExtension& m_extension;
+    QThreadPool m_pool;
+    std::shared_ptr<MainThreadRelay> m_relay;
+    quint64 m_lastGeneration = 0;
+    QHash<QString, quint64> m_pending; // widget id → generation of its newest request
+};

@@ -1,0 +1,79 @@
+#include "WidgetAppearance.h"
+
+#include "ContentLayout.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QStyleHints>
+#include <QtMath>
+
+namespace WidgetAppearance {
+
+bool drawsBackground(const PlacedWidget&)
+{
+    return true;
+}
+
+Content::ColorScheme desktopColorScheme()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    if (QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark)
+        return Content::ColorScheme::dark;
+#endif
+    return Content::ColorScheme::light;
+}
+
+QColor backgroundColor(Content::ColorScheme scheme)
+{
+    return scheme == Content::ColorScheme::dark ? QColor(28, 28, 30) : QColor(255, 255, 255);
+}
+
+Content::Environment environment(WidgetKit::WidgetFamily family, double displayScale, Content::ColorScheme scheme)
+{
+    Content::Environment result;
+    result.displayScale = displayScale;
+    result.colorScheme = scheme;
+    result.widgetFamily = family;
+    return result;
+}
+
+void paintBackground(QPainter& painter, QSizeF size, Content::ColorScheme scheme)
+{
+    // Drawn as a content shape, so its corners are the same continuous
+    // curve as every other rounded rectangle the widgets show.
+    const Content::Node shape = Content::Shape{cornerRadius, Content::Style::fixed(backgroundColor(scheme)), {}};
+    ContentLayout(shape, size, Content::Environment{}).paint(painter);
+}
+
+void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme scheme, bool withBackground)
+{
+    if (withBackground)
+        paintBackground(painter, layout.size(), scheme);
+    layout.paint(painter);
+}
+
+QImage picture(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme, bool withBackground)
+{
+    const QSize pixels(qCeil(layout.size().width() * displayScale), qCeil(layout.size().height() * displayScale));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        // Scaled by hand, with the ratio set only afterwards: the content's
+        // cached sprites are placed in device pixels of an unscaled device.
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(displayScale, displayScale);
+        paint(painter, layout, scheme, withBackground);
+    }
+    image.setDevicePixelRatio(displayScale);
+    return image;
+}
+
+QImage render(const Content::Node& content, WidgetKit::WidgetFamily family, double displayScale,
+              Content::ColorScheme scheme, bool withBackground)
+{
+    const ContentLayout layout(content, WidgetKit::displaySize(family), environment(family, displayScale, scheme));
+    return picture(layout, displayScale, scheme, withBackground);
+}
+
+} // namespace WidgetAppearance

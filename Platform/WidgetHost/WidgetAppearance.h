@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Content.h"
+#include "PlacedWidget.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+
+class ContentLayout;
+class QPainter;
+
+// How the host draws a widget around its content: the system's rounded
+// background and the environment the content is laid out in.
+namespace WidgetAppearance {
+
+inline constexpr double cornerRadius = 22;
+
+// Whether the widget sits on the system's background or on the bare desktop.
+[[nodiscard]] bool drawsBackground(const PlacedWidget& widget);
+
+// The desktop's light or dark appearance.
+[[nodiscard]] Content::ColorScheme desktopColorScheme();
+[[nodiscard]] QColor backgroundColor(Content::ColorScheme scheme);
+
+[[nodiscard]] Content::Environment environment(WidgetKit::WidgetFamily family, double displayScale,
+                                               Content::ColorScheme scheme);
+
+// Paints the background in points, filling `size`.
+void paintBackground(QPainter& painter, QSizeF size, Content::ColorScheme scheme);
+// Paints the laid-out content in points, on the background when asked.
+void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme scheme, bool withBackground);
+// The same on a transparent picture of the layout's size × the scale.
+[[nodiscard]] QImage picture(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme,
+                             bool withBackground);
+
+// The content in the family's size at the scale, on a transparent picture,
+// with the background under it when asked.
+[[nodiscard]] QImage render(const Content::Node& content, WidgetKit::WidgetFamily family, double displayScale,
+                            Content::ColorScheme scheme, bool withBackground);
+
+} // namespace WidgetAppearance

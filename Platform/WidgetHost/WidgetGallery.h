@@ -1,0 +1,34 @@
+#pragma once
+
+#include "MainThreadRelay.h"
+#include "WidgetKit.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QToolButton;
+
+// The widgets the bundle declares, each with its name, its description and
+// a preview of every family it supports; choosing a preview places it.
+class WidgetGallery : public QDialog {
+    Q_OBJECT
+public:
+    WidgetGallery(WidgetKit::WidgetExtension& extension, const QList<WidgetKit::WidgetDescription>& widgets,
+                  QWidget* parent = nullptr);
+    ~WidgetGallery() override;
+
+    // How large the previews are beside the widgets on the desktop.
+    static constexpr double previewScale = 0.5;
+
+Q_SIGNALS:
+    void chosen(const QString& kind, WidgetKit::WidgetFamily family);
+
+private:
+    [[nodiscard]] QWidget* section(const WidgetKit::WidgetDescription& widget);
+    [[nodiscard]] QToolButton* previewButton(const QString& kind, WidgetKit::WidgetFamily family);
+    void requestSnapshot(QToolButton* button, const QString& kind, WidgetKit::WidgetFamily family);
+
+    WidgetKit::WidgetExtension& m_extension;
+    std::shared_ptr<MainThreadRelay> m_relay;
+};

@@ -1,0 +1,320 @@
+#include "WidgetHostApplication.h"
+
+#include "ConfigurationSheet.h"
+#include "ErrorBubble.h"
+#include "PluginLoader.h"
+#include "ReloadServer.h"
+#include "TimelineScheduler.h"
+#include "WidgetGallery.h"
+#include "WidgetWindow.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+#include <cstdio>
+
+namespace {
+
+constexpr QPoint firstPosition(40, 40);
+constexpr QPoint cascadeStep(24, 24);
+// Drawing text keeps a font cache of a few megabytes per thread; two
+// threads give most of the speed of many.
+constexpr int drawingThreads = 2;
+
+bool hasWidgetsApplication()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void printLine(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+WidgetHostApplication::WidgetHostApplication(WidgetKit::WidgetExtension& extension, const QString& placementFile,
+                                             QObject* parent)
+    : QObject(parent), m_extension(extension), m_store(placementFile),
+      m_scheduler(std::make_unique<TimelineScheduler>(extension)),
+      m_performer(std::make_unique<ExtensionIntentPerformer>(extension)), m_errorBubble(std::make_unique<ErrorBubble>())
+{
+    m_drawingPool.setMaxThreadCount(drawingThreads);
+    connect(m_scheduler.get(), &TimelineScheduler::timelineReady, this, &WidgetHostApplication::applyTimeline);
+}
+
+WidgetHostApplication::~WidgetHostApplication()
+{
+    delete m_gallery;
+}
+
+std::unique_ptr<WidgetHostApplication> WidgetHostApplication::fromPlugin(const QString& pluginPath,
+                                                                         const QString& pluginBundle,
+                                                                         const QString& placementFile, QString* error)
+{
+    const PluginLoader::Result loaded = PluginLoader::load(pluginPath, pluginBundle);
+    if (!loaded.extension) {
+        *error = loaded.error;
+        return nullptr;
+    }
+    return std::make_unique<WidgetHostApplication>(*loaded.extension, placementFile);
+}
+
+bool WidgetHostApplication::listen(const QString& socketPath, QString* error)
+{
+    auto server = std::make_unique<ReloadServer>();
+    if (!server->listen(socketPath, error))
+        return false;
+    connect(server.get(), &ReloadServer::reloadRequested, this, &WidgetHostApplication::reloadAllTimelines);
+    m_reloadServer = std::move(server);
+    return true;
+}
+
+void WidgetHostApplication::setIntentPerformer(std::unique_ptr<IntentPerformer> performer)
+{
+    m_performer = std::move(performer);
+}
+
+void WidgetHostApplication::start()
+{
+    m_descriptions = m_extension.widgets();
+    PlacementStore::Loaded loaded = m_store.load();
+    m_widgets = loaded.widgets;
+    if (loaded.state == PlacementStore::Loaded::State::unreadable)
+        std::fputs(qPrintable(QStringLiteral("小组件记录 %1 无法读取，已移到 %2，从空白桌面开始\n")
+                                  .arg(m_store.path(), loaded.keptAside)),
+                   stderr);
+    // A new person sees a widget at once instead of an empty desktop.
+    if (loaded.state == PlacementStore::Loaded::State::missing && !m_descriptions.isEmpty()) {
+        const WidgetKit::WidgetDescription& first = m_descriptions.first();
+        const auto family =
+            first.supportedFamilies.contains(WidgetKit::WidgetFamily::systemSmall) || first.supportedFamilies.isEmpty()
+                ? WidgetKit::WidgetFamily::systemSmall
+                : first.supportedFamilies.first();
+        m_widgets.append(PlacedWidget::make(first.kind, family, nextPosition()));
+        save();
+    }
+    for (const PlacedWidget& widget : std::as_const(m_widgets))
+        if (isDrawn(widget))
+            open(widget);
+    reloadAllTimelines();
+}
+
+const WidgetKit::WidgetDescription* WidgetHostApplication::description(const QString& kind) const
+{
+    for (const WidgetKit::WidgetDescription& description : m_descriptions)
+        if (description.kind == kind)
+            return &description;
+    return nullptr;
+}
+
+bool WidgetHostApplication::isDrawn(const PlacedWidget& widget) const
+{
+    const WidgetKit::WidgetDescription* known = description(widget.kind);
+    return known && known->supportedFamilies.contains(widget.family);
+}
+
+PlacedWidget* WidgetHostApplication::find(const QString& id)
+{
+    for (PlacedWidget& widget : m_widgets)
+        if (widget.id == id)
+            return &widget;
+    return nullptr;
+}
+
+WidgetWindow* WidgetHostApplication::window(const QString& id) const
+{
+    const auto it = m_windows.find(id);
+    return it == m_windows.end() ? nullptr : it->second.get();
+}
+
+QPoint WidgetHostApplication::nextPosition() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
+    return origin + firstPosition + cascadeStep * int(m_widgets.size() % 10);
+}
+
+void WidgetHostApplication::open(const PlacedWidget& widget)
+{
+    const WidgetKit::WidgetDescription* known = description(widget.kind);
+    auto window = std::make_unique<WidgetWindow>(widget, known->displayName, m_drawingPool);
+    const QString id = widget.id;
+    window->setEntry(m_extension.placeholder(widget.kind, TimelineScheduler::context(widget.family, false)), false);
+    connect(window.get(), &WidgetWindow::repainted, this, [this, id] { repainted(id); });
+    connect(window.get(), &WidgetWindow::moved, this, [this, id](QPoint position) { moveWidget(id, position); });
+    connect(window.get(), &WidgetWindow::tapped, this, [this, id](const IntentValue& intent) { tapped(id, intent); });
+    connect(window.get(), &WidgetWindow::menuRequested, this,
+            [this, id](QPoint globalPosition) { showMenu(id, globalPosition); });
+    window->show();
+    m_windows[id] = std::move(window);
+}
+
+void WidgetHostApplication::request(const PlacedWidget& widget)
+{
+    m_unpainted.insert(widget.id);
+    m_scheduler->request(widget);
+}
+
+void WidgetHostApplication::reloadAllTimelines()
+{
+    for (const PlacedWidget& widget : std::as_const(m_widgets))
+        if (m_windows.count(widget.id))
+            request(widget);
+    if (m_unpainted.isEmpty())
+        announceCurrent();
+}
+
+void WidgetHostApplication::save()
+{
+    if (!m_store.save(m_widgets))
+        std::fputs(qPrintable(QStringLiteral("无法保存小组件记录 %1\n").arg(m_store.path())), stderr);
+}
+
+void WidgetHostApplication::applyTimeline(const QString& id, const WidgetKit::Timeline& timeline)
+{
+    WidgetWindow* target = window(id);
+    // An empty timeline leaves the current entry in place.
+    if (!target || timeline.entries.isEmpty()) {
+        settle(id);
+        return;
+    }
+    target->setEntry(timeline.entries.first(), true);
+}
+
+void WidgetHostApplication::repainted(const QString& id)
+{
+    if (m_trace) {
+        const WidgetWindow* painted = window(id);
+        printLine(QStringLiteral("repainted %1 %2 %3 buttons=%4")
+                      .arg(id, painted->widget().kind, WidgetKit::familyName(painted->widget().family))
+                      .arg(painted->layout()->buttons().size()));
+    }
+    Q_EMIT widgetRepainted(id);
+    settle(id);
+}
+
+void WidgetHostApplication::settle(const QString& id)
+{
+    // A repaint of an entry that a newer request will replace is not current.
+    if (!m_scheduler->isPending(id) && m_unpainted.remove(id) && m_unpainted.isEmpty())
+        announceCurrent();
+}
+
+void WidgetHostApplication::announceCurrent()
+{
+    if (m_trace)
+        printLine(QStringLiteral("all-current"));
+    Q_EMIT allWidgetsCurrent();
+}
+
+QString WidgetHostApplication::addWidget(const QString& kind, WidgetKit::WidgetFamily family)
+{
+    PlacedWidget widget = PlacedWidget::make(kind, family, nextPosition());
+    m_widgets.append(widget);
+    save();
+    if (isDrawn(widget)) {
+        open(widget);
+        request(widget);
+    }
+    return widget.id;
+}
+
+void WidgetHostApplication::removeWidget(const QString& id)
+{
+    m_widgets.removeIf([&](const PlacedWidget& widget) { return widget.id == id; });
+    save();
+    m_scheduler->cancel(id);
+    if (auto it = m_windows.find(id); it != m_windows.end()) {
+        // The window may be in the middle of one of its own events.
+        it->second.release()->deleteLater();
+        m_windows.erase(it);
+    }
+    settle(id);
+}
+
+void WidgetHostApplication::setConfiguration(const QString& id, const WidgetKit::Configuration& configuration)
+{
+    PlacedWidget* widget = find(id);
+    if (!widget)
+        return;
+    widget->configuration = configuration;
+    save();
+    if (WidgetWindow* target = window(id)) {
+        target->setWidget(*widget);
+        request(*widget);
+    }
+}
+
+void WidgetHostApplication::moveWidget(const QString& id, QPoint position)
+{
+    PlacedWidget* widget = find(id);
+    if (!widget || widget->position == position)
+        return;
+    widget->position = position;
+    save();
+    if (WidgetWindow* target = window(id)) {
+        target->setWidget(*widget);
+        target->setPosition(position);
+    }
+}
+
+void WidgetHostApplication::tapped(const QString& id, const IntentValue& intent)
+{
+    m_performer->perform(intent, [this, id](WidgetKit::IntentOutcome outcome) {
+        if (outcome)
+            showError(id, *outcome);
+    });
+}
+
+void WidgetHostApplication::showError(const QString& id, const QString& text)
+{
+    if (const WidgetWindow* target = window(id))
+        m_errorBubble->showText(text, target->geometry());
+}
+
+void WidgetHostApplication::showMenu(const QString& id, QPoint globalPosition)
+{
+    if (!hasWidgetsApplication())
+        return;
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(QStringLiteral("编辑小组件"), this, [this, id] { showConfigurationSheet(id); });
+    menu->addAction(QStringLiteral("移除小组件"), this, [this, id] { removeWidget(id); });
+    menu->addSeparator();
+    menu->addAction(QStringLiteral("添加小组件…"), this, [this] { showGallery(); });
+    menu->popup(globalPosition);
+}
+
+void WidgetHostApplication::showGallery()
+{
+    if (!hasWidgetsApplication())
+        return;
+    if (auto* open = qobject_cast<WidgetGallery*>(m_gallery.data())) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto* gallery = new WidgetGallery(m_extension, m_descriptions);
+    gallery->setAttribute(Qt::WA_DeleteOnClose);
+    connect(gallery, &WidgetGallery::chosen, this,
+            [this](const QString& kind, WidgetKit::WidgetFamily family) { addWidget(kind, family); });
+    m_gallery = gallery;
+    gallery->show();
+}
+
+void WidgetHostApplication::showConfigurationSheet(const QString& id)
+{
+    const PlacedWidget* widget = find(id);
+    const WidgetKit::WidgetDescription* known = widget ? description(widget->kind) : nullptr;
+    if (!hasWidgetsApplication() || !known)
+        return;
+    auto* sheet = new ConfigurationSheet(m_extension, *known, widget->configuration);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &ConfigurationSheet::saved, this,
+            [this, id](const WidgetKit::Configuration& configuration) { setConfiguration(id, configuration); });
+    sheet->show();
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "IntentPerformer.h"
+#include "PlacedWidget.h"
+#include "PlacementStore.h"
+#include "WidgetKit.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QThreadPool>
+
+#include <map>
+#include <memory>
+
+class ErrorBubble;
+class ReloadServer;
+class TimelineScheduler;
+class WidgetWindow;
+
+// The desktop's widget host in one object: it keeps the placed widgets and
+// their file, opens a window for each, asks for timelines at start, on
+// changes and on the app's reload request, and routes taps and the
+// widgets' menu. It needs only a QGuiApplication; the menu and the dialogs
+// appear when a QApplication runs.
+class WidgetHostApplication : public QObject {
+    Q_OBJECT
+public:
+    WidgetHostApplication(WidgetKit::WidgetExtension& extension, const QString& placementFile,
+                          QObject* parent = nullptr);
+    ~WidgetHostApplication() override;
+
+    // Loads the plug-in (see PluginLoader) and makes a host for it; null,
+    // with the reason, when the plug-in does not load.
+    [[nodiscard]] static std::unique_ptr<WidgetHostApplication>
+    fromPlugin(const QString& pluginPath, const QString& pluginBundle, const QString& placementFile, QString* error);
+
+    // Answers the app's reload requests at `socketPath`.
+    [[nodiscard]] bool listen(const QString& socketPath, QString* error);
+    // Prints one line per repaint to standard output (see main.cpp).
+    void setTrace(bool trace) { m_trace = trace; }
+    void setIntentPerformer(std::unique_ptr<IntentPerformer> performer);
+
+    // Reads the placements, opens the windows and asks for every timeline.
+    void start();
+
+    [[nodiscard]] WidgetKit::WidgetExtension& extension() const { return m_extension; }
+    [[nodiscard]] const QList<WidgetKit::WidgetDescription>& descriptions() const { return m_descriptions; }
+    [[nodiscard]] const QList<PlacedWidget>& widgets() const { return m_widgets; }
+    // The window of a drawn widget; null for one whose kind the bundle no
+    // longer declares.
+    [[nodiscard]] WidgetWindow* window(const QString& id) const;
+    [[nodiscard]] const ErrorBubble* errorBubble() const { return m_errorBubble.get(); }
+
+    // Places a new widget, saves and asks for its timeline; its id.
+    QString addWidget(const QString& kind, WidgetKit::WidgetFamily family);
+    void removeWidget(const QString& id);
+    void setConfiguration(const QString& id, const WidgetKit::Configuration& configuration);
+    void moveWidget(const QString& id, QPoint position);
+    void reloadAllTimelines();
+
+    void showGallery();
+    void showConfigurationSheet(const QString& id);
+
+Q_SIGNALS:
+    // The widget's window painted a new timeline entry.
+    void widgetRepainted(const QString& id);
+    // Every request made so far has been answered and painted.
+    void allWidgetsCurrent();
+
+private:
+    [[nodiscard]] const WidgetKit::WidgetDescription* description(const QString& kind) const;
+    [[nodiscard]] bool isDrawn(const PlacedWidget& widget) const;
+    [[nodiscard]] PlacedWidget* find(const QString& id);
+    [[nodiscard]] QPoint nextPosition() const;
+    void open(const PlacedWidget& widget);
+    void request(const PlacedWidget& widget);
+    void save();
+    void applyTimeline(const QString& id, const WidgetKit::Timeline& timeline);
+    void repainted(const QString& id);
+    void settle(const QString& id);
+    void announceCurrent();
+    void tapped(const QString& id, const IntentValue& intent);
+    void showError(const QString& id, const QString& text);
+    void showMenu(const QString& id, QPoint globalPosition);
+
+    WidgetKit::WidgetExtension& m_extension;
+    // Destroyed last: it waits for the drawings of windows already gone.
+    QThreadPool m_drawingPool;
+    PlacementStore m_store;
+    QList<WidgetKit::WidgetDescription> m_descriptions;
+    QList<PlacedWidget> m_widgets;
+    std::unique_ptr<TimelineScheduler> m_scheduler;
+    std::unique_ptr<ReloadServer> m_reloadServer;
+    std::unique_ptr<IntentPerformer> m_performer;
+    std::map<QString, std::unique_ptr<WidgetWindow>> m_windows;
+    std::unique_ptr<ErrorBubble> m_errorBubble;
+    QSet<QString> m_unpainted; // widgets whose newest timeline is not on screen yet
+    QPointer<QObject> m_gallery;
+    bool m_trace = false;
+};

@@ -1,0 +1,133 @@
+#include "WidgetWindow.h"
+
+#include "WidgetAppearance.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+
+WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool)
+    : m_widget(std::move(widget)), m_drawingPool(drawingPool), m_relay(MainThreadRelay::create(this))
+{
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    QSurfaceFormat format;
+    format.setAlphaBufferSize(8); // the rounded corners show the desktop
+    setFormat(format);
+    setTitle(title);
+    resize(WidgetKit::displaySize(m_widget.family).toSize());
+    setPosition(m_widget.position);
+}
+
+WidgetWindow::~WidgetWindow()
+{
+    m_relay->close();
+}
+
+void WidgetWindow::setWidget(const PlacedWidget& widget)
+{
+    m_widget = widget;
+}
+
+void WidgetWindow::setEntry(const WidgetKit::TimelineEntry& entry, bool fromTimeline)
+{
+    m_entry = entry;
+    m_repaintOwed = m_repaintOwed || fromTimeline;
+    draw();
+}
+
+void WidgetWindow::draw()
+{
+    const quint64 generation = ++m_generation;
+    const double scale = devicePixelRatio();
+    const Content::ColorScheme scheme = WidgetAppearance::desktopColorScheme();
+    const bool background = WidgetAppearance::drawsBackground(m_widget);
+    m_drawingPool.start([this, relay = m_relay, content = m_entry->content, family = m_widget.family, generation, scale,
+                         scheme, background] {
+        Drawing drawing{generation, nullptr, {}, scale, scheme};
+        drawing.layout = std::make_shared<const ContentLayout>(content, WidgetKit::displaySize(family),
+                                                               WidgetAppearance::environment(family, scale, scheme));
+        drawing.picture = WidgetAppearance::picture(*drawing.layout, scale, scheme, background);
+        relay->post([this, drawing = std::move(drawing)]() mutable { drawn(std::move(drawing)); });
+    });
+}
+
+void WidgetWindow::drawn(Drawing drawing)
+{
+    if (drawing.generation != m_generation)
+        return;
+    m_shown = std::move(drawing);
+    update();
+}
+
+bool WidgetWindow::isCurrent(const Drawing& drawing) const
+{
+    // The content chooses its pictures' pixel sizes from the display scale,
+    // so a move to another screen or a change of scheme draws it again.
+    return drawing.scale == devicePixelRatio() && drawing.scheme == WidgetAppearance::desktopColorScheme();
+}
+
+void WidgetWindow::paintEvent(QPaintEvent*)
+{
+    if (!m_shown)
+        return;
+    if (!isCurrent(*m_shown) && m_generation == m_shown->generation)
+        draw();
+    // Always a finished picture: the content is drawn on an unscaled image
+    // whatever the screen's scale.
+    if (m_shown->picture.isNull())
+        m_shown->picture = WidgetAppearance::picture(*m_shown->layout, m_shown->scale, m_shown->scheme,
+                                                     WidgetAppearance::drawsBackground(m_widget));
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(), m_shown->picture);
+    }
+    // The window keeps what it showed; a later expose paints from the layout.
+    m_shown->picture = QImage();
+    if (m_repaintOwed && m_shown->generation == m_generation) {
+        m_repaintOwed = false;
+        Q_EMIT repainted();
+    }
+}
+
+void WidgetWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        Q_EMIT menuRequested(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        m_press = Press{event->globalPosition(), position(), false, position()};
+}
+
+void WidgetWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_press || !(event->buttons() & Qt::LeftButton))
+        return;
+    const QPointF offset = event->globalPosition() - m_press->globalStart;
+    if (!m_press->dragging && offset.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        return;
+    m_press->dragging = true;
+    m_press->target = m_press->windowStart + offset.toPoint();
+    setPosition(m_press->target);
+}
+
+void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_press)
+        return;
+    const Press press = *m_press;
+    m_press.reset();
+    if (press.dragging) {
+        // The window system may report the new geometry later; the drag
+        // knows where it put the window.
+        m_widget.position = press.target;
+        Q_EMIT moved(press.target);
+        return;
+    }
+    if (!m_shown)
+        return;
+    if (const auto intent = m_shown->layout->hitTest(event->position()))
+        Q_EMIT tapped(*intent);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ContentLayout.h"
+#include "MainThreadRelay.h"
+#include "PlacedWidget.h"
+#include "WidgetKit.h"
+
+#include <QImage>
+#include <QRasterWindow>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+
+// One placed widget on the desktop: a frameless, translucent window of its
+// family's size that paints the current entry, can be dragged, and turns a
+// click on a button into that button's intent. Entries are laid out and
+// drawn on a worker thread (their pictures are decoded while laying out);
+// the window only copies the finished picture to the screen.
+class WidgetWindow : public QRasterWindow {
+    Q_OBJECT
+public:
+    // Draws its entries on `drawingPool`, which must outlive the window's
+    // last drawing.
+    WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool);
+    ~WidgetWindow() override;
+
+    [[nodiscard]] const PlacedWidget& widget() const { return m_widget; }
+    void setWidget(const PlacedWidget& widget);
+
+    // Shows the entry once it is drawn. Only a timeline's entry counts as a
+    // repaint worth reporting; the placeholder does not.
+    void setEntry(const WidgetKit::TimelineEntry& entry, bool fromTimeline);
+    // The layout of the entry on screen; null before the first is drawn.
+    [[nodiscard]] const ContentLayout* layout() const { return m_shown ? m_shown->layout.get() : nullptr; }
+
+Q_SIGNALS:
+    // A timeline's entry has been painted.
+    void repainted();
+    void moved(QPoint position);
+    void tapped(const IntentValue& intent);
+    void menuRequested(QPoint globalPosition);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // An entry laid out and drawn for one display scale and scheme.
+    struct Drawing {
+        quint64 generation = 0;
+        std::shared_ptr<const ContentLayout> layout;
+        QImage picture; // dropped once on screen; later exposes paint the layout
+        double scale = 0;
+        Content::ColorScheme scheme = Content::ColorScheme::light;
+    };
+
+    void draw();
+    void drawn(Drawing drawing);
+    [[nodiscard]] bool isCurrent(const Drawing& drawing) const;
+
+    PlacedWidget m_widget;
+    QThreadPool& m_drawingPool;
+    std::optional<WidgetKit::TimelineEntry> m_entry;
+    quint64 m_generation = 0; // of the newest drawing asked for
+    std::optional<Drawing> m_shown;
+    bool m_repaintOwed = false;
+    std::shared_ptr<MainThreadRelay> m_relay;
+
+    // A left press either becomes a drag, once it moves far enough, or a tap.
+    struct Press {
+        QPointF globalStart;
+        QPoint windowStart;
+        bool dragging = false;
+        QPoint target; // where the drag has put the window
+    };
+    std::optional<Press> m_press;
+};
