@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <vector>
 
 using namespace Content;
@@ -58,21 +59,35 @@ QFont::Weight fontWeight(Weight weight)
     return QFont::Normal;
 }
 
-QFont referenceFont(const QString& family, Weight weight)
+// A font and its metrics at the reference size. Making them is costly next
+// to measuring one label, and a grid has dozens; each thread keeps its own
+// (fonts are not shared between threads).
+struct ReferenceFont {
+    QFont font;
+    QFontMetricsF metrics;
+};
+
+const ReferenceFont& referenceFont(const QString& family, Weight weight)
 {
-    QFont font(family);
-    font.setPixelSize(referencePixelSize);
-    font.setWeight(fontWeight(weight));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return font;
+    thread_local std::map<std::pair<QString, Weight>, ReferenceFont> fonts;
+    const auto key = std::make_pair(family, weight);
+    auto found = fonts.find(key);
+    if (found == fonts.end()) {
+        QFont font(family);
+        font.setPixelSize(referencePixelSize);
+        font.setWeight(fontWeight(weight));
+        font.setHintingPreference(QFont::PreferNoHinting);
+        found = fonts.emplace(key, ReferenceFont{font, QFontMetricsF(font)}).first;
+    }
+    return found->second;
 }
 
-QFont textFont(const Text& text)
+const ReferenceFont& textFont(const Text& text)
 {
     return referenceFont(QStringLiteral("Noto Sans CJK SC"), text.weight);
 }
 
-QFont symbolFont(const Symbol& symbol)
+const ReferenceFont& symbolFont(const Symbol& symbol)
 {
     return referenceFont(QString::fromLatin1(SymbolTable::fontFamily), symbol.weight);
 }
@@ -249,7 +264,7 @@ QSizeF measure(const Symbol& symbol, LaidNode& laid, QSizeF, const Environment&)
 
 QSizeF measure(const Text& text, LaidNode& laid, QSizeF proposal, const Environment&)
 {
-    const QFontMetricsF metrics(textFont(text));
+    const QFontMetricsF& metrics = textFont(text).metrics;
     const QStringList lines = text.text.split(QLatin1Char('\n'));
     const double toPoints = text.pointSize / referencePixelSize;
     double idealWidth = 0;
@@ -501,13 +516,14 @@ void paintImage(QPainter& painter, const Image& image, const QRectF& rect)
 }
 
 // Draws lines of a reference-sized font scaled to `pointSize`.
-void paintLines(QPainter& painter, const QFont& font, const QStringList& lines, double pointSize, const QRectF& rect,
-                Qt::Alignment alignment, const QColor& color)
+void paintLines(QPainter& painter, const ReferenceFont& reference, const QStringList& lines, double pointSize,
+                const QRectF& rect, Qt::Alignment alignment, const QColor& color)
 {
     if (pointSize <= 0)
         return;
     const double toReference = referencePixelSize / pointSize;
-    const double lineHeight = QFontMetricsF(font).height();
+    const QFont& font = reference.font;
+    const double lineHeight = reference.metrics.height();
     painter.save();
     painter.translate(rect.topLeft());
     painter.scale(1 / toReference, 1 / toReference);

@@ -51,18 +51,28 @@ bool SharedStore::readFile(const QString& path, QByteArray& buffer, std::optiona
 
 QList<QuilloModel> SharedStore::loadFolders()
 {
-    const std::lock_guard locker(m_lock);
-    const auto directory = AppGroup::storageDirectoryURL();
-    if (!directory)
-        return {};
-    const qint64 readAt = FileIdentity::nowNanoseconds();
+    // Only the file access holds the lock; decoding does not, so that the
+    // widgets' requests decode at the same time. Each thread keeps its
+    // buffer: a fresh one of a large file costs an allocation and page
+    // faults on every request.
+    thread_local QByteArray buffer;
     std::optional<FileIdentity> identity;
-    if (!readFile(*directory + QLatin1Char('/') + QLatin1String(foldersFileName), m_readBuffer, &identity))
-        return {};
-    auto folders = FolderJson::decodeFolders(m_readBuffer, Clock::now());
+    qint64 readAt = 0;
+    {
+        const std::lock_guard locker(m_lock);
+        const auto directory = AppGroup::storageDirectoryURL();
+        if (!directory)
+            return {};
+        readAt = FileIdentity::nowNanoseconds();
+        if (!readFile(*directory + QLatin1Char('/') + QLatin1String(foldersFileName), buffer, &identity))
+            return {};
+    }
+    auto folders = FolderJson::decodeFolders(buffer, Clock::now());
     if (!folders)
         return {};
-    if (identity)
+    if (identity) {
+        const std::lock_guard locker(m_lock);
         m_known = KnownFile{*identity, identity->isSettledAt(readAt), {}};
+    }
     return *std::move(folders);
 }

@@ -53,7 +53,4 @@ private:
 
     std::mutex m_lock;
     std::optional<KnownFile> m_known;
-    // Kept between loads: the widget decodes on every request, and a fresh
-    // buffer of a large file costs an allocation and page faults each time.
-    QByteArray m_readBuffer;
 };

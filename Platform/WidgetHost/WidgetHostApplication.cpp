@@ -12,16 +12,19 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
 constexpr QPoint firstPosition(40, 40);
 constexpr QPoint cascadeStep(24, 24);
-// Drawing text keeps a font cache of a few megabytes per thread; two
-// threads give most of the speed of many.
-constexpr int drawingThreads = 2;
+// Drawing text keeps a font cache of a few megabytes per thread; three
+// threads redraw ten large widgets well within 50 ms and stay near the
+// memory budget of a widget extension.
+constexpr int drawingThreads = 3;
 
 bool hasWidgetsApplication()
 {
@@ -209,6 +212,10 @@ void WidgetHostApplication::announceCurrent()
     if (m_trace)
         printLine(QStringLiteral("all-current"));
     Q_EMIT allWidgetsCurrent();
+    // What drawing freed goes back to the system once every widget is on
+    // screen: a widget host is held to a small memory budget, and the
+    // drawing threads' heaps would otherwise keep their largest size.
+    QTimer::singleShot(0, this, [] { ::malloc_trim(0); });
 }
 
 QString WidgetHostApplication::addWidget(const QString& kind, WidgetKit::WidgetFamily family)

@@ -1,0 +1,200 @@
+// From a successful save of the folders file to the moment every one of ten
+// placed large widgets (grid 8 × 8, 64 slots, each with an imported icon)
+// has painted the new content, in one process with the real plug-in; and the
+// memory that loading the plug-in and drawing those widgets adds to the host.
+//
+//   build/bin/widget-reload-bench [ROUNDS]
+//
+// Runs in private XDG directories and offscreen unless QT_QPA_PLATFORM says
+// otherwise.
+
+#include "AppGroup.h"
+#include "Bundle.h"
+#include "IconFileName.h"
+#include "PlacedWidget.h"
+#include "PlacementStore.h"
+#include "SharedStore.h"
+#include "WidgetCenter.h"
+#include "WidgetHostApplication.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int widgetCount = 10;
+constexpr int slotCount = 64;
+
+// Resident memory of this process in kB, from /proc: "VmRSS" for all of it,
+// "RssAnon" for what is not a mapped file (fonts and libraries are).
+long residentKilobytes(const QByteArray& field = "VmRSS")
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// A 240 × 240 icon as the icon store writes them, different for each slot.
+void writeIcon(const QString& path, int seed)
+{
+    QImage image(240, 240, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv((seed * 37) % 360, 180, 230));
+    QPainter painter(&image);
+    painter.setBrush(QColor::fromHsv((seed * 53 + 120) % 360, 200, 160));
+    painter.drawEllipse(QRectF(40, 40, 160, 160).translated(seed % 20, seed % 13));
+    painter.end();
+    image.save(path, "PNG");
+}
+
+QList<QuilloModel> makeFolders(const QString& storage)
+{
+    QDir().mkpath(storage + QLatin1Char('/') + QLatin1String(IconFileName::directoryName));
+    QList<QuilloModel> folders;
+    for (int f = 0; f < widgetCount; ++f) {
+        QuilloModel folder = QuilloModel::blank(QStringLiteral("文件夹 %1").arg(f + 1));
+        folder.largeLayout = FolderLayout::grid8x8;
+        folder.showNames = true;
+        folder.normalize();
+        for (int s = 0; s < slotCount; ++s) {
+            SlotConfig& slot = folder.slots[s];
+            const QString file = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
+            writeIcon(IconFileName::path(storage, file), f * slotCount + s);
+            slot.displayName = QStringLiteral("应用 %1").arg(s + 1);
+            slot.iconFileName = file;
+            slot.launchKind = SlotLaunchKind::application;
+            slot.launchValue = QStringLiteral("org.example.App%1").arg(s);
+        }
+        folders.append(folder);
+    }
+    return folders;
+}
+
+bool waitFor(WidgetHostApplication& host)
+{
+    QEventLoop loop;
+    QTimer::singleShot(30'000, &loop, [&] { loop.exit(1); });
+    QObject::connect(&host, &WidgetHostApplication::allWidgetsCurrent, &loop, [&] { loop.exit(0); });
+    return loop.exec() == 0;
+}
+
+// Lets the host finish what it does once the widgets are current.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = root.path() + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(dir);
+        qputenv(name, QFile::encodeName(dir));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+
+    const QString storage = AppGroup::storageDirectoryURL().value_or(QString());
+    QList<QuilloModel> folders = makeFolders(storage);
+    if (!SharedStore::shared().saveFolders(folders)) {
+        std::fprintf(stderr, "could not save the folders in %s\n", qPrintable(storage));
+        return 1;
+    }
+
+    // Saved icons are older than the file times' tick; the host's decoded
+    // pictures are only kept for such files.
+    QThread::msleep(1200);
+
+    QList<PlacedWidget> placed;
+    for (int i = 0; i < widgetCount; ++i) {
+        PlacedWidget widget = PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemLarge,
+                                                 QPoint(40 * i, 20 * i));
+        widget.configuration.insert(
+            QStringLiteral("folder"),
+            WidgetKit::EntityValue{folders[i].id.toString(QUuid::WithoutBraces).toUpper(), folders[i].name});
+        placed.append(widget);
+    }
+    const QString placementFile = root.path() + QStringLiteral("/widgets.json");
+    if (!PlacementStore(placementFile).save(placed)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(placementFile));
+        return 1;
+    }
+
+    const QString pluginBundle = Bundle::main().path() + QStringLiteral("/PlugIns/QuilloWidget.appex");
+    const long before = residentKilobytes();
+    const long anonymousBefore = residentKilobytes("RssAnon");
+    QString error;
+    auto host = WidgetHostApplication::fromPlugin(pluginBundle + QStringLiteral("/QuilloWidget.so"), pluginBundle,
+                                                  placementFile, &error);
+    if (!host || !host->listen(WidgetCenter::socketPath(), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    host->start();
+    if (!waitFor(*host)) {
+        std::fprintf(stderr, "the widgets were never drawn\n");
+        return 1;
+    }
+    settle();
+    const long after = residentKilobytes();
+    const long anonymousAfter = residentKilobytes("RssAnon");
+
+    std::vector<double> milliseconds;
+    for (int round = 0; round < rounds; ++round) {
+        for (QuilloModel& folder : folders)
+            folder.slots[0].displayName = QStringLiteral("第 %1 轮").arg(round);
+        if (!SharedStore::shared().saveFolders(folders))
+            return 1;
+        QElapsedTimer timer;
+        timer.start();
+        if (!waitFor(*host)) {
+            std::fprintf(stderr, "round %d: the widgets did not repaint\n", round);
+            return 1;
+        }
+        milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    settle();
+    const long peak = residentKilobytes();
+    const long anonymousPeak = residentKilobytes("RssAnon");
+
+    std::printf("widget-reload-bench: %d large widgets, %d slots each with an imported icon, %d rounds\n", widgetCount,
+                slotCount, rounds);
+    std::printf("save to all repainted: median %.1f ms (min %.1f, max %.1f); goal 50 ms\n", median(milliseconds),
+                *std::min_element(milliseconds.begin(), milliseconds.end()),
+                *std::max_element(milliseconds.begin(), milliseconds.end()));
+    std::printf("memory added by the plug-in and its widgets: %.1f MB after the first drawing, %.1f MB after all "
+                "rounds; goal 30 MB\n",
+                (after - before) / 1024.0, (peak - before) / 1024.0);
+    std::printf("  of which not mapped files (fonts, libraries): %.1f MB and %.1f MB\n",
+                (anonymousAfter - anonymousBefore) / 1024.0, (anonymousPeak - anonymousBefore) / 1024.0);
+    return 0;
+}
