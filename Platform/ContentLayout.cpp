@@ -4,6 +4,7 @@
 #include "PaintSprites.h"
 #include "SymbolTable.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPen>
@@ -80,6 +81,20 @@ const ReferenceFont& referenceFont(const QString& family, Weight weight)
         found = fonts.emplace(key, ReferenceFont{font, QFontMetricsF(font)}).first;
     }
     return found->second;
+}
+
+// The width of a line at the reference size. Shaping is the costly part of
+// laying out a label, and widgets show the same names reload after reload.
+double advance(const ReferenceFont& reference, const QString& line)
+{
+    constexpr int remembered = 4096;
+    thread_local QCache<std::pair<const ReferenceFont*, QString>, double> widths(remembered);
+    const auto key = std::make_pair(&reference, line);
+    if (const double* known = widths.object(key))
+        return *known;
+    const double width = reference.metrics.horizontalAdvance(line);
+    widths.insert(key, new double(width));
+    return width;
 }
 
 const ReferenceFont& textFont(const Text& text)
@@ -269,7 +284,7 @@ QSizeF measure(const Text& text, LaidNode& laid, QSizeF proposal, const Environm
     const double toPoints = text.pointSize / referencePixelSize;
     double idealWidth = 0;
     for (const QString& line : lines)
-        idealWidth = std::max(idealWidth, metrics.horizontalAdvance(line) * toPoints);
+        idealWidth = std::max(idealWidth, advance(textFont(text), line) * toPoints);
 
     double scale = 1;
     const double offered = std::max(0.0, proposal.width());
