@@ -138,6 +138,33 @@ TEST_F(WidgetViewTest, SlotsWithoutTargetAreMarkedAndNeverButtons)
     EXPECT_GT(mark->rect.top(), button.top());
 }
 
+TEST_F(WidgetViewTest, TheOrangeMarkIsDrawnAndNothingBehindTheGrid)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("标记"));
+    folder.showNames = false;
+    folder.slots[0] = slot(QStringLiteral("未设置"));
+    Content::Environment atScale2;
+    atScale2.widgetFamily = WidgetFamily::systemSmall;
+    atScale2.displayScale = 2;
+    const ContentLayout layout(QuilloWidget::content(FolderEntry{QDateTime::currentDateTimeUtc(), {}, folder}),
+                               WidgetKit::displaySize(WidgetFamily::systemSmall), atScale2);
+    const QImage picture = layout.render();
+
+    const auto mark = std::find_if(layout.items().begin(), layout.items().end(), [](const ContentLayout::Item& item) {
+        return item.text == QStringLiteral("exclamationmark.circle.fill");
+    });
+    ASSERT_NE(mark, layout.items().end());
+    // The glyph's ring, left of its centre; the widget's corner stays clear.
+    const QPointF probe = (mark->rect.center() - QPointF(mark->rect.width() * 0.4, 0)) * 2;
+    const QColor drawn = picture.pixelColor(probe.toPoint());
+    EXPECT_GT(drawn.alpha(), 200);
+    EXPECT_GT(drawn.red(), 230);
+    EXPECT_NEAR(drawn.green(), 149, 25);
+    EXPECT_LT(drawn.blue(), 40);
+    EXPECT_EQ(picture.pixelColor(2, 2).alpha(), 0);
+    EXPECT_EQ(picture.pixelColor(picture.width() - 3, picture.height() - 3).alpha(), 0);
+}
+
 TEST_F(WidgetViewTest, NamesFollowTheFolder)
 {
     QuilloModel folder = folderOfApplications();
