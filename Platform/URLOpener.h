@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+// The desktop's URL opener ("xdg-open"), answered with whether it opened the
+// URL. The URL reaches the opener as one argument, never through a shell.
+class URLOpener {
+public:
+    virtual ~URLOpener() = default;
+
+    // Calls `completion` exactly once, later, on the calling thread (which
+    // runs an event loop): true when the opener took the URL.
+    virtual void open(const QUrl& url, std::function<void(bool opened)> completion) = 0;
+
+    // The desktop's opener, unless a test replaced it.
+    [[nodiscard]] static URLOpener& shared();
+    // Tests only: `opener` answers from now on (not owned); null restores the desktop's.
+    static void setSharedForTesting(URLOpener* opener);
+};
