@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FolderWidgetSize.h"
+#include "IntentModes.h"
 #include "IntentValue.h"
 
 #include <QList>
@@ -8,14 +9,6 @@
 #include <QUuid>
 
 #include <optional>
-
-// Where an intent may run, as the system's intent framework offers it.
-struct IntentModes {
-    bool background = false;
-    bool foregroundImmediate = false; // the app is brought forward before perform
-    bool foregroundDynamic = false;   // may start in the background and continue in the foreground
-    friend bool operator==(const IntentModes&, const IntentModes&) = default;
-};
 
 struct IntentParameterInfo {
     const char* name;
@@ -51,7 +44,7 @@ struct OpenSlotIntent : SlotAddress {
     static constexpr bool isDiscoverable = false;
 
     using SlotAddress::SlotAddress;
-    [[nodiscard]] IntentValue intentValue() const { return {QLatin1String(typeName), parameters()}; }
+    [[nodiscard]] IntentValue intentValue() const { return {QLatin1String(typeName), parameters(), supportedModes}; }
 };
 
 // Opens a slot from the background, continuing in the foreground when it
@@ -63,5 +56,5 @@ struct OpenSlotInBackgroundIntent : SlotAddress {
     static constexpr bool isDiscoverable = false;
 
     using SlotAddress::SlotAddress;
-    [[nodiscard]] IntentValue intentValue() const { return {QLatin1String(typeName), parameters()}; }
+    [[nodiscard]] IntentValue intentValue() const { return {QLatin1String(typeName), parameters(), supportedModes}; }
 };

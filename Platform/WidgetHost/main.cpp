@@ -25,6 +25,7 @@
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM the host runs offscreen;
 // the render command always does unless QT_QPA_PLATFORM is set.
 
+#include "AppIntentPerformer.h"
 #include "Bundle.h"
 #include "PlacementStore.h"
 #include "PluginLoader.h"
@@ -34,6 +35,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -94,6 +96,21 @@ int render(int argc, char** argv, const QStringList& arguments)
     return RenderCommand::run(*options);
 }
 
+// Intents of the app go to the app program beside this one (started when
+// it is not running); the others stay with the plug-in and the host.
+std::unique_ptr<IntentPerformer> appIntentPerformer(WidgetKit::WidgetExtension& extension)
+{
+    const QString appProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
+    auto app = std::make_unique<AppIntentClient>(
+        AppIntentChannel::socketPath(),
+        [appProgram](bool background) {
+            return QProcess::startDetached(appProgram,
+                                           background ? QStringList{QStringLiteral("--background")} : QStringList{});
+        },
+        QStringLiteral("无法启动 Quillo，请稍后重试。"));
+    return std::make_unique<AppIntentPerformer>(std::move(app), std::make_unique<ExtensionIntentPerformer>(extension));
+}
+
 int host(int argc, char** argv, const QStringList& arguments)
 {
     QString bundle;
@@ -120,6 +137,7 @@ int host(int argc, char** argv, const QStringList& arguments)
         fail(error);
         return 1;
     }
+    widgetHost->setIntentPerformer(appIntentPerformer(widgetHost->extension()));
     widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
     widgetHost->start();
     return app.exec();
