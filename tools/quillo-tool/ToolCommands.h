@@ -13,5 +13,6 @@ int importIcon(const QStringList& arguments);
 int catalog(const QStringList& arguments);
 int search(const QStringList& arguments);
 int render(const QStringList& arguments);
+int resolve(const QStringList& arguments);
 
 } // namespace ToolCommands

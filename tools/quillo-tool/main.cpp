@@ -19,6 +19,8 @@ constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
   search NAME [--country cn|us] search the App Store (cn by default): identifier, name, category
   render --folder FILE-OR-ID --family small|medium|large [--version 26|27] [--scale N] --out PNG
                                 draw a folder widget as the desktop shows it (by the widget host)
+  resolve FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]
+                                print what a tap on the slot opens, or the message the person reads
 --storage DIR uses DIR instead of the app's storage directory.
 )";
 
@@ -51,6 +53,7 @@ int main(int argc, char** argv)
         {QStringLiteral("catalog"), ToolCommands::catalog},
         {QStringLiteral("search"), ToolCommands::search},
         {QStringLiteral("render"), ToolCommands::render},
+        {QStringLiteral("resolve"), ToolCommands::resolve},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
     if (command == commands.end())

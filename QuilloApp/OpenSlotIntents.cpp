@@ -1,0 +1,137 @@
+#include "OpenSlotIntents.h"
+
+#include "IntentSystemContext.h"
+#include "LaunchURLBuilder.h"
+#include "SlotLauncher.h"
+#include "URLOpener.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <memory>
+
+using SlotLauncher::ApplicationOpenResult;
+
+namespace {
+
+void onMainThread(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+QString workspaceStage(ApplicationOpenResult result)
+{
+    return QStringLiteral("workspace-") + rawValue(result);
+}
+
+std::optional<OpenSlotIntents::Failure> failure(SlotOpenError error)
+{
+    return OpenSlotIntents::Failure{error};
+}
+
+// One background launch of a URL target: every record carries the mode
+// it started in, and the completion is called once at the end.
+struct URLLaunch {
+    QUrl url;
+    bool startedInBackground;
+    IntentSystemContext& context;
+    OpenSlotIntents::Completion completion;
+
+    void record(const QString& stage, bool usedForegroundFallback = false) const
+    {
+        SlotLauncher::record(stage, startedInBackground, usedForegroundFallback);
+    }
+    void finish(std::optional<OpenSlotIntents::Failure> result) const { completion(std::move(result)); }
+};
+
+void openInForeground(const std::shared_ptr<URLLaunch>& launch)
+{
+    launch->context.continueInForeground([launch](std::optional<QString> error) {
+        if (error) {
+            launch->finish(OpenSlotIntents::Failure{*error});
+            return;
+        }
+        URLOpener::shared().open(launch->url, [launch](bool opened) {
+            launch->record(opened ? QStringLiteral("fallbackOpened") : QStringLiteral("fallbackFailed"), true);
+            launch->finish(opened ? std::nullopt : failure(SlotOpenError::cannotOpen));
+        });
+    });
+}
+
+void openURL(const std::shared_ptr<URLLaunch>& launch)
+{
+    if (const auto id = LaunchURLBuilder::applicationIdentifier(launch->url)) {
+        const ApplicationOpenResult result = SlotLauncher::openApplication(*id);
+        launch->record(workspaceStage(result));
+        if (result == ApplicationOpenResult::accepted) {
+            launch->finish(std::nullopt);
+            return;
+        }
+    } else {
+        launch->record(workspaceStage(ApplicationOpenResult::notAppHome));
+    }
+    URLOpener::shared().open(launch->url, [launch](bool opened) {
+        if (opened) {
+            launch->record(QStringLiteral("opened"));
+            launch->finish(std::nullopt);
+            return;
+        }
+        launch->record(QStringLiteral("backgroundOpenRejected"));
+        if (!launch->context.canContinueInForeground()) {
+            launch->finish(failure(SlotOpenError::cannotOpen));
+            return;
+        }
+        openInForeground(launch);
+    });
+}
+
+void performInBackground(const SlotAddress& address, IntentSystemContext& context,
+                         OpenSlotIntents::Completion completion)
+{
+    const bool startedInBackground = context.isBackground();
+    SlotLauncher::record(QStringLiteral("started"), startedInBackground, false);
+    const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+    if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
+        completion(failure(*error));
+        return;
+    }
+    const SlotLaunchAction& action = std::get<SlotLaunchAction>(destination);
+    if (action.kind == SlotLaunchAction::openApplication) {
+        const ApplicationOpenResult result = SlotLauncher::openApplication(action.bundleIdentifier);
+        SlotLauncher::record(workspaceStage(result), startedInBackground, false);
+        completion(result == ApplicationOpenResult::accepted ? std::nullopt : failure(SlotOpenError::cannotOpen));
+        return;
+    }
+    openURL(std::make_shared<URLLaunch>(URLLaunch{action.url, startedInBackground, context, std::move(completion)}));
+}
+
+} // namespace
+
+QString OpenSlotIntents::Failure::description() const
+{
+    if (const auto* fixed = std::get_if<SlotOpenError>(&error))
+        return ::description(*fixed);
+    return std::get<QString>(error);
+}
+
+void OpenSlotIntents::perform(const OpenSlotIntent& intent, Completion completion)
+{
+    onMainThread([address = SlotAddress(intent), completion = std::move(completion)] {
+        const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+        if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
+            completion(failure(*error));
+            return;
+        }
+        SlotLauncher::open(std::get<SlotLaunchAction>(destination), [completion](bool launched) {
+            completion(launched ? std::nullopt : failure(SlotOpenError::cannotOpen));
+        });
+    });
+}
+
+void OpenSlotIntents::perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context,
+                              Completion completion)
+{
+    onMainThread([address = SlotAddress(intent), &context, completion = std::move(completion)] {
+        performInBackground(address, context, completion);
+    });
+}

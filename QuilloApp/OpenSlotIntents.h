@@ -1,0 +1,39 @@
+#pragma once
+
+#include "OpenSlotIntent.h"
+#include "SlotOpenError.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+class IntentSystemContext;
+
+// The app's side of the open-slot intents: it launches the slot's target.
+namespace OpenSlotIntents {
+
+// Why a perform failed: one of the fixed errors, or the platform's own
+// error (from continuing in the foreground), passed on unchanged.
+struct Failure {
+    std::variant<SlotOpenError, QString> error;
+
+    // The text the person reads.
+    [[nodiscard]] QString description() const;
+    friend bool operator==(const Failure&, const Failure&) = default;
+};
+
+// Gets nothing on success. Runs exactly once, later, on the main thread.
+using Completion = std::function<void(std::optional<Failure> failure)>;
+
+// Opens the slot the intent addresses (the app is already in front).
+void perform(const OpenSlotIntent& intent, Completion completion);
+
+// Opens the slot from the background, recording each stage in the launch
+// diagnostic file; a URL the system refuses there is tried once more after
+// continuing in the foreground, when `context` allows it. `context` must
+// outlive the completion.
+void perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context, Completion completion);
+
+} // namespace OpenSlotIntents

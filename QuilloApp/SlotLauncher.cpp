@@ -1,0 +1,90 @@
+#include "SlotLauncher.h"
+
+#include "ApplicationWorkspace.h"
+#include "CanonicalUuid.h"
+#include "FolderWidgetSize.h"
+#include "LaunchDiagnostics.h"
+#include "LaunchURLBuilder.h"
+#include "SharedStore.h"
+#include "SystemVersion.h"
+#include "URLOpener.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int largestSlotIndex = FolderLayout::maximumSlotCount - 1;
+
+FolderLayout layoutFor(const QuilloModel& folder, const std::optional<QString>& widgetSize)
+{
+    const auto size = widgetSize ? FolderWidgetSize::fromRawValue(*widgetSize) : std::nullopt;
+    return size ? folder.layout(*size) : folder.smallLayout;
+}
+
+void later(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+} // namespace
+
+SlotLauncher::Destination SlotLauncher::destination(const QString& folderID, int slotIndex,
+                                                    const std::optional<QString>& widgetSize)
+{
+    const auto id = CanonicalUuid::parse(folderID);
+    if (!id || slotIndex < 0 || slotIndex > largestSlotIndex)
+        return SlotOpenError::invalidPosition;
+    const auto folder = SharedStore::shared().folder(*id);
+    if (!folder)
+        return SlotOpenError::cannotOpen;
+    const qsizetype visible = std::min<qsizetype>(layoutFor(*folder, widgetSize).slotCount(), folder->slots.size());
+    if (slotIndex >= visible)
+        return SlotOpenError::cannotOpen;
+    const bool supportsSystemShortcuts = SystemVersion::current().isAtLeast(27);
+    const SlotLaunchAction action = LaunchURLBuilder::action(folder->slots.at(slotIndex), supportsSystemShortcuts);
+    if (action.kind != SlotLaunchAction::openApplication && action.kind != SlotLaunchAction::openURL)
+        return SlotOpenError::cannotOpen;
+    return action;
+}
+
+void SlotLauncher::open(const SlotLaunchAction& action, std::function<void(bool launched)> completion)
+{
+    switch (action.kind) {
+    case SlotLaunchAction::openURL:
+        URLOpener::shared().open(action.url, std::move(completion));
+        return;
+    case SlotLaunchAction::openApplication: {
+        const bool accepted = openApplication(action.bundleIdentifier) == ApplicationOpenResult::accepted;
+        later([completion = std::move(completion), accepted] { completion(accepted); });
+        return;
+    }
+    case SlotLaunchAction::systemShortcut:
+    case SlotLaunchAction::unconfigured:
+        break;
+    }
+    later([completion = std::move(completion)] { completion(false); });
+}
+
+SlotLauncher::ApplicationOpenResult SlotLauncher::openApplication(const QString& bundleIdentifier)
+{
+    const auto id = LaunchURLBuilder::normalizedApplicationIdentifier(bundleIdentifier);
+    if (!id)
+        return ApplicationOpenResult::rejected;
+    switch (ApplicationWorkspace::shared().openApplication(*id)) {
+    case ApplicationWorkspace::Result::accepted:
+        return ApplicationOpenResult::accepted;
+    case ApplicationWorkspace::Result::rejected:
+        return ApplicationOpenResult::rejected;
+    case ApplicationWorkspace::Result::unavailable:
+        break;
+    }
+    return ApplicationOpenResult::unavailable;
+}
+
+void SlotLauncher::record(const QString& stage, bool startedInBackground, bool usedForegroundFallback)
+{
+    LaunchDiagnostics::record(stage, startedInBackground, usedForegroundFallback);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "RawValue.h"
+#include "SlotLaunchAction.h"
+#include "SlotOpenError.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// Turns a slot's address into a launch action and performs it. Stateless;
+// every operation runs on the main thread.
+namespace SlotLauncher {
+
+// How opening an application went. notAppHome only marks, in the
+// diagnostic stages, a URL that is not a known application's home URL.
+enum class ApplicationOpenResult { notAppHome, unavailable, rejected, accepted };
+
+// What a slot address opens, or why it opens nothing.
+using Destination = std::variant<SlotLaunchAction, SlotOpenError>;
+
+// Reads the folder from the folders file and resolves the slot the widget
+// size shows at that index: openApplication or openURL, else an error.
+[[nodiscard]] Destination destination(const QString& folderID, int slotIndex, const std::optional<QString>& widgetSize);
+
+// Performs the action without diagnostics or fallback; `completion` gets
+// whether it launched, exactly once and later, on the main thread.
+void open(const SlotLaunchAction& action, std::function<void(bool launched)> completion);
+
+// Normalises the identifier (rejected when it does not pass), then asks the
+// workspace: unavailable, rejected or accepted.
+[[nodiscard]] ApplicationOpenResult openApplication(const QString& bundleIdentifier);
+
+// Appends an event to the launch diagnostic file; never fails.
+void record(const QString& stage, bool startedInBackground, bool usedForegroundFallback);
+
+} // namespace SlotLauncher
+
+template <> struct RawValueNames<SlotLauncher::ApplicationOpenResult> {
+    static constexpr std::array<const char*, 4> names{"notAppHome", "unavailable", "rejected", "accepted"};
+};

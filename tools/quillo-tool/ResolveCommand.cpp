@@ -1,0 +1,101 @@
+#include "ToolCommands.h"
+
+#include "AppGroup.h"
+#include "SharedStore.h"
+#include "SlotLauncher.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <optional>
+
+namespace {
+
+constexpr const char* usageText =
+    "usage: quillo-tool resolve FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]";
+
+struct Request {
+    QString file;
+    QString folderID;
+    int slotIndex = 0;
+    std::optional<QString> size;
+    std::optional<QString> version;
+};
+
+// The three positional arguments and the two options, in any order; a
+// negative index ("-1") counts as positional.
+std::optional<Request> parse(const QStringList& arguments)
+{
+    Request request;
+    QStringList positional;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (argument == QLatin1String("--size") || argument == QLatin1String("--version")) {
+            if (++i >= arguments.size())
+                return std::nullopt;
+            (argument == QLatin1String("--size") ? request.size : request.version) = arguments.at(i);
+        } else {
+            positional.append(argument);
+        }
+    }
+    if (positional.size() != 3)
+        return std::nullopt;
+    bool isNumber = false;
+    request.slotIndex = positional.at(2).toInt(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    if (request.version && *request.version != QLatin1String("26") && *request.version != QLatin1String("27"))
+        return std::nullopt;
+    request.file = positional.at(0);
+    request.folderID = positional.at(1);
+    return request;
+}
+
+QString describe(const SlotLaunchAction& action)
+{
+    if (action.kind == SlotLaunchAction::openApplication)
+        return QStringLiteral("openApplication ") + action.bundleIdentifier;
+    return QStringLiteral("openURL ") + action.url.toString(QUrl::FullyEncoded);
+}
+
+} // namespace
+
+int ToolCommands::resolve(const QStringList& arguments)
+{
+    const auto request = parse(arguments);
+    if (!request) {
+        QTextStream(stderr) << usageText << '\n';
+        return 2;
+    }
+    const QFileInfo file(request->file);
+    if (!file.isFile() || !file.isReadable()) {
+        QTextStream(stderr) << request->file << ": cannot be read\n";
+        return 1;
+    }
+    if (request->version)
+        qputenv("QUILLO_SYSTEM_VERSION", (*request->version + QStringLiteral(".0")).toLatin1());
+
+    // The store reads "folders.json" of the storage directory: use the
+    // file's own directory when it has that name, else a private copy.
+    QTemporaryDir copy;
+    if (file.fileName() == QLatin1String(SharedStore::foldersFileName)) {
+        AppGroup::overrideStorageDirectory(file.absolutePath());
+    } else {
+        const QString target = copy.filePath(QLatin1String(SharedStore::foldersFileName));
+        if (!copy.isValid() || !QFile::copy(file.absoluteFilePath(), target)) {
+            QTextStream(stderr) << request->file << ": cannot be copied to a temporary directory\n";
+            return 1;
+        }
+        AppGroup::overrideStorageDirectory(copy.path());
+    }
+
+    const auto destination = SlotLauncher::destination(request->folderID, request->slotIndex, request->size);
+    if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
+        QTextStream(stderr) << description(*error) << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << describe(std::get<SlotLaunchAction>(destination)) << '\n';
+    return 0;
+}
