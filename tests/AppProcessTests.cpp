@@ -1,0 +1,101 @@
+#include "AppIntentChannel.h"
+#include "OpenSlotIntent.h"
+#include "SharedStore.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int waitLimit = 20000; // milliseconds; only reached when something is broken
+
+// The real app program, started by the host's client as the host starts it,
+// with a stub URL opener first on PATH that logs what it is given.
+class AppProcessTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        m_savedPath = qgetenv("PATH");
+        QFile stub(environment.root() + QStringLiteral("/bin/xdg-open"));
+        writeFile(stub.fileName(), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + QFile::encodeName(openedLog()) + "'\n");
+        stub.setPermissions(stub.permissions() | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(environment.root() + QStringLiteral("/bin:")) + m_savedPath);
+    }
+    void TearDown() override
+    {
+        if (m_app > 0)
+            ::kill(pid_t(m_app), SIGTERM);
+        qputenv("PATH", m_savedPath);
+    }
+
+    [[nodiscard]] QString openedLog() const { return environment.root() + QStringLiteral("/opened.log"); }
+
+    AppIntentChannel::Reply tap(const IntentValue& intent)
+    {
+        AppIntentClient client(
+            AppIntentChannel::socketPath(),
+            [this](bool background) {
+                const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
+                return QProcess::startDetached(
+                    program, background ? QStringList{QStringLiteral("--background")} : QStringList{}, {}, &m_app);
+            },
+            QStringLiteral("无法启动"));
+        std::optional<AppIntentChannel::Reply> reply;
+        client.perform({intent, intent.modes.background, intent.modes.foregroundDynamic},
+                       [&](AppIntentChannel::Reply answer) { reply = answer; });
+        if (!QTest::qWaitFor([&] { return reply.has_value(); }, waitLimit))
+            return QStringLiteral("no answer");
+        return *reply;
+    }
+
+    qint64 m_app = 0;
+    QByteArray m_savedPath;
+};
+
+QuilloModel folderWithLink()
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("链接"));
+    folder.slots[0].displayName = QStringLiteral("项目");
+    folder.slots[0].launchKind = SlotLaunchKind::url;
+    folder.slots[0].launchValue = QStringLiteral("https://example.com/a?b=1&c=$(id)");
+    return folder;
+}
+
+} // namespace
+
+TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
+{
+    const QuilloModel folder = folderWithLink();
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+
+    const AppIntentChannel::Reply opened =
+        tap(OpenSlotInBackgroundIntent(folder.id, 0, FolderWidgetSize::small).intentValue());
+    EXPECT_EQ(opened, std::nullopt) << opened.value_or(QString()).toStdString();
+    EXPECT_EQ(readFileBytes(openedLog()), QByteArray("https://example.com/a?b=1&c=$(id)\n"));
+
+    // The launch's stages are in the app's documents directory.
+    const QJsonObject diagnostic =
+        QJsonDocument::fromJson(
+            readFileBytes(environment.root() +
+                          QStringLiteral("/XDG_DATA_HOME/quillo/containers/com.tovren.quillo/Documents/"
+                                         "widget-launch-diagnostic.json")))
+            .object();
+    QStringList stages;
+    for (const QJsonValue& event : diagnostic.value(QStringLiteral("events")).toArray())
+        stages.append(event.toObject().value(QStringLiteral("stage")).toString());
+    EXPECT_EQ(stages, (QStringList{QStringLiteral("started"), QStringLiteral("workspace-notAppHome"),
+                                   QStringLiteral("opened")}));
+
+    // A slot whose folder is gone: the message the person reads.
+    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    EXPECT_EQ(tap(OpenSlotIntent(folder.id, 0, FolderWidgetSize::small).intentValue()),
+              QStringLiteral("未能打开。请确认目标 App 已安装，或检查快捷指令名称和链接。"));
+}
