@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qtqml-models qml6-module-qtquick-shapes
   fonts-noto-cjk fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 xdg-utils
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

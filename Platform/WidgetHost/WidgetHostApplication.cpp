@@ -279,6 +279,8 @@ void WidgetHostApplication::tapped(const QString& id, const IntentValue& intent)
 
 void WidgetHostApplication::showError(const QString& id, const QString& text)
 {
+    if (m_trace)
+        printLine(QStringLiteral("error %1 %2").arg(id, text));
     if (const WidgetWindow* target = window(id))
         m_errorBubble->showText(text, target->geometry());
 }

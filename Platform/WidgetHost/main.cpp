@@ -20,8 +20,9 @@
 //   QUILLO_HOST_TRACE=1  prints to standard output, one line each,
 //                        "repainted <widget id> <kind> <family> buttons=<n>"
 //                        when a widget has painted a new timeline entry with
-//                        n buttons, and "all-current" when every request so
-//                        far has been painted.
+//                        n buttons, "all-current" when every request so
+//                        far has been painted, and "error <widget id> <text>"
+//                        when a tap's error is shown to the person.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM the host runs offscreen;
 // the render command always does unless QT_QPA_PLATFORM is set.
 

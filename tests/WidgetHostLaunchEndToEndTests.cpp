@@ -1,0 +1,210 @@
+#include "ContentLayout.h"
+#include "PlacementStore.h"
+#include "QuilloWidgetBundle.h"
+#include "SharedStore.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
+const QPoint widgetPosition(100, 100);
+
+// A process in a session of its own, ended with everything it started.
+class Session {
+public:
+    Session(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setChildProcessModifier([] { ::setsid(); });
+        m_process.start(program, arguments);
+        m_process.waitForStarted();
+    }
+    ~Session()
+    {
+        const qint64 group = m_process.processId();
+        if (group > 0)
+            ::kill(pid_t(-group), SIGTERM);
+        if (!m_process.waitForFinished(5000) && group > 0)
+            ::kill(pid_t(-group), SIGKILL);
+        m_process.waitForFinished(5000);
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+};
+
+// Ends the app processes that run with this test's runtime directory: the
+// host starts them detached, outside its session.
+void endAppsOf(const QByteArray& runtimeDirectory)
+{
+    const QString app = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) != app)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) &&
+            environ.readAll().split('\0').contains("XDG_RUNTIME_DIR=" + runtimeDirectory))
+            ::kill(pid_t(pid.toInt()), SIGTERM);
+    }
+}
+
+// A free X display number: one without a socket.
+int freeDisplay()
+{
+    for (int display = 90; display < 200; ++display)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+            return display;
+    return -1;
+}
+
+SlotConfig slot(const QString& name, SlotLaunchKind kind, const QString& value)
+{
+    SlotConfig result = SlotConfig::blank();
+    result.displayName = name;
+    result.symbolName = QStringLiteral("star.fill");
+    result.launchKind = kind;
+    result.launchValue = value;
+    return result;
+}
+
+class WidgetHostLaunchEndToEndTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
+        const QString bin = environment.root() + QStringLiteral("/bin");
+        // The desktop's URL opener, first on PATH, logs what it is asked to open.
+        writeScript(bin + QStringLiteral("/xdg-open"),
+                    "printf '%s\\n' \"$@\" >> '" + QFile::encodeName(opened()) + "'");
+        // An installed application whose command leaves a mark.
+        writeScript(bin + QStringLiteral("/mark"), "touch '" + QFile::encodeName(marker()) + "'");
+        writeFile(environment.root() + QStringLiteral("/apps/applications/org.example.Marker.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Marker\nExec=" + QFile::encodeName(bin) + "/mark\n");
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("PATH"),
+                             bin + QLatin1Char(':') + m_environment.value(QStringLiteral("PATH")));
+        m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), environment.root() + QStringLiteral("/apps"));
+        m_environment.insert(QStringLiteral("QUILLO_HOST_TRACE"), QStringLiteral("1"));
+        m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_environment.remove(QStringLiteral("QUILLO_BUNDLE_DIR"));
+        const int display = freeDisplay();
+        ASSERT_GT(display, 0);
+        m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        m_x = std::make_unique<Session>(QStringLiteral("Xvfb"),
+                                        QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"),
+                                                    QStringLiteral("tcp"), QStringLiteral("-screen"),
+                                                    QStringLiteral("0"), QStringLiteral("800x600x24")},
+                                        m_environment);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); },
+                                    waitLimit));
+    }
+    void TearDown() override
+    {
+        m_host.reset();
+        endAppsOf(qgetenv("XDG_RUNTIME_DIR"));
+        m_x.reset();
+    }
+
+    static void writeScript(const QString& path, const QByteArray& body)
+    {
+        writeFile(path, "#!/bin/sh\n" + body + "\n");
+        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
+    }
+    [[nodiscard]] QString opened() const { return environment.root() + QStringLiteral("/opened.log"); }
+    [[nodiscard]] QString marker() const { return environment.root() + QStringLiteral("/marker"); }
+
+    void startHost(const QuilloModel& folder)
+    {
+        PlacedWidget widget =
+            PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, widgetPosition);
+        ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
+        m_host = std::make_unique<Session>(QCoreApplication::applicationDirPath() + QStringLiteral("/widget-host"),
+                                           QStringList{}, m_environment);
+        m_folder = folder;
+    }
+
+    // The next trace line that matches, or no match after the wait limit.
+    QRegularExpressionMatch next(const QRegularExpression& pattern)
+    {
+        QRegularExpressionMatch found;
+        (void)QTest::qWaitFor(
+            [&] {
+                while (m_host->process().canReadLine()) {
+                    found = pattern.match(QString::fromUtf8(m_host->process().readLine()).trimmed());
+                    if (found.hasMatch())
+                        return true;
+                }
+                return false;
+            },
+            waitLimit);
+        return found;
+    }
+
+    // Clicks the middle of slot `index` as the desktop shows it.
+    void tap(int index)
+    {
+        Content::Environment drawn;
+        drawn.widgetFamily = WidgetKit::WidgetFamily::systemSmall;
+        const ContentLayout layout(QuilloWidget27::content({QDateTime::currentDateTimeUtc(), {}, m_folder, false}),
+                                   WidgetKit::displaySize(WidgetKit::WidgetFamily::systemSmall), drawn);
+        ASSERT_GT(layout.buttons().size(), index);
+        const QPoint at = widgetPosition + layout.buttons()[index].rect.center().toPoint();
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(m_environment);
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                       QStringLiteral("click"), QStringLiteral("1")});
+        ASSERT_TRUE(xdotool.waitForFinished(waitLimit));
+        EXPECT_EQ(xdotool.exitCode(), 0);
+    }
+
+    QProcessEnvironment m_environment;
+    std::unique_ptr<Session> m_x;
+    std::unique_ptr<Session> m_host;
+    QuilloModel m_folder;
+};
+
+} // namespace
+
+TEST_F(WidgetHostLaunchEndToEndTest, TappingASlotOpensItsTargetThroughTheApp)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("打开"));
+    folder.slots[0] =
+        slot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/p?q=1&r=;x"));
+    folder.slots[1] = slot(QStringLiteral("标记"), SlotLaunchKind::application, QStringLiteral("org.example.Marker"));
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    startHost(folder);
+    ASSERT_TRUE(next(QRegularExpression(QStringLiteral("^repainted \\S+ QuilloWidget27 small buttons=2$"))).hasMatch());
+
+    tap(0); // the link: the app is started in the background and opens it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened()); }, waitLimit));
+    EXPECT_EQ(readFileBytes(opened()), QByteArray("https://example.com/p?q=1&r=;x\n"));
+
+    tap(1); // the application: its desktop entry is launched
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker()); }, waitLimit));
+
+    // The folder is deleted behind the widget's back (no reload request):
+    // the tap reaches the app, which cannot find it.
+    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "[]");
+    tap(0);
+    const QRegularExpressionMatch error = next(QRegularExpression(QStringLiteral("^error \\S+ (.*)$")));
+    ASSERT_TRUE(error.hasMatch());
+    EXPECT_EQ(error.captured(1), QStringLiteral("未能打开。请确认目标 App 已安装，或检查快捷指令名称和链接。"));
+}
