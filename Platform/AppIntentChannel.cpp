@@ -1,8 +1,8 @@
 #include "AppIntentChannel.h"
 
+#include "LocalSocketServer.h"
 #include "WidgetCenter.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -16,8 +16,6 @@
 namespace AppIntentChannel {
 
 namespace {
-
-constexpr int probeTimeoutMs = 200;
 
 std::optional<QJsonObject> objectOf(const QByteArray& line)
 {
@@ -90,42 +88,18 @@ std::optional<Reply> decodeReply(const QByteArray& line)
     return Reply{error.toString()};
 }
 
-bool anotherProcessAnswers(const QString& path)
-{
-    QLocalSocket probe;
-    probe.connectToServer(path, QIODevice::WriteOnly);
-    const bool answered = probe.waitForConnected(probeTimeoutMs);
-    probe.abort();
-    return answered;
-}
-
 } // namespace AppIntentChannel
 
 // --- The app's side -----------------------------------------------------------
 
 AppIntentServer::AppIntentServer(Handler handler, QObject* parent) : QObject(parent), m_handler(std::move(handler))
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &AppIntentServer::accept);
 }
 
 bool AppIntentServer::listen(const QString& path, QString* error)
 {
-    const QString directory = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(directory)) {
-        *error = QStringLiteral("cannot create %1").arg(directory);
-        return false;
-    }
-    if (AppIntentChannel::anotherProcessAnswers(path)) {
-        *error = QStringLiteral("another process answers at %1").arg(path);
-        return false;
-    }
-    QLocalServer::removeServer(path);
-    if (!m_server.listen(path)) {
-        *error = m_server.errorString();
-        return false;
-    }
-    return true;
+    return LocalSocketServer::listenAlone(m_server, path, error);
 }
 
 void AppIntentServer::accept()

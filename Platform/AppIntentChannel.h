@@ -37,9 +37,6 @@ inline constexpr qint64 maximumLineLength = 64 * 1024;
 [[nodiscard]] QByteArray encode(const Reply& reply);
 [[nodiscard]] std::optional<Reply> decodeReply(const QByteArray& line);
 
-// Whether a process listens at `path` now.
-[[nodiscard]] bool anotherProcessAnswers(const QString& path);
-
 } // namespace AppIntentChannel
 
 // The app's side: answers each request with what the handler replies, once.

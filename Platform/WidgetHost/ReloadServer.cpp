@@ -1,51 +1,31 @@
 #include "ReloadServer.h"
 
+#include "LocalSocketServer.h"
 #include "WidgetCenter.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 
 namespace {
 
-constexpr int probeTimeoutMs = 200;
 // A request is one short line; a peer that sends more is not the app.
 constexpr qint64 maximumLineLength = 256;
-
-bool anotherHostAnswers(const QString& path)
-{
-    QLocalSocket probe;
-    probe.connectToServer(path, QIODevice::WriteOnly);
-    const bool answered = probe.waitForConnected(probeTimeoutMs);
-    probe.abort();
-    return answered;
-}
 
 } // namespace
 
 ReloadServer::ReloadServer(QObject* parent) : QObject(parent)
 {
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &ReloadServer::accept);
 }
 
 bool ReloadServer::listen(const QString& path, QString* error)
 {
-    const QString directory = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(directory)) {
-        *error = QStringLiteral("无法创建目录 %1").arg(directory);
-        return false;
-    }
-    if (anotherHostAnswers(path)) {
-        *error = QStringLiteral("另一个小组件宿主已在运行（%1）").arg(path);
-        return false;
-    }
-    QLocalServer::removeServer(path);
-    if (!m_server.listen(path)) {
-        *error = QStringLiteral("无法在 %1 接收刷新请求：%2").arg(path, m_server.errorString());
-        return false;
-    }
-    return true;
+    QString failure;
+    bool busy = false;
+    if (LocalSocketServer::listenAlone(m_server, path, &failure, &busy))
+        return true;
+    *error = busy ? QStringLiteral("另一个小组件宿主已在运行（%1）").arg(path)
+                  : QStringLiteral("无法在 %1 接收刷新请求：%2").arg(path, failure);
+    return false;
 }
 
 void ReloadServer::accept()

@@ -10,6 +10,7 @@
 
 #include "AppIntentChannel.h"
 #include "AppIntentService.h"
+#include "LocalSocketServer.h"
 
 #include <QGuiApplication>
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     });
     QString error;
     if (!server.listen(AppIntentChannel::socketPath(), &error)) {
-        if (AppIntentChannel::anotherProcessAnswers(AppIntentChannel::socketPath()))
+        if (LocalSocketServer::someoneAnswers(AppIntentChannel::socketPath()))
             return 0; // the running app answers
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));
         return 1;
