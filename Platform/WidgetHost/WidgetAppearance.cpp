@@ -9,9 +9,18 @@
 
 namespace WidgetAppearance {
 
-bool drawsBackground(const PlacedWidget&)
+namespace {
+QSet<QString> transparentKinds;
+} // namespace
+
+bool drawsBackground(const PlacedWidget& widget)
 {
-    return true;
+    return !transparentKinds.contains(widget.kind);
+}
+
+void setTransparentKinds(const QSet<QString>& kinds)
+{
+    transparentKinds = kinds;
 }
 
 Content::ColorScheme desktopColorScheme()

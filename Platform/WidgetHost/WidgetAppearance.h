@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QSet>
 #include <QSizeF>
 
 class ContentLayout;
@@ -16,8 +17,11 @@ namespace WidgetAppearance {
 
 inline constexpr double cornerRadius = 22;
 
-// Whether the widget sits on the system's background or on the bare desktop.
+// Whether the widget sits on the system's background or on the bare desktop:
+// on the bare desktop exactly when its kind's description says transparent
+// (on the main thread, like the windows that ask).
 [[nodiscard]] bool drawsBackground(const PlacedWidget& widget);
+void setTransparentKinds(const QSet<QString>& kinds);
 
 // The desktop's light or dark appearance.
 [[nodiscard]] Content::ColorScheme desktopColorScheme();

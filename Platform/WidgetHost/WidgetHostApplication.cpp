@@ -5,6 +5,8 @@
 #include "PluginLoader.h"
 #include "ReloadServer.h"
 #include "TimelineScheduler.h"
+#include "WidgetAppearance.h"
+#include "WidgetDescriptorService.h"
 #include "WidgetGallery.h"
 #include "WidgetWindow.h"
 
@@ -58,6 +60,8 @@ std::unique_ptr<WidgetHostApplication> WidgetHostApplication::fromPlugin(const Q
                                                                          const QString& pluginBundle,
                                                                          const QString& placementFile, QString* error)
 {
+    // The framework's classes come first: the plug-in looks for them as it loads.
+    WidgetDescriptorService::registerClasses();
     const PluginLoader::Result loaded = PluginLoader::load(pluginPath, pluginBundle);
     if (!loaded.extension) {
         *error = loaded.error;
@@ -84,6 +88,12 @@ void WidgetHostApplication::setIntentPerformer(std::unique_ptr<IntentPerformer> 
 void WidgetHostApplication::start()
 {
     m_descriptions = m_extension.widgets();
+    QSet<QString> transparent;
+    const QMap<QString, WidgetDescriptorService::Description> delivered = WidgetDescriptorService::fetch(m_extension);
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
+        if (it->isTransparent())
+            transparent.insert(it.key());
+    WidgetAppearance::setTransparentKinds(transparent);
     PlacementStore::Loaded loaded = m_store.load();
     m_widgets = loaded.widgets;
     if (loaded.state == PlacementStore::Loaded::State::unreadable)
