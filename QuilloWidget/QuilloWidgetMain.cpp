@@ -1,5 +1,6 @@
 #include "Bundle.h"
 #include "QuilloWidgetExtension.h"
+#include "TransparentWidgetBackground.h"
 
 // The plug-in's entry point. The plug-in carries its own copy of the
 // platform layers, so its main bundle is its own, not the host's.
@@ -10,6 +11,8 @@ QuilloWidgetExtensionMain(const char* bundlePath)
     if (!bundlePath || !*bundlePath)
         return nullptr;
     Bundle::setMain(Bundle(QString::fromUtf8(bundlePath)));
+    // What the runtime does for a class's load method as the code arrives.
+    QULoadTransparentWidgetBootstrap();
     static QuilloWidgetExtension extension;
     return &extension;
 }
