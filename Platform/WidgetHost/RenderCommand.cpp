@@ -5,6 +5,7 @@
 #include "PluginLoader.h"
 #include "TimelineScheduler.h"
 #include "WidgetAppearance.h"
+#include "WidgetDescriptorService.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -145,6 +146,7 @@ std::optional<Failure> render(const Options& options)
         if (auto failure = prepareDataHome(options.folder, pluginBundle, dataHome.path()))
             return failure;
     }
+    WidgetDescriptorService::registerClasses();
     const PluginLoader::Result loaded = PluginLoader::load(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle);
     if (!loaded.extension)
         return Failure{loaded.error};
@@ -164,9 +166,12 @@ std::optional<Failure> render(const Options& options)
         return Failure{QStringLiteral("小组件没有及时给出时间线")};
     if (timeline->entries.isEmpty())
         return Failure{QStringLiteral("时间线没有条目")};
-    const QImage image = WidgetAppearance::render(
-        timeline->entries.first().content, options.family, options.scale,
-        options.dark ? Content::ColorScheme::dark : Content::ColorScheme::light, options.background);
+    // The background as the desktop draws it: none for a transparent widget.
+    const bool background =
+        options.background && !WidgetDescriptorService::transparentKinds(extension).contains(widget.kind);
+    const QImage image =
+        WidgetAppearance::render(timeline->entries.first().content, options.family, options.scale,
+                                 options.dark ? Content::ColorScheme::dark : Content::ColorScheme::light, background);
     if (!image.save(options.out, "PNG"))
         return Failure{QStringLiteral("无法写入 %1").arg(options.out)};
     return std::nullopt;

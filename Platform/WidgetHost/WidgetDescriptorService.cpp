@@ -128,6 +128,8 @@ ObjectRef descriptorOf(const WidgetKit::WidgetDescription& widget)
 
 void registerClasses()
 {
+    if (qEnvironmentVariable("QUILLO_HOST_DESCRIPTORS") == QLatin1String("none"))
+        return;
     static std::once_flag once;
     std::call_once(once, [] {
         if (const ClassRef descriptor = registerClass(descriptorName))
@@ -180,6 +182,16 @@ QMap<QString, Description> fetch(WidgetKit::WidgetExtension& extension)
         return {}; // an answer of another shape: the widgets keep their background
     }
     return descriptions;
+}
+
+QSet<QString> transparentKinds(WidgetKit::WidgetExtension& extension)
+{
+    QSet<QString> kinds;
+    const QMap<QString, Description> delivered = fetch(extension);
+    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
+        if (it->isTransparent())
+            kinds.insert(it.key());
+    return kinds;
 }
 
 } // namespace WidgetDescriptorService

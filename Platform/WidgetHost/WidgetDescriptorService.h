@@ -3,6 +3,7 @@
 #include "WidgetKit.h"
 
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 // The widget framework's private delivery of widget descriptions, as the
@@ -26,11 +27,14 @@ struct Description {
 };
 
 // Registers the classes once per process; before the plug-in is loaded, so
-// that its load-time attempt finds them.
+// that its load-time attempt finds them. With QUILLO_HOST_DESCRIPTORS=none
+// the host runs as one built without them: every widget keeps its background.
 void registerClasses();
 
 // The descriptions the extension delivers for its widgets, by kind; empty
 // when the classes are not registered or the answer has another shape.
 [[nodiscard]] QMap<QString, Description> fetch(WidgetKit::WidgetExtension& extension);
+// The kinds whose delivered description says transparent.
+[[nodiscard]] QSet<QString> transparentKinds(WidgetKit::WidgetExtension& extension);
 
 } // namespace WidgetDescriptorService

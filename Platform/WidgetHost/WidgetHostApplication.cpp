@@ -88,12 +88,7 @@ void WidgetHostApplication::setIntentPerformer(std::unique_ptr<IntentPerformer> 
 void WidgetHostApplication::start()
 {
     m_descriptions = m_extension.widgets();
-    QSet<QString> transparent;
-    const QMap<QString, WidgetDescriptorService::Description> delivered = WidgetDescriptorService::fetch(m_extension);
-    for (auto it = delivered.cbegin(); it != delivered.cend(); ++it)
-        if (it->isTransparent())
-            transparent.insert(it.key());
-    WidgetAppearance::setTransparentKinds(transparent);
+    WidgetAppearance::setTransparentKinds(WidgetDescriptorService::transparentKinds(m_extension));
     PlacementStore::Loaded loaded = m_store.load();
     m_widgets = loaded.widgets;
     if (loaded.state == PlacementStore::Loaded::State::unreadable)
