@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Runtime;
 
 namespace {
@@ -113,10 +115,15 @@ struct SetterTypes {
     QString style = QStringLiteral("v@:Q");
 };
 
+// Every fake class a test made, so that the fixture can break the cycles
+// between them (a class points at its mutable class and at itself).
+std::vector<ClassRef> madeClasses;
+
 ClassRef codingClass(const QString& name, const ClassRef& superclass = {})
 {
     const ClassRef cls = registerClass(name, superclass);
     cls->setSupportsSecureCoding(true);
+    madeClasses.push_back(cls);
     return cls;
 }
 
@@ -176,6 +183,9 @@ public:
 
     void TearDown() override
     {
+        for (const ClassRef& cls : madeClasses)
+            cls->setProperty(mutableClassKey, Value());
+        madeClasses.clear();
         for (const QString& name : fakeClassNames)
             unregisterClass(name);
         QUResetBackgroundConfigurationForTesting();
