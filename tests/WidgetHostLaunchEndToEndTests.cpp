@@ -1,5 +1,6 @@
 #include "ContentLayout.h"
 #include "PlacementStore.h"
+#include "ProcessSession.h"
 #include "QuilloWidgetBundle.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
@@ -19,32 +20,6 @@ namespace {
 
 constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
 const QPoint widgetPosition(100, 100);
-
-// A process in a session of its own, ended with everything it started.
-class Session {
-public:
-    Session(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setChildProcessModifier([] { ::setsid(); });
-        m_process.start(program, arguments);
-        m_process.waitForStarted();
-    }
-    ~Session()
-    {
-        const qint64 group = m_process.processId();
-        if (group > 0)
-            ::kill(pid_t(-group), SIGTERM);
-        if (!m_process.waitForFinished(5000) && group > 0)
-            ::kill(pid_t(-group), SIGKILL);
-        m_process.waitForFinished(5000);
-    }
-    QProcess& process() { return m_process; }
-
-private:
-    QProcess m_process;
-};
 
 // Ends the app processes that run with this test's runtime directory: the
 // host starts them detached, outside its session.
@@ -107,11 +82,11 @@ protected:
         const int display = freeDisplay();
         ASSERT_GT(display, 0);
         m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
-        m_x = std::make_unique<Session>(QStringLiteral("Xvfb"),
-                                        QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"),
-                                                    QStringLiteral("tcp"), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("800x600x24")},
-                                        m_environment);
+        m_x = std::make_unique<ProcessSession>(
+            QStringLiteral("Xvfb"),
+            QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")},
+            m_environment);
         ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); },
                                     waitLimit));
     }
@@ -135,27 +110,12 @@ protected:
         PlacedWidget widget =
             PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, widgetPosition);
         ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
-        m_host = std::make_unique<Session>(QCoreApplication::applicationDirPath() + QStringLiteral("/widget-host"),
-                                           QStringList{}, m_environment);
+        m_host = std::make_unique<ProcessSession>(
+            QCoreApplication::applicationDirPath() + QStringLiteral("/widget-host"), QStringList{}, m_environment);
         m_folder = folder;
     }
 
-    // The next trace line that matches, or no match after the wait limit.
-    QRegularExpressionMatch next(const QRegularExpression& pattern)
-    {
-        QRegularExpressionMatch found;
-        (void)QTest::qWaitFor(
-            [&] {
-                while (m_host->process().canReadLine()) {
-                    found = pattern.match(QString::fromUtf8(m_host->process().readLine()).trimmed());
-                    if (found.hasMatch())
-                        return true;
-                }
-                return false;
-            },
-            waitLimit);
-        return found;
-    }
+    QRegularExpressionMatch next(const QRegularExpression& pattern) { return m_host->next(pattern, waitLimit); }
 
     // Clicks the middle of slot `index` as the desktop shows it.
     void tap(int index)
@@ -176,8 +136,8 @@ protected:
     }
 
     QProcessEnvironment m_environment;
-    std::unique_ptr<Session> m_x;
-    std::unique_ptr<Session> m_host;
+    std::unique_ptr<ProcessSession> m_x;
+    std::unique_ptr<ProcessSession> m_host;
     QuilloModel m_folder;
 };
 

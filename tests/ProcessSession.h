@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpressionMatch>
+#include <QStringList>
+
+// A program run in a session of its own, so that it ends together with
+// everything it started (an X server, the widget host) when this goes. Its
+// standard output is read line by line; standard error is passed through.
+class ProcessSession {
+public:
+    ProcessSession(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    ~ProcessSession();
+    ProcessSession(const ProcessSession&) = delete;
+    ProcessSession& operator=(const ProcessSession&) = delete;
+
+    // The next output line that matches, or no match once the program has
+    // ended or `waitMilliseconds` have passed.
+    QRegularExpressionMatch next(const QRegularExpression& pattern, int waitMilliseconds = 30000);
+    // Every line read so far, for failure messages.
+    [[nodiscard]] QString transcript() const { return m_lines.join(QLatin1Char('\n')); }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};
