@@ -1,29 +1,18 @@
 #include "ApplicationPickerWindow.h"
 
-#include "AppStoreApplicationSearch.h"
-#include "QmlSymbols.h"
+#include "AppQuickEngine.h"
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QQmlContext>
 #include <QQmlEngine>
 
 ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, QWindow* parent)
-    : QQuickView(parent),
-      m_network(std::make_unique<ArtworkNetworkAccessFactory>(AppStoreApplicationSearch::artworkHostSuffix()))
+    : QQuickView(parent), m_network(AppQuickEngine::prepare(*engine()))
 {
-    engine()->setNetworkAccessManagerFactory(m_network.get());
-    // Named explicitly: under the C locale fontconfig would pick the
-    // Japanese shapes of the CJK glyphs for Chinese text.
     // The desktop's large-text settings raise the default font size; from
     // about 16 points on, results are always a list.
     constexpr qreal accessibilityPointSize = 16;
     model.setAccessibilityTextSize(QGuiApplication::font().pointSizeF() >= accessibilityPointSize);
-
-    QFont font = QGuiApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
-    QGuiApplication::setFont(font);
-    engine()->rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(this));
     setResizeMode(QQuickView::SizeRootObjectToView);
     setTitle(QStringLiteral("选择应用"));
     resize(phoneWidth, phoneHeight);

@@ -1,5 +1,6 @@
 #include "ApplicationPickerWindow.h"
 #include "TestEnvironment.h"
+#include "TestFakes.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -33,16 +34,6 @@ QList<ApplicationCatalogEntry> catalog()
             entry(QStringLiteral("com.spotify.Client"), QStringLiteral("Spotify"), QStringLiteral("音乐视频")),
             entry(QStringLiteral("org.libreoffice.LibreOffice"), QStringLiteral("LibreOffice"),
                   QStringLiteral("办公工具"))};
-}
-
-// Distinct colours in the picture: a blank or failed view has one or two.
-int colourCount(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return int(colours.size());
 }
 
 struct Shown {

@@ -6,6 +6,7 @@
 #include "SharedStore.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
+#include "TestFakes.h"
 #include "URLOpener.h"
 
 #include <QCoreApplication>
@@ -59,19 +60,6 @@ QuilloModel sampleFolder()
     return folder;
 }
 
-class FakeURLOpener : public URLOpener {
-public:
-    QList<bool> answers; // one per request, in order; false once used up
-    QList<QUrl> requested;
-
-    void open(const QUrl& url, std::function<void(bool)> completion) override
-    {
-        requested.append(url);
-        const bool answer = !answers.isEmpty() && answers.takeFirst();
-        QTimer::singleShot(0, [completion = std::move(completion), answer] { completion(answer); });
-    }
-};
-
 class FakeWorkspace : public ApplicationWorkspace {
 public:
     Result answer = Result::accepted;
@@ -99,24 +87,6 @@ public:
         background = false;
         QTimer::singleShot(0, [done = std::move(done), error = declined] { done(error); });
     }
-};
-
-class SystemVersionSetting {
-public:
-    explicit SystemVersionSetting(const char* version) : m_saved(qgetenv("QUILLO_SYSTEM_VERSION"))
-    {
-        qputenv("QUILLO_SYSTEM_VERSION", version);
-    }
-    ~SystemVersionSetting()
-    {
-        if (m_saved.isNull())
-            qunsetenv("QUILLO_SYSTEM_VERSION");
-        else
-            qputenv("QUILLO_SYSTEM_VERSION", m_saved);
-    }
-
-private:
-    QByteArray m_saved;
 };
 
 class SlotLauncherTest : public WithTestEnvironment {

@@ -138,3 +138,16 @@ QByteArray readFileBytes(const QString& path)
         return {};
     return file.readAll();
 }
+
+SystemVersionSetting::SystemVersionSetting(const char* version) : m_saved(qgetenv("QUILLO_SYSTEM_VERSION"))
+{
+    qputenv("QUILLO_SYSTEM_VERSION", version);
+}
+
+SystemVersionSetting::~SystemVersionSetting()
+{
+    if (m_saved.isNull())
+        qunsetenv("QUILLO_SYSTEM_VERSION");
+    else
+        qputenv("QUILLO_SYSTEM_VERSION", m_saved);
+}

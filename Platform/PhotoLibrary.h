@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+// One picture chosen in the photo picker. Every choice is a new item, so
+// choosing the same picture again is a new selection and imports it again.
+struct PhotoPickerItem {
+    QUuid selection;
+    QString path; // absolute path of the picture file
+
+    friend bool operator==(const PhotoPickerItem&, const PhotoPickerItem&) = default;
+};
+
+struct PhotoLoadError {
+    QString description; // English, for logs
+};
+
+// The desktop's stand-in for the phone's photo library: the pictures in the
+// person's pictures folder (XDG_PICTURES_DIR, else ~/Pictures), read as the
+// raw bytes of their files.
+class PhotoLibrary {
+public:
+    // The picture's bytes; nothing for an empty file; an error when the file
+    // is gone or cannot be read.
+    using LoadResult = std::variant<std::optional<QByteArray>, PhotoLoadError>;
+
+    virtual ~PhotoLibrary() = default;
+
+    // The folder the picker shows.
+    [[nodiscard]] virtual QString folder() const;
+
+    // The picture files under folder() and its subfolders, by the suffixes of
+    // the image formats Qt reads, newest first, at most `limit` of them.
+    // Blocking file-system work: call it off the main thread.
+    [[nodiscard]] virtual QStringList pictures(int limit) const;
+
+    // Reads the item's file off the main thread. `completion` runs once,
+    // later, on the context's thread, and not at all when the context is gone.
+    virtual void loadData(const PhotoPickerItem& item, QObject* context, std::function<void(LoadResult)> completion);
+
+    // The desktop's library, unless a test replaced it.
+    [[nodiscard]] static PhotoLibrary& shared();
+    // Tests only: `library` answers from now on (not owned); null restores the desktop's.
+    static void setSharedForTesting(PhotoLibrary* library);
+};

@@ -1,0 +1,11 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A small secondary sentence under a control, wrapping.
+Label {
+    font.pixelSize: 13
+    color: palette.placeholderText
+    wrapMode: Text.Wrap
+    Layout.fillWidth: true
+}

@@ -1,0 +1,430 @@
+#include "ApplicationPickerModel.h"
+#include "PaintedContentItem.h"
+#include "PhotoLibrary.h"
+#include "SlotEditorWindow.h"
+#include "TestEnvironment.h"
+#include "TestFakes.h"
+
+#include <QAccessible>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+// While it lives, the system reports this version.
+class SystemVersionOverride {
+public:
+    explicit SystemVersionOverride(const char* version) : m_saved(qgetenv("QUILLO_SYSTEM_VERSION"))
+    {
+        qputenv("QUILLO_SYSTEM_VERSION", version);
+    }
+    ~SystemVersionOverride()
+    {
+        if (m_saved.isNull())
+            qunsetenv("QUILLO_SYSTEM_VERSION");
+        else
+            qputenv("QUILLO_SYSTEM_VERSION", m_saved);
+    }
+    SystemVersionOverride(const SystemVersionOverride&) = delete;
+    SystemVersionOverride& operator=(const SystemVersionOverride&) = delete;
+
+private:
+    QByteArray m_saved;
+};
+
+SlotConfig applicationSlot()
+{
+    SlotConfig slot = SlotConfig::blank();
+    slot.launchKind = SlotLaunchKind::application;
+    slot.launchValue = QStringLiteral("com.tencent.WeChat");
+    slot.applicationName = QStringLiteral("微信");
+    slot.displayName = QStringLiteral("微信");
+    slot.symbolName = QStringLiteral("message.fill");
+    return slot;
+}
+
+SlotConfig shortcutSlot()
+{
+    SlotConfig slot = SlotConfig::blank();
+    slot.launchKind = SlotLaunchKind::shortcut;
+    return slot;
+}
+
+SlotConfig desktopActionSlot()
+{
+    SlotConfig slot = SlotConfig::blank();
+    slot.displayName = QStringLiteral("旧操作");
+    slot.launchSource = SlotLaunchSource::system;
+    return slot;
+}
+
+// The QML warnings printed while a Sheet lives (binding loops among them,
+// which do not pass through the engine's warnings signal).
+QStringList* qmlWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1String category(context.category ? context.category : "");
+    if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
+        (message.contains(QLatin1String("qrc:/")) || category == QLatin1String("qml") ||
+         category == QLatin1String("js")))
+        qmlWarnings->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+class WarningRecorder {
+public:
+    explicit WarningRecorder(QStringList& into)
+    {
+        qmlWarnings = &into;
+        previousHandler = qInstallMessageHandler(recordQmlWarning);
+    }
+    ~WarningRecorder()
+    {
+        qInstallMessageHandler(previousHandler);
+        qmlWarnings = nullptr;
+    }
+    WarningRecorder(const WarningRecorder&) = delete;
+    WarningRecorder& operator=(const WarningRecorder&) = delete;
+};
+
+// An editor window on one slot, recording saves and QML warnings.
+struct Sheet {
+    explicit Sheet(const SlotConfig& slot)
+        : model(slot, QUuid::createUuid(), 0,
+                [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); }),
+          window(model)
+    {
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && window.rootObject() != nullptr;
+    }
+
+    [[nodiscard]] QQuickItem* item(const char* name) const
+    {
+        return window.rootObject()->findChild<QQuickItem*>(QLatin1String(name));
+    }
+    [[nodiscard]] QObject* object(const char* name) const
+    {
+        return window.rootObject()->findChild<QObject*>(QLatin1String(name));
+    }
+    // Delegates have no QObject parent; they are found through the visual tree.
+    [[nodiscard]] QQuickItem* delegate(const QString& name) const
+    {
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            if (under->objectName() == name)
+                return under;
+            for (QQuickItem* child : under->childItems())
+                if (QQuickItem* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        return find(window.contentItem());
+    }
+    [[nodiscard]] bool shows(const char* name) const
+    {
+        const QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+
+    void click(const QQuickItem* target)
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    [[nodiscard]] QString warningText() const { return warnings.join(QLatin1Char('\n')); }
+
+    QList<SlotConfig> saved;
+    QStringList warnings;
+    WarningRecorder recorder{warnings};
+    SlotEditorModel model;
+    SlotEditorWindow window;
+};
+
+QString accessibleDescription(QObject* object)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(QAccessible::Description) : QStringLiteral("<no interface>");
+}
+
+struct Shown {
+    const char* name;
+    SlotConfig (*slot)();
+    const char* systemVersion; // null: the default
+    const char* kindText;
+    bool desktopActionRow;
+    const char* field; // the launch value's field, if one shows
+    const char* launchMessage;
+    bool testLaunchShown;
+    bool testLaunchEnabled;
+    bool finishEnabled;
+};
+
+void PrintTo(const Shown& shown, std::ostream* out)
+{
+    *out << shown.name;
+}
+
+class SlotEditorViewTest : public WithTestEnvironment, public ::testing::WithParamInterface<Shown> {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+};
+
+} // namespace
+
+TEST_P(SlotEditorViewTest, ShowsTheStateOfTheSlot)
+{
+    const Shown& shown = GetParam();
+    std::optional<SystemVersionOverride> version;
+    if (shown.systemVersion)
+        version.emplace(shown.systemVersion);
+    Sheet sheet(shown.slot());
+    ASSERT_TRUE(sheet.window.errors().isEmpty()) << sheet.window.errors().first().toString().toStdString();
+    ASSERT_TRUE(sheet.show());
+
+    EXPECT_EQ(sheet.shows("desktopActionRow"), shown.desktopActionRow);
+    const QObject* kindPicker = sheet.object("kindPicker");
+    ASSERT_NE(kindPicker, nullptr);
+    EXPECT_EQ(kindPicker->property("displayText").toString(), QString::fromUtf8(shown.kindText));
+    for (const char* field : {"shortcutField", "linkField"})
+        EXPECT_EQ(sheet.shows(field), shown.field && qstrcmp(field, shown.field) == 0) << field;
+    EXPECT_EQ(sheet.shows("launchMessage"), shown.launchMessage != nullptr);
+    if (shown.launchMessage) {
+        EXPECT_EQ(sheet.item("launchMessage")->property("text").toString(), QString::fromUtf8(shown.launchMessage));
+    }
+    EXPECT_EQ(sheet.shows("testLaunchButton"), shown.testLaunchShown);
+    if (shown.testLaunchShown) {
+        EXPECT_EQ(sheet.item("testLaunchButton")->isEnabled(), shown.testLaunchEnabled);
+    }
+    EXPECT_EQ(sheet.item("finishButton")->isEnabled(), shown.finishEnabled);
+    EXPECT_TRUE(sheet.shows("iconPreview"));
+
+    const QImage picture = sheet.window.grabWindow();
+    EXPECT_EQ(picture.size(),
+              QSize(SlotEditorWindow::phoneWidth, SlotEditorWindow::phoneHeight) * sheet.window.devicePixelRatio());
+    EXPECT_GT(colourCount(picture), 8);
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
+    const QString screenshots = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty())
+        picture.save(screenshots + QStringLiteral("/slot-editor-%1.png").arg(QLatin1String(shown.name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SlotEditorViewTest,
+                         ::testing::Values(Shown{"blank", &SlotConfig::blank, nullptr, "暂不设置", false, nullptr,
+                                                 nullptr, false, false, true},
+                                           Shown{"application", &applicationSlot, nullptr, "应用", false, nullptr,
+                                                 nullptr, true, true, true},
+                                           Shown{"invalid-shortcut", &shortcutSlot, nullptr, "快捷指令", false,
+                                                 "shortcutField", "请填写快捷指令名称。", true, false, false},
+                                           Shown{"desktop-action", &desktopActionSlot, "27.0", "保留原操作", true,
+                                                 nullptr, nullptr, false, false, true}),
+                         [](const auto& shown) {
+                             std::string name = shown.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+class SlotEditorViewBehaviourTest : public WithTestEnvironment {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+};
+
+TEST_F(SlotEditorViewBehaviourTest, ClosingWithEditsAsksAndDiscardingClosesWithoutSaving)
+{
+    Sheet sheet(SlotConfig::blank());
+    ASSERT_TRUE(sheet.show());
+    sheet.model.setDisplayName(QStringLiteral("微信"));
+
+    EXPECT_FALSE(sheet.window.close());
+    EXPECT_TRUE(sheet.window.isVisible());
+    const auto* dialog = sheet.object("discardDialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+
+    const auto* discard = dialog->findChild<QQuickItem*>(QStringLiteral("confirmButton"));
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->property("text").toString(), QStringLiteral("放弃修改"));
+    sheet.click(discard);
+    EXPECT_FALSE(sheet.window.isVisible());
+    EXPECT_TRUE(sheet.saved.isEmpty());
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
+}
+
+TEST_F(SlotEditorViewBehaviourTest, AnUntouchedSheetClosesWithoutAsking)
+{
+    {
+        Sheet sheet(applicationSlot());
+        ASSERT_TRUE(sheet.show());
+        sheet.click(sheet.item("cancelButton"));
+        EXPECT_FALSE(sheet.window.isVisible());
+        EXPECT_FALSE(sheet.model.showDiscard());
+        EXPECT_TRUE(sheet.saved.isEmpty());
+    }
+    {
+        Sheet sheet(applicationSlot());
+        ASSERT_TRUE(sheet.show());
+        EXPECT_TRUE(sheet.window.close());
+        EXPECT_FALSE(sheet.window.isVisible());
+        EXPECT_FALSE(sheet.model.showDiscard());
+        EXPECT_TRUE(sheet.saved.isEmpty());
+    }
+}
+
+TEST_F(SlotEditorViewBehaviourTest, TabMovesThroughTheControlsInVisualOrder)
+{
+    Sheet sheet(applicationSlot());
+    ASSERT_TRUE(sheet.show());
+    QStringList order;
+    for (int i = 0; i < 11; ++i) {
+        QTest::keyClick(&sheet.window, Qt::Key_Tab);
+        order.append(sheet.window.activeFocusItem() ? sheet.window.activeFocusItem()->objectName() : QString());
+    }
+    EXPECT_EQ(order, QStringList({"cancelButton", "finishButton", "chooseApplicationButton", "kindPicker",
+                                  "testLaunchButton", "clearTargetButton", "nameField", "photoButton",
+                                  "symbolGroupToggle", "clearSlotButton", "cancelButton"}));
+}
+
+TEST_F(SlotEditorViewBehaviourTest, KeyboardFinishesAndCancels)
+{
+    {
+        Sheet sheet(applicationSlot());
+        ASSERT_TRUE(sheet.show());
+        QTest::keyClick(&sheet.window, Qt::Key_Escape);
+        EXPECT_FALSE(sheet.window.isVisible());
+        EXPECT_TRUE(sheet.saved.isEmpty());
+    }
+    {
+        Sheet sheet(shortcutSlot());
+        ASSERT_TRUE(sheet.show());
+        QTest::keyClick(&sheet.window, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(sheet.window.isVisible()) << "an invalid slot cannot be finished";
+
+        sheet.model.setLaunchValueBinding(QStringLiteral("打开微信"));
+        QTest::keyClick(&sheet.window, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(sheet.window.isVisible());
+        ASSERT_EQ(sheet.saved.size(), 1);
+        EXPECT_EQ(sheet.saved.first().launchValue, QStringLiteral("打开微信"));
+    }
+}
+
+TEST_F(SlotEditorViewBehaviourTest, TheSelectedSimpleIconSaysSo)
+{
+    Sheet sheet(applicationSlot());
+    ASSERT_TRUE(sheet.show());
+    QObject* message = sheet.delegate(QStringLiteral("symbol-message.fill"));
+    QObject* house = sheet.delegate(QStringLiteral("symbol-house.fill"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(accessibleDescription(message), QStringLiteral("已选"));
+    EXPECT_TRUE(message->property("checked").toBool());
+    EXPECT_EQ(accessibleDescription(house), QString());
+
+    sheet.model.chooseSymbol(QStringLiteral("house.fill"));
+    EXPECT_EQ(accessibleDescription(house), QStringLiteral("已选"));
+    EXPECT_EQ(accessibleDescription(message), QString());
+    EXPECT_FALSE(message->property("checked").toBool());
+}
+
+TEST_F(SlotEditorViewBehaviourTest, ThePreviewPaintsTheIcon)
+{
+    Sheet sheet(applicationSlot());
+    ASSERT_TRUE(sheet.show());
+    auto* preview = qobject_cast<PaintedContentItem*>(sheet.item("iconPreview"));
+    ASSERT_NE(preview, nullptr);
+    ASSERT_EQ(preview->size(), QSizeF(76, 92));
+
+    QImage painted(preview->size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    {
+        QPainter painter(&painted);
+        preview->paint(&painter);
+    }
+    int opaque = 0;
+    for (int y = 0; y < 76; ++y)
+        for (int x = 0; x < 76; ++x)
+            opaque += qAlpha(painted.pixel(x, y)) > 0 ? 1 : 0;
+    EXPECT_GT(opaque, 76 * 76 / 2);
+    EXPECT_GT(qAlpha(painted.pixel(38, 38)), 0);
+
+    // And the window shows it: the icon's square is not the plain background.
+    const QImage picture = sheet.window.grabWindow();
+    const qreal scale = sheet.window.devicePixelRatio();
+    const QPointF origin = preview->mapToScene(QPointF(0, 0)) * scale;
+    const QRgb background = picture.pixel(int(origin.x()) - 8, int(origin.y() + 38 * scale));
+    int drawn = 0;
+    for (int y = 0; y < int(76 * scale); y += 2)
+        for (int x = 0; x < int(76 * scale); x += 2)
+            drawn += picture.pixel(int(origin.x()) + x, int(origin.y()) + y) != background ? 1 : 0;
+    EXPECT_GT(drawn, 100);
+}
+
+// A photo library with no pictures: the picker never reads the person's folder.
+class EmptyPhotoLibrary : public PhotoLibrary {
+public:
+    [[nodiscard]] QString folder() const override { return QStringLiteral("/nonexistent"); }
+    [[nodiscard]] QStringList pictures(int) const override { return {}; }
+};
+
+struct Presented {
+    const char* name;
+    const char* button;
+    const char* sheet;
+    const char* pickerPart; // an item of the picker's own view
+    bool (SlotEditorModel::*shown)() const;
+    QObject* (SlotEditorModel::*picker)() const;
+};
+
+void PrintTo(const Presented& presented, std::ostream* out)
+{
+    *out << presented.name;
+}
+
+class SlotEditorPickerSheetTest : public WithTestEnvironment, public ::testing::WithParamInterface<Presented> {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    void SetUp() override { PhotoLibrary::setSharedForTesting(&photos); }
+    void TearDown() override { PhotoLibrary::setSharedForTesting(nullptr); }
+    EmptyPhotoLibrary photos;
+};
+
+TEST_P(SlotEditorPickerSheetTest, ShowsThePickerUntilItCloses)
+{
+    const Presented& presented = GetParam();
+    Sheet sheet(SlotConfig::blank());
+    ASSERT_TRUE(sheet.show());
+    sheet.click(sheet.item(presented.button));
+    ASSERT_TRUE((sheet.model.*presented.shown)());
+    const auto* popup = sheet.object(presented.sheet);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); }));
+    EXPECT_NE(popup->findChild<QQuickItem*>(QLatin1String(presented.pickerPart)), nullptr);
+
+    // The picker closes itself; the sheet follows, and Escape is the editor's again.
+    QMetaObject::invokeMethod((sheet.model.*presented.picker)(), "cancel");
+    EXPECT_FALSE((sheet.model.*presented.shown)());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
+    QTest::keyClick(&sheet.window, Qt::Key_Escape);
+    EXPECT_FALSE(sheet.window.isVisible());
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SlotEditorPickerSheetTest,
+                         ::testing::Values(Presented{"application", "chooseApplicationButton", "applicationSheet",
+                                                     "sourceSelector", &SlotEditorModel::showApplicationPicker,
+                                                     &SlotEditorModel::applicationPicker},
+                                           Presented{"photo", "photoButton", "photoSheet", "photoCancelButton",
+                                                     &SlotEditorModel::showPhotoPicker, &SlotEditorModel::photoPicker}),
+                         [](const auto& presented) { return std::string(presented.param.name); });

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "URLOpener.h"
+
+#include <QImage>
+#include <QList>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+// Answers each URL with the next of `answers` (false once used up), later,
+// as the desktop's opener does.
+class FakeURLOpener : public URLOpener {
+public:
+    QList<bool> answers;
+    QList<QUrl> requested;
+
+    void open(const QUrl& url, std::function<void(bool)> completion) override
+    {
+        requested.append(url);
+        const bool answer = !answers.isEmpty() && answers.takeFirst();
+        QTimer::singleShot(0, [completion = std::move(completion), answer] { completion(answer); });
+    }
+};
+
+// Distinct colours in the picture: a blank or failed view has one or two.
+inline int colourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
