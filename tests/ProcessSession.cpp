@@ -43,3 +43,9 @@ QRegularExpressionMatch ProcessSession::next(const QRegularExpression& pattern, 
         waitMilliseconds);
     return found;
 }
+
+void ProcessSession::write(const QByteArray& bytes)
+{
+    m_process.write(bytes);
+    m_process.waitForBytesWritten(5000);
+}

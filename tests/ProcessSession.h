@@ -18,6 +18,8 @@ public:
     // The next output line that matches, or no match once the program has
     // ended or `waitMilliseconds` have passed.
     QRegularExpressionMatch next(const QRegularExpression& pattern, int waitMilliseconds = 30000);
+    // Writes to the program's standard input.
+    void write(const QByteArray& bytes);
     // Every line read so far, for failure messages.
     [[nodiscard]] QString transcript() const { return m_lines.join(QLatin1Char('\n')); }
 

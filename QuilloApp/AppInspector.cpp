@@ -1,0 +1,65 @@
+#include "AppInspector.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+QString itemText(const QQuickItem& item)
+{
+    for (const char* name : {"text", "title"}) {
+        const QVariant value = item.property(name);
+        if (value.isValid() && value.canConvert<QString>())
+            return value.toString().simplified();
+    }
+    return {};
+}
+
+void describe(const QQuickItem& item, QTextStream& out)
+{
+    if (!item.isVisible() || item.opacity() <= 0)
+        return;
+    if (!item.objectName().isEmpty() && item.width() > 0 && item.height() > 0) {
+        const QPointF centre = item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2));
+        out << "item " << item.objectName() << ' ' << qRound(centre.x()) << ' ' << qRound(centre.y()) << ' '
+            << (item.isEnabled() ? 1 : 0) << ' ' << itemText(item) << '\n';
+    }
+    QList<QQuickItem*> children = item.childItems();
+    // Drawing order: z first, then the order of the children.
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->z() < b->z(); });
+    for (const QQuickItem* child : children)
+        describe(*child, out);
+}
+
+} // namespace
+
+void AppInspector::attach(QQuickWindow& window)
+{
+    if (qEnvironmentVariable("QUILLO_APP_TRACE") != QLatin1String("1"))
+        return;
+    auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &window);
+    QObject::connect(notifier, &QSocketNotifier::activated, &window, [notifier, window = QPointer(&window)] {
+        char line[256];
+        const ssize_t length = ::read(STDIN_FILENO, line, sizeof line);
+        if (length <= 0) {
+            notifier->setEnabled(false); // standard input closed
+            return;
+        }
+        if (!window || !QByteArray(line, int(length)).contains("items"))
+            return;
+        QString text;
+        QTextStream out(&text);
+        describe(*window->contentItem(), out);
+        out << "end\n";
+        out.flush();
+        std::fputs(text.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+    });
+}
