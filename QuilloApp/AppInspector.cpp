@@ -22,12 +22,13 @@ QString itemText(const QQuickItem& item)
     return {};
 }
 
-void describe(const QQuickItem& item, QTextStream& out)
+void describe(const QQuickItem& item, const QRect& onScreen, QTextStream& out)
 {
     if (!item.isVisible() || item.opacity() <= 0)
         return;
-    if (!item.objectName().isEmpty() && item.width() > 0 && item.height() > 0) {
-        const QPointF centre = item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2));
+    const QPointF centre = item.mapToGlobal(QPointF(item.width() / 2, item.height() / 2));
+    // Only what can be clicked: a sheet sliding in starts below the window.
+    if (!item.objectName().isEmpty() && item.width() > 0 && item.height() > 0 && onScreen.contains(centre.toPoint())) {
         out << "item " << item.objectName() << ' ' << qRound(centre.x()) << ' ' << qRound(centre.y()) << ' '
             << (item.isEnabled() ? 1 : 0) << ' ' << itemText(item) << '\n';
     }
@@ -35,7 +36,7 @@ void describe(const QQuickItem& item, QTextStream& out)
     // Drawing order: z first, then the order of the children.
     std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->z() < b->z(); });
     for (const QQuickItem* child : children)
-        describe(*child, out);
+        describe(*child, onScreen, out);
 }
 
 } // namespace
@@ -56,7 +57,7 @@ void AppInspector::attach(QQuickWindow& window)
             return;
         QString text;
         QTextStream out(&text);
-        describe(*window->contentItem(), out);
+        describe(*window->contentItem(), window->geometry(), out);
         out << "end\n";
         out.flush();
         std::fputs(text.toUtf8().constData(), stdout);

@@ -4,8 +4,8 @@ class QQuickWindow;
 
 // The end-to-end test's eyes on the app, on only when QUILLO_APP_TRACE=1:
 // each line "items" on standard input is answered on standard output with
-// one line per visible named item of the window, in drawing order (later
-// lines are drawn above earlier ones), then "end":
+// one line per visible named item whose centre is inside the window, in
+// drawing order (later lines are drawn above earlier ones), then "end":
 //   item <objectName> <centre x> <centre y> <enabled 0|1> <text>
 // The centre is in screen coordinates; the text is the item's "text" or
 // "title" property, if it has one.

@@ -90,8 +90,10 @@ bool FolderStore::deleteFolder(const QuilloModel& folder)
             remaining.append(f);
     if (!SharedStore::shared().saveFolders(remaining))
         return false;
+    // Taken before the list changes: `folder` may be one of its elements.
+    const auto names = iconNames(folder);
     setFolders(remaining);
-    deleteUnused(iconNames(folder), m_folders);
+    deleteUnused(names, m_folders);
     return true;
 }
 

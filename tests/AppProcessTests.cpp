@@ -1,5 +1,8 @@
 #include "AppIntentChannel.h"
+#include "CanonicalUuid.h"
+#include "DesktopRegistration.h"
 #include "OpenSlotIntent.h"
+#include "ProcessSession.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
@@ -9,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -98,4 +102,39 @@ TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
     ASSERT_TRUE(SharedStore::shared().saveFolders({}));
     EXPECT_EQ(tap(OpenSlotIntent(folder.id, 0, FolderWidgetSize::small).intentValue()),
               QStringLiteral("未能打开。请确认目标 App 已安装，或检查快捷指令名称和链接。"));
+}
+
+TEST_F(AppProcessTest, ALaterStartHandsItsConfigureLinkToTheRunningApp)
+{
+    const QuilloModel folder = folderWithLink();
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
+    QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
+    traced.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
+
+    ProcessSession running(program, {}, traced);
+    ASSERT_TRUE(running.next(QRegularExpression(QStringLiteral("^first-frame$")), waitLimit).hasMatch())
+        << running.transcript().toStdString();
+
+    QProcess later;
+    later.setProcessEnvironment(traced);
+    later.start(program,
+                {QStringLiteral("quillo://configure/") + CanonicalUuid::toString(folder.id) + QStringLiteral("/3")});
+    ASSERT_TRUE(later.waitForFinished(waitLimit));
+    EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_EQ(later.readAllStandardOutput(), QByteArray()) << "the later start shows nothing of its own";
+
+    const QRegularExpressionMatch presented =
+        running.next(QRegularExpression(QStringLiteral("^configure-request (\\S+) (\\S+)$")), waitLimit);
+    ASSERT_TRUE(presented.hasMatch()) << running.transcript().toStdString();
+    EXPECT_EQ(presented.captured(1), CanonicalUuid::toString(folder.id));
+    EXPECT_EQ(presented.captured(2), QStringLiteral("3"));
+
+    // The running app made itself the handler of the links.
+    const QByteArray entry =
+        readFileBytes(environment.root() + QStringLiteral("/XDG_DATA_HOME/applications/com.tovren.quillo.desktop"));
+    EXPECT_TRUE(entry.contains("\nExec=" + DesktopRegistration::execValue(program) + "\n")) << entry.toStdString();
+    EXPECT_TRUE(readFileBytes(environment.root() + QStringLiteral("/XDG_CONFIG_HOME/mimeapps.list"))
+                    .contains("x-scheme-handler/quillo=com.tovren.quillo.desktop\n"));
 }

@@ -280,7 +280,8 @@ TEST_F(FolderStoreTest, DeleteRemovesTheFolderAndTheIconsOnlyItUsed)
     FolderStore folderStore;
     const QSignalSpy changes(&folderStore, &FolderStore::foldersChanged);
 
-    ASSERT_TRUE(folderStore.deleteFolder(gone));
+    // Given as the store's own element, as screens do.
+    ASSERT_TRUE(folderStore.deleteFolder(folderStore.folders().first()));
     EXPECT_EQ(folderStore.folders(), QList<QuilloModel>{kept});
     EXPECT_EQ(stored(), QList<QuilloModel>{kept});
     EXPECT_FALSE(QFileInfo::exists(iconPath(QStringLiteral("a.png"))));

@@ -1,41 +1,113 @@
-// quillo: the app. For now it performs the intents that the widget host
-// hands over (tapping a widget); its screens come with the app's shell.
+// quillo: the app.
 //
-//   quillo [--background]
-//       Answers intent requests at $XDG_RUNTIME_DIR/quillo/app-intents.
-//       "--background" is how the host starts it for an intent that begins
-//       in the background: no window. A second start while one runs exits
-//       at once; the running one keeps answering.
+//   quillo [--background] [URL…]
+//       One app per user. When one runs already, this start hands it the
+//       URLs (and, without "--background", asks it to show its window) and
+//       exits. Otherwise this is the app: it registers itself as the handler
+//       of the configure links, answers intent requests at
+//       $XDG_RUNTIME_DIR/quillo/app-intents and later starts at
+//       $XDG_RUNTIME_DIR/quillo/app, shows its window unless started with
+//       "--background" (how the host starts it for a background intent),
+//       then opens the URLs.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM it runs offscreen.
+// QUILLO_APP_TRACE=1 prints "first-frame" when the window's first frame is
+// on screen and "configure-request <folder id> <slot index or ->" when a
+// configure request is presented, and answers "items" on standard input
+// with where its controls are (see AppInspector).
 
+#include "AppInstanceChannel.h"
 #include "AppIntentChannel.h"
 #include "AppIntentService.h"
+#include "CanonicalUuid.h"
+#include "DesktopRegistration.h"
+#include "LaunchURLBuilder.h"
 #include "LocalSocketServer.h"
+#include "QuilloApp.h"
 
 #include <QGuiApplication>
 
 #include <cstdio>
+
+namespace {
+
+void trace(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+int handOver(const AppInstanceChannel::Handover& handover)
+{
+    if (AppInstanceChannel::handOver(AppInstanceChannel::socketPath(), handover))
+        return 0;
+    std::fprintf(stderr, "quillo: the running app did not take the request\n");
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    app.setQuitOnLastWindowClosed(false);
+    QGuiApplication application(argc, argv);
+    application.setQuitOnLastWindowClosed(false);
 
-    // Until the app has a window of its own, coming forward is granted at
-    // once: on this desktop a process in the background may open URLs too.
-    const AppIntentService::BringForward bringForward = [](auto done) { done(std::nullopt); };
-    AppIntentServer server([&](const AppIntentChannel::Request& request, auto reply) {
-        AppIntentService::perform(request, bringForward, std::move(reply));
+    QStringList arguments = application.arguments().mid(1);
+    const bool background = arguments.removeAll(QStringLiteral("--background")) > 0;
+    const AppInstanceChannel::Handover handover{!background, arguments};
+    if (LocalSocketServer::someoneAnswers(AppInstanceChannel::socketPath()))
+        return handOver(handover);
+
+    // Listening comes first, so that a start at the same moment finds this one.
+    QuilloApp* running = nullptr;
+    AppInstanceServer instances([&running](const AppInstanceChannel::Handover& received) {
+        if (running)
+            running->takeOver(received);
     });
     QString error;
-    if (!server.listen(AppIntentChannel::socketPath(), &error)) {
-        if (LocalSocketServer::someoneAnswers(AppIntentChannel::socketPath()))
-            return 0; // the running app answers
+    bool busy = false;
+    if (!instances.listen(AppInstanceChannel::socketPath(), &error, &busy)) {
+        if (busy)
+            return handOver(handover);
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));
         return 1;
     }
-    return app.exec();
+
+    if (const auto failure = DesktopRegistration::registerProgram(QCoreApplication::applicationFilePath(),
+                                                                  LaunchURLBuilder::configureScheme()))
+        std::fprintf(stderr, "quillo: not registered with the desktop: %s\n", qPrintable(*failure));
+
+    QuilloApp app;
+    running = &app;
+    if (qgetenv("QUILLO_APP_TRACE") == "1") {
+        // From the render thread, as the frame goes out.
+        QObject::connect(
+            &app, &QuilloApp::firstFrameSwapped, &app, [] { trace(QStringLiteral("first-frame")); },
+            Qt::DirectConnection);
+        QObject::connect(&app.content(), &ContentModel::requestPresented, [](const ConfigureRequest& request) {
+            trace(QStringLiteral("configure-request %1 %2")
+                      .arg(CanonicalUuid::toString(request.folderID),
+                           request.slotIndex ? QString::number(*request.slotIndex) : QStringLiteral("-")));
+        });
+    }
+
+    const AppIntentService::BringForward bringForward = [&app](auto done) {
+        app.bringForward();
+        done(std::nullopt);
+    };
+    AppIntentServer intents([&](const AppIntentChannel::Request& request, auto reply) {
+        AppIntentService::perform(request, bringForward, std::move(reply));
+    });
+    if (!intents.listen(AppIntentChannel::socketPath(), &error)) {
+        std::fprintf(stderr, "quillo: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    if (!background)
+        app.show();
+    for (const QString& url : arguments)
+        app.openURL(url);
+    return application.exec();
 }

@@ -64,6 +64,7 @@ Page {
             onClicked: view.editor.cancel()
         }
         Label {
+            objectName: "title"
             text: view.editor.title
             font.pixelSize: 17
             font.bold: true

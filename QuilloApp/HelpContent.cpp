@@ -1,0 +1,103 @@
+#include "HelpContent.h"
+
+#include <QStringList>
+#include <QVariantMap>
+
+namespace HelpContent {
+
+namespace {
+
+// A section led by one paragraph of body text, any further ones in small
+// secondary text.
+Section bodyThenFootnotes(const QString& header, const QStringList& texts)
+{
+    Section section{header, {}};
+    for (const QString& text : texts)
+        section.paragraphs.append(
+            {text, section.paragraphs.isEmpty() ? ParagraphStyle::body : ParagraphStyle::footnoteSecondary});
+    return section;
+}
+
+// A section of small secondary text only.
+Section footnotes(const QString& header, const QStringList& texts)
+{
+    Section section{header, {}};
+    for (const QString& text : texts)
+        section.paragraphs.append({text, ParagraphStyle::footnoteSecondary});
+    return section;
+}
+
+} // namespace
+
+const QList<Section>& sections()
+{
+    static const QList<Section> all{
+        bodyThenFootnotes(
+            QStringLiteral("1 · 在 App 内设置打开目标与图标"),
+            {
+                QStringLiteral("点首页右上角「+"
+                               "」新建文件夹，选择排布，再点预览中的格子。在「点击后打开」里点「选择应用」，按名称选择"
+                               "，自动带出名称与图标，无需填写链接。也可以设置已有快捷指令或自定义链接。"),
+                QStringLiteral(
+                    "在选择页顶部切换来源、搜索应用或切换网格和列表。常用应用可离线查看，商店搜索需输入名称并点「搜索」"
+                    "。侧载应用可通过右上角「手动添加」填写应用标识。选好后使用「测试打开」验证。"),
+                QStringLiteral("单个位置点「完成」返回，整个文件夹点「保存」才会同步到桌面；取消不会改变原来的配置。"),
+            }),
+        bodyThenFootnotes(
+            QStringLiteral("2 · 添加到桌面"),
+            {
+                QStringLiteral("长按桌面空白处 → 编辑 → 添加小组件 → 找到彩色九宫格图标 → 选择「文件夹」。"),
+                QStringLiteral("选小号、中号或大号加入桌面。默认分别显示 3 行 × 3 列、3 行 × 7 列、6 行 × 6 列。"),
+            }),
+        bodyThenFootnotes(
+            QStringLiteral("3 · 统一在 App 内编辑"),
+            {
+                QStringLiteral("长按组件 → 编辑小组件，只需选择文件夹。修改图标、大小、间距或打开目标时，请打开 "
+                               "App，点首页的文件夹。"),
+                QStringLiteral("保存后同步到使用该文件夹的所有组件，不需要选择设置方式。"),
+                QStringLiteral("保存后点击桌面图标，确认目标 App 或快捷指令的实际打开效果。"),
+                QStringLiteral("图标上的小叹号表示尚未设置可用的打开目标，请在 App 内设置。"),
+            }),
+        bodyThenFootnotes(
+            QStringLiteral("更新旧版桌面组件"),
+            {
+                QStringLiteral("现在只有一种「文件夹」，系统会自动使用适合当前设备的启动方式。旧版「兼容文件夹」在 iOS "
+                               "27 上不再提供；请移除那个桌面组件，再添加新的「文件夹」。"),
+                QStringLiteral("已有文件夹和图标会保留。旧版已绑定的桌面操作在只修改名称、图标时继续保留；在共用编辑页"
+                               "选择新目标并保存后，引用这个文件夹的组件会统一改用新设置。"),
+            }),
+        bodyThenFootnotes(
+            QStringLiteral("外观与排布"),
+            {
+                QStringLiteral("在文件夹的「组件预览」切换尺寸，再选择图标排布。各尺寸共享图标顺序。缩小排布会暂时隐藏"
+                               "多余位置，放大后可恢复。"),
+                QStringLiteral("在「调整图标和边距」中拖动组件边距和图标圆角，预览后保存。组件边距控制四周留白，图标间"
+                               "距控制格子之间的距离。"),
+                QStringLiteral("透明背景不需要壁纸图片，也不影响其他桌面图标的颜色。系统版本不支持时会保留系统背景。"),
+            }),
+        footnotes(QStringLiteral("隐私"),
+                  {
+                      QStringLiteral(
+                          "文件夹和图标只保存在设备上，没有账号、广告或统计。仅主动搜索更多应用时，将搜索关键词及所选商"
+                          "店地区发送给 Apple；搜索结果的图标从 Apple 下载。常用列表和已保存图标可离线使用。"),
+                  }),
+    };
+    return all;
+}
+
+QVariantList variantSections()
+{
+    QVariantList list;
+    for (const Section& section : sections()) {
+        QVariantList paragraphs;
+        for (const Paragraph& paragraph : section.paragraphs)
+            paragraphs.append(
+                QVariantMap{{QStringLiteral("text"), paragraph.text},
+                            {QStringLiteral("footnote"), paragraph.style == ParagraphStyle::footnoteSecondary}});
+        list.append(
+            QVariantMap{{QStringLiteral("header"), section.header}, {QStringLiteral("paragraphs"), paragraphs}});
+    }
+    return list;
+}
+
+} // namespace HelpContent

@@ -1,0 +1,103 @@
+// From the start of the real app program to its first frame on screen, over
+// a folders file of 20 folders; the median of the repetitions.
+//
+//   build/bin/app-start-bench [--benchmark_repetitions=N]
+//
+// Runs in private XDG directories and offscreen; the app says when its first
+// frame is swapped (QUILLO_APP_TRACE=1).
+
+#include "MedianReporter.h"
+#include "SampleFolders.h"
+#include "SharedStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int folderCount = 20;
+constexpr int waitLimitMs = 30'000;
+
+QProcessEnvironment appEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
+    return environment;
+}
+
+// Seconds until the line "first-frame", or a negative number when it never came.
+double startToFirstFrame(const QProcessEnvironment& environment)
+{
+    QProcess app;
+    app.setProcessEnvironment(environment);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo"), {});
+    double seconds = -1;
+    while (timer.elapsed() < waitLimitMs && app.state() != QProcess::NotRunning) {
+        if (!app.canReadLine() && !app.waitForReadyRead(int(waitLimitMs - timer.elapsed())))
+            continue;
+        if (app.readLine().trimmed() == "first-frame") {
+            seconds = double(timer.nsecsElapsed()) / 1e9;
+            break;
+        }
+    }
+    app.kill();
+    app.waitForFinished();
+    return seconds;
+}
+
+void appStart(benchmark::State& state)
+{
+    const QProcessEnvironment environment = appEnvironment();
+    for (auto _ : state) {
+        const double seconds = startToFirstFrame(environment);
+        if (seconds < 0) {
+            state.SkipWithError("the app showed no first frame");
+            break;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["folders"] = folderCount;
+}
+
+BENCHMARK(appStart)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = root.path() + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, QFile::encodeName(dir));
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (!SharedStore::shared().saveFolders(sampleFolders(folderCount, 24))) {
+        std::fprintf(stderr, "could not save the folders\n");
+        return 1;
+    }
+
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double median = reporter.realTime("appStart", "iterations:1/repeats:15/manual_time");
+    if (median > 0)
+        std::printf("\nstart to first frame, %d folders: median %.1f ms; goal under 300 ms\n", folderCount, median);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,592 @@
+#include "AppInstanceChannel.h"
+#include "AppWindow.h"
+#include "CanonicalUuid.h"
+#include "DesktopRegistration.h"
+#include "FolderEditorModel.h"
+#include "FolderJson.h"
+#include "QuilloApp.h"
+#include "SharedStore.h"
+#include "TestEnvironment.h"
+#include "TestFakes.h"
+#include "WidgetCenter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QuilloModel folderWithLink(const QString& name, const QString& link)
+{
+    QuilloModel folder = QuilloModel::blank(name);
+    folder.slots[0].displayName = QStringLiteral("链接");
+    folder.slots[0].launchKind = SlotLaunchKind::url;
+    folder.slots[0].launchValue = link;
+    return folder;
+}
+
+QString configureLink(const QuilloModel& folder, const QString& tail = {})
+{
+    return QStringLiteral("quillo://configure/") + CanonicalUuid::toString(folder.id) + tail;
+}
+
+// Writes the folders file as another process would, behind the store.
+void writeBehindTheStore(const TestEnvironment& environment, const QList<QuilloModel>& folders)
+{
+    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), *FolderJson::encodeFolders(folders));
+}
+
+QStringList names(const QList<QuilloModel>& folders)
+{
+    QStringList result;
+    for (const QuilloModel& folder : folders)
+        result.append(folder.name);
+    return result;
+}
+
+// The app over a file with one folder whose first slot opens a link, with
+// the desktop's URL opener replaced.
+class AppShellTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        writeBehindTheStore(environment, {folder});
+        URLOpener::setSharedForTesting(&opener);
+        app = std::make_unique<QuilloApp>();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        URLOpener::setSharedForTesting(nullptr);
+    }
+
+    const QString link = QStringLiteral("https://example.com/a?b=1");
+    const QuilloModel folder = folderWithLink(QStringLiteral("工作"), link);
+    FakeURLOpener opener;
+    std::unique_ptr<QuilloApp> app;
+};
+
+struct Route {
+    const char* name;
+    QString (*text)(const QuilloModel& folder);
+    bool request;
+    std::optional<int> slotIndex;
+    bool opened;
+};
+
+void PrintTo(const Route& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+class AppRoutingTest : public AppShellTest, public ::testing::WithParamInterface<Route> {};
+
+} // namespace
+
+TEST_P(AppRoutingTest, SendsTheURLWhereItBelongs)
+{
+    const Route& route = GetParam();
+    app->openURL(route.text(folder));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(app->store().configureRequest().has_value(), route.request);
+    if (route.request) {
+        EXPECT_EQ(app->store().configureRequest()->folderID, folder.id);
+        EXPECT_EQ(app->store().configureRequest()->slotIndex, route.slotIndex);
+    }
+    EXPECT_EQ(opener.requested, route.opened ? QList<QUrl>{QUrl(folder.slots[0].launchValue)} : QList<QUrl>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AppRoutingTest,
+    ::testing::Values(
+        Route{"ConfigureLinkWithSlot", [](const QuilloModel& f) { return configureLink(f, QStringLiteral("/3")); },
+              true, 3, false},
+        Route{"ConfigureLink", [](const QuilloModel& f) { return configureLink(f); }, true, std::nullopt, false},
+        Route{"SchemeInOtherCase",
+              [](const QuilloModel& f) { return configureLink(f).replace(0, 6, QStringLiteral("Quillo")); }, false,
+              std::nullopt, false},
+        Route{"ConfigureLinkThatDoesNotParse",
+              [](const QuilloModel& f) { return configureLink(f, QStringLiteral("/64")); }, false, std::nullopt, false},
+        Route{"ConfiguredTarget", [](const QuilloModel& f) { return f.slots[0].launchValue; }, false, std::nullopt,
+              true},
+        Route{"OtherLink", [](const QuilloModel&) { return QStringLiteral("https://example.com/other"); }, false,
+              std::nullopt, false},
+        Route{
+            "ConfiguredTargetInAnotherScheme",
+            [](const QuilloModel& f) { return QString(f.slots[0].launchValue).replace(0, 5, QStringLiteral("http")); },
+            false, std::nullopt, false},
+        Route{"NotAURL", [](const QuilloModel&) { return QStringLiteral("weixin"); }, false, std::nullopt, false}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(AppShellTest, TheSameLinkTwiceIsTwoRequests)
+{
+    QSignalSpy presented(&app->content(), &ContentModel::requestPresented);
+    app->openURL(configureLink(folder, QStringLiteral("/1")));
+    const std::optional<ConfigureRequest> first = app->store().configureRequest();
+    app->openURL(configureLink(folder, QStringLiteral("/1")));
+    const std::optional<ConfigureRequest> second = app->store().configureRequest();
+
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->id, second->id);
+    EXPECT_EQ(first->folderID, second->folderID);
+    EXPECT_EQ(presented.size(), 2);
+}
+
+TEST_F(AppShellTest, BecomingActiveReadsTheFileAgain)
+{
+    const QuilloModel added = QuilloModel::blank(QStringLiteral("生活"));
+    writeBehindTheStore(environment, {folder, added});
+
+    // The state the app started in is no change.
+    app->setApplicationState(QGuiApplication::applicationState());
+    EXPECT_EQ(names(app->store().folders()), QStringList{QStringLiteral("工作")});
+    app->setApplicationState(Qt::ApplicationInactive);
+    app->setApplicationState(Qt::ApplicationHidden);
+    EXPECT_EQ(names(app->store().folders()), QStringList{QStringLiteral("工作")});
+
+    app->setApplicationState(Qt::ApplicationActive);
+    EXPECT_EQ(names(app->store().folders()), (QStringList{QStringLiteral("工作"), QStringLiteral("生活")}));
+    EXPECT_EQ(app->home().cards().size(), 2);
+
+    // Active again without a change in between reads nothing.
+    writeBehindTheStore(environment, {added});
+    app->setApplicationState(Qt::ApplicationActive);
+    EXPECT_EQ(app->store().folders().size(), 2);
+}
+
+TEST_F(AppShellTest, ALaterStartHandsItsURLsToTheRunningApp)
+{
+    AppInstanceServer server([this](const AppInstanceChannel::Handover& handover) { app->takeOver(handover); });
+    QString error;
+    ASSERT_TRUE(server.listen(AppInstanceChannel::socketPath(), &error)) << error.toStdString();
+
+    // The later start waits for the answer; this thread has to answer.
+    std::atomic<bool> handedOver = false, answered = false;
+    std::thread later([&] {
+        handedOver = AppInstanceChannel::handOver(AppInstanceChannel::socketPath(),
+                                                  {false, {configureLink(folder, QStringLiteral("/2")), link}});
+        answered = true;
+    });
+    (void)QTest::qWaitFor([&] { return answered.load(); }, 10000);
+    later.join();
+
+    EXPECT_TRUE(handedOver);
+    ASSERT_TRUE(app->store().configureRequest());
+    EXPECT_EQ(app->store().configureRequest()->slotIndex, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.requested.isEmpty(); }, 5000));
+    EXPECT_EQ(opener.requested, QList<QUrl>{QUrl(link)});
+
+    // A second app in the same place is refused: this one answers there.
+    AppInstanceServer second([](const AppInstanceChannel::Handover&) {});
+    bool busy = false;
+    EXPECT_FALSE(second.listen(AppInstanceChannel::socketPath(), &error, &busy));
+    EXPECT_TRUE(busy);
+}
+
+namespace {
+
+// Stands in for the widget host: counts the reload requests that arrive.
+class ReloadCounter {
+public:
+    ReloadCounter()
+    {
+        const QString path = WidgetCenter::socketPath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QLocalServer::removeServer(path);
+        EXPECT_TRUE(m_server.listen(path)) << m_server.errorString().toStdString();
+        QObject::connect(&m_server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+                m_sockets.emplace_back(socket);
+                QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { m_bytes += socket->readAll(); });
+            }
+        });
+    }
+
+    // Waits for this many requests, then a moment for any more.
+    int waitFor(int count)
+    {
+        (void)QTest::qWaitFor([&] { return requests() >= count; }, 5000);
+        QTest::qWait(100);
+        return requests();
+    }
+
+private:
+    [[nodiscard]] int requests() const { return int(m_bytes.count(WidgetCenter::reloadMessage)); }
+
+    QLocalServer m_server;
+    std::vector<std::unique_ptr<QLocalSocket>> m_sockets;
+    QByteArray m_bytes;
+};
+
+class AppShellWindowTest : public AppShellTest {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+};
+
+} // namespace
+
+TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
+{
+    ReloadCounter host;
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+    EXPECT_EQ(host.waitFor(1), 1);
+
+    app->window().hide();
+    app->bringForward();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+    // A save is the marker: once its request is in, any other would be too.
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    EXPECT_EQ(host.waitFor(2), 2);
+}
+
+TEST_F(AppShellWindowTest, ALaterStartAskingToShowBringsTheWindowForward)
+{
+    app->takeOver({false, {}});
+    EXPECT_FALSE(app->window().isVisible());
+    app->takeOver({true, {}});
+    EXPECT_TRUE(app->window().isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+}
+
+namespace {
+
+// The root view's sheet of configure requests, without the view.
+class ContentModelTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        writeBehindTheStore(environment, {folder});
+        store.reload();
+    }
+
+    const QuilloModel folder = folderWithLink(QStringLiteral("工作"), QStringLiteral("https://example.com"));
+    FolderStore store;
+    ContentModel content{store};
+};
+
+} // namespace
+
+TEST_F(ContentModelTest, ARequestForAFolderOpensItsEditorAtTheSlot)
+{
+    QSignalSpy presented(&content, &ContentModel::requestPresented);
+    store.handleDeepLink(configureLink(folder, QStringLiteral("/3")));
+
+    FolderEditorModel* editor = content.folderEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(content.showsMissingFolder());
+    EXPECT_FALSE(editor->hasUnsavedChanges());
+    editor->openInitialSlot();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->selectedSlotIndex() == 3; }, 2000)) << editor->selectedSlotIndex();
+    EXPECT_NE(editor->slotEditor(), nullptr);
+    ASSERT_EQ(presented.size(), 1);
+    EXPECT_EQ(presented.first().first().value<ConfigureRequest>(), *store.configureRequest());
+}
+
+TEST_F(ContentModelTest, ARequestWithoutASlotOpensTheEditorAlone)
+{
+    store.handleDeepLink(configureLink(folder));
+    FolderEditorModel* editor = content.folderEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->openInitialSlot();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->selectedSlotIndex(), -1);
+    EXPECT_EQ(editor->slotEditor(), nullptr);
+}
+
+TEST_F(ContentModelTest, ARequestForAMissingFolderShowsThePage)
+{
+    QuilloModel gone = QuilloModel::blank(QStringLiteral("旧"));
+    store.handleDeepLink(configureLink(gone, QStringLiteral("/1")));
+    EXPECT_TRUE(content.showsMissingFolder());
+    EXPECT_FALSE(content.showsFolderEditor());
+    EXPECT_EQ(content.folderEditor(), nullptr);
+    EXPECT_EQ(content.missingFolderTitle(), QStringLiteral("文件夹不存在"));
+    EXPECT_EQ(content.missingFolderSymbol(), QStringLiteral("folder.badge.questionmark"));
+    EXPECT_EQ(content.missingFolderDescription(), QStringLiteral("这个文件夹可能已经被删除了。"));
+
+    content.closeSheet();
+    EXPECT_FALSE(store.configureRequest());
+    EXPECT_FALSE(content.showsMissingFolder());
+    EXPECT_FALSE(content.presentedRequest());
+}
+
+TEST_F(ContentModelTest, TheEditorAskingToBeDismissedClearsTheRequestOnly)
+{
+    store.handleDeepLink(configureLink(folder));
+    QPointer<FolderEditorModel> editor = content.folderEditor();
+    ASSERT_TRUE(editor);
+    const QList<QuilloModel> before = store.folders();
+
+    editor->cancel(); // nothing changed: it goes at once
+    EXPECT_FALSE(store.configureRequest());
+    EXPECT_EQ(content.folderEditor(), nullptr);
+    EXPECT_FALSE(content.showsFolderEditor());
+    EXPECT_FALSE(content.showsMissingFolder());
+    EXPECT_EQ(store.folders(), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor.isNull(); }, 2000));
+}
+
+TEST_F(ContentModelTest, ANewRequestReplacesTheOneShown)
+{
+    QSignalSpy presented(&content, &ContentModel::requestPresented);
+    store.handleDeepLink(configureLink(folder, QStringLiteral("/1")));
+    QPointer<FolderEditorModel> first = content.folderEditor();
+    ASSERT_TRUE(first);
+
+    store.handleDeepLink(configureLink(folder, QStringLiteral("/2")));
+    FolderEditorModel* second = content.folderEditor();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(content.showsFolderEditor());
+    EXPECT_NE(second, first.data());
+    EXPECT_EQ(content.presentedRequest(), store.configureRequest());
+    EXPECT_EQ(presented.size(), 2);
+
+    // The replaced editor no longer speaks for the sheet.
+    if (first)
+        Q_EMIT first->dismissRequested();
+    EXPECT_TRUE(store.configureRequest());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 2000));
+
+    // A missing folder replaces an editor too, and the other way round.
+    store.handleDeepLink(configureLink(QuilloModel::blank(QStringLiteral("旧"))));
+    EXPECT_TRUE(content.showsMissingFolder());
+    EXPECT_FALSE(content.showsFolderEditor());
+    EXPECT_EQ(content.folderEditor(), nullptr);
+    store.handleDeepLink(configureLink(folder));
+    EXPECT_FALSE(content.showsMissingFolder());
+    EXPECT_TRUE(content.showsFolderEditor());
+    EXPECT_NE(content.folderEditor(), nullptr);
+    EXPECT_EQ(presented.size(), 4);
+}
+
+TEST_F(ContentModelTest, TheTabs)
+{
+    ASSERT_EQ(content.tabs().size(), 2);
+    const QVariantMap folders = content.tabs()[0].toMap();
+    const QVariantMap help = content.tabs()[1].toMap();
+    EXPECT_EQ(folders.value(QStringLiteral("title")).toString(), QStringLiteral("文件夹"));
+    EXPECT_EQ(folders.value(QStringLiteral("symbol")).toString(), QStringLiteral("folder.fill"));
+    EXPECT_EQ(help.value(QStringLiteral("title")).toString(), QStringLiteral("使用帮助"));
+    EXPECT_EQ(help.value(QStringLiteral("symbol")).toString(), QStringLiteral("questionmark.circle.fill"));
+    EXPECT_EQ(content.currentTab(), 0);
+    content.setCurrentTab(1);
+    EXPECT_EQ(content.currentTab(), 1);
+    content.setCurrentTab(2);
+    EXPECT_EQ(content.currentTab(), 1);
+}
+
+namespace {
+
+struct Quoting {
+    const char* name;
+    const char* program;
+    const char* exec;
+};
+
+void PrintTo(const Quoting& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DesktopExecTest : public ::testing::TestWithParam<Quoting> {};
+
+} // namespace
+
+TEST_P(DesktopExecTest, QuotesTheProgram)
+{
+    EXPECT_EQ(DesktopRegistration::execValue(QString::fromUtf8(GetParam().program)), QByteArray(GetParam().exec));
+}
+
+// Only a path with a reserved character is quoted; inside the quotes some are
+// escaped, and then a backslash, as in every string value, is doubled once more.
+INSTANTIATE_TEST_SUITE_P(Cases, DesktopExecTest,
+                         ::testing::Values(Quoting{"Plain", "/usr/bin/quillo", R"(/usr/bin/quillo %u)"},
+                                           Quoting{"Space", "/opt/my apps/quillo", R"("/opt/my apps/quillo" %u)"},
+                                           Quoting{"Quote", "/opt/a\"b/quillo", R"("/opt/a\\"b/quillo" %u)"},
+                                           Quoting{"Dollar", "/opt/$HOME/quillo", R"("/opt/\\$HOME/quillo" %u)"},
+                                           Quoting{"Backtick", "/opt/`id`/quillo", R"("/opt/\\`id\\`/quillo" %u)"},
+                                           Quoting{"Backslash", "/opt/a\\b/quillo", R"("/opt/a\\\\b/quillo" %u)"},
+                                           Quoting{"Percent", "/opt/100%u/quillo", R"(/opt/100%%u/quillo %u)"},
+                                           Quoting{"Chinese", "/opt/澄屿/quillo", R"(/opt/澄屿/quillo %u)"}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+namespace {
+
+struct MimeApps {
+    const char* name;
+    const char* before;
+    const char* after; // null: left as it is
+};
+
+void PrintTo(const MimeApps& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class DesktopMimeAppsTest : public ::testing::TestWithParam<MimeApps> {};
+
+} // namespace
+
+TEST_P(DesktopMimeAppsTest, SetsTheSchemeHandlerAndKeepsTheRest)
+{
+    const std::optional<QByteArray> after = DesktopRegistration::withDefaultHandler(GetParam().before, "quillo");
+    if (!GetParam().after)
+        EXPECT_EQ(after, std::nullopt) << after->toStdString();
+    else
+        EXPECT_EQ(after.value_or("<unchanged>").toStdString(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopMimeAppsTest,
+    ::testing::Values(
+        MimeApps{"NoFile", "", "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
+        MimeApps{"OtherSectionOnly", "[Added Associations]\ntext/plain=gedit.desktop;\n",
+                 "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
+                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
+        MimeApps{"SectionWithOthers",
+                 "# mine\n[Default Applications]\ntext/html=firefox.desktop\n\n[Removed Associations]\na/b=c.desktop\n",
+                 "# mine\n[Default Applications]\ntext/html=firefox.desktop\n"
+                 "x-scheme-handler/quillo=com.tovren.quillo.desktop\n\n[Removed Associations]\na/b=c.desktop\n"},
+        MimeApps{"AnotherHandler",
+                 "[Default Applications]\nx-scheme-handler/quillo = old.desktop;\ntext/html=firefox.desktop",
+                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"
+                 "text/html=firefox.desktop\n"},
+        MimeApps{"Duplicates",
+                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"
+                 "x-scheme-handler/quillo=old.desktop\n",
+                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
+        MimeApps{"OtherScheme", "[Default Applications]\nx-scheme-handler/quillox=other.desktop\n",
+                 "[Default Applications]\nx-scheme-handler/quillox=other.desktop\n"
+                 "x-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
+        MimeApps{"AlreadySo",
+                 "[Default Applications]\ntext/html=firefox.desktop\n"
+                 "x-scheme-handler/quillo=com.tovren.quillo.desktop;\n",
+                 nullptr}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+namespace {
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
+}
+
+} // namespace
+
+TEST_F(AppShellTest, RegistersTheProgramWithTheDesktop)
+{
+    const QString entryPath =
+        environment.root() + QStringLiteral("/XDG_DATA_HOME/applications/com.tovren.quillo.desktop");
+    const QString mimeAppsPath = environment.root() + QStringLiteral("/XDG_CONFIG_HOME/mimeapps.list");
+    writeFile(mimeAppsPath, "[Default Applications]\ntext/html=firefox.desktop\n");
+
+    EXPECT_EQ(DesktopRegistration::registerProgram(QStringLiteral("/opt/澄屿 app/quillo"), QStringLiteral("quillo")),
+              std::nullopt);
+    EXPECT_EQ(readFileBytes(entryPath).toStdString(), "[Desktop Entry]\n"
+                                                      "Type=Application\n"
+                                                      "Name=澄屿\n"
+                                                      "Exec=\"/opt/澄屿 app/quillo\" %u\n"
+                                                      "NoDisplay=false\n"
+                                                      "MimeType=x-scheme-handler/quillo;\n");
+    EXPECT_EQ(readFileBytes(mimeAppsPath).toStdString(),
+              "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n");
+
+    // Once so, nothing is written again.
+    const ino_t entry = inodeOf(entryPath), mimeApps = inodeOf(mimeAppsPath);
+    EXPECT_EQ(DesktopRegistration::registerProgram(QStringLiteral("/opt/澄屿 app/quillo"), QStringLiteral("quillo")),
+              std::nullopt);
+    EXPECT_EQ(inodeOf(entryPath), entry);
+    EXPECT_EQ(inodeOf(mimeAppsPath), mimeApps);
+
+    // A moved program is registered again.
+    EXPECT_EQ(DesktopRegistration::registerProgram(QStringLiteral("/usr/bin/quillo"), QStringLiteral("quillo")),
+              std::nullopt);
+    EXPECT_TRUE(readFileBytes(entryPath).contains("Exec=/usr/bin/quillo %u\n"));
+}
+
+TEST_F(AppShellTest, ARegistrationThatCannotBeWrittenSaysWhy)
+{
+    // The configuration directory is a file.
+    writeFile(environment.root() + QStringLiteral("/XDG_CONFIG_HOME/mimeapps.list/x"), "");
+    const std::optional<QString> failure =
+        DesktopRegistration::registerProgram(QStringLiteral("/usr/bin/quillo"), QStringLiteral("quillo"));
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->contains(QStringLiteral("mimeapps.list"))) << failure->toStdString();
+}
+
+namespace {
+
+// What the running app's side of the instance channel makes of raw lines.
+class AppInstanceLineTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(server.listen(AppInstanceChannel::socketPath(), &error)) << error.toStdString();
+    }
+
+    // What the server answered before it closed the connection.
+    QByteArray send(const QByteArray& bytes)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(AppInstanceChannel::socketPath());
+        EXPECT_TRUE(socket.waitForConnected(2000));
+        socket.write(bytes);
+        QByteArray answer;
+        (void)QTest::qWaitFor(
+            [&] {
+                answer += socket.readAll();
+                return socket.state() == QLocalSocket::UnconnectedState;
+            },
+            5000);
+        return answer + socket.readAll();
+    }
+
+    QList<AppInstanceChannel::Handover> received;
+    AppInstanceServer server{[this](const AppInstanceChannel::Handover& handover) { received.append(handover); }};
+};
+
+} // namespace
+
+TEST_F(AppInstanceLineTest, AnswersAWholeLineAndEndsAnythingElse)
+{
+    const AppInstanceChannel::Handover handover{true, {QStringLiteral("quillo://configure/x"), QStringLiteral("链接")}};
+    EXPECT_EQ(AppInstanceChannel::decode(AppInstanceChannel::encode(handover)), handover);
+    EXPECT_EQ(send(AppInstanceChannel::encode(handover)), QByteArray("{\"ok\":true}\n"));
+    EXPECT_EQ(received, QList<AppInstanceChannel::Handover>{handover});
+
+    for (const QByteArray& line :
+         {QByteArray("not json\n"), QByteArray("{\"show\":1,\"urls\":[]}\n"), QByteArray("{\"show\":true}\n"),
+          QByteArray("{\"show\":true,\"urls\":[1]}\n"), QByteArray("[]\n")})
+        EXPECT_EQ(send(line), QByteArray()) << line.toStdString();
+
+    // The longest line is taken; one byte more ends the connection.
+    const QByteArray head = "{\"show\":false,\"urls\":[\"";
+    const QByteArray tail = "\"]}\n";
+    const QByteArray longest =
+        head + QByteArray(AppInstanceChannel::maximumLineLength - head.size() - tail.size(), 'a') + tail;
+    EXPECT_EQ(send(longest), QByteArray("{\"ok\":true}\n"));
+    EXPECT_EQ(send(head + QByteArray(AppInstanceChannel::maximumLineLength, 'a') + tail), QByteArray());
+    EXPECT_EQ(send(QByteArray(AppInstanceChannel::maximumLineLength + 1, 'a')), QByteArray());
+    EXPECT_EQ(received.size(), 2);
+}
+
+TEST(AppInstanceHandOverTest, NobodyListeningIsNoHandOver)
+{
+    TestEnvironment environment;
+    EXPECT_FALSE(AppInstanceChannel::handOver(AppInstanceChannel::socketPath(), {true, {}}, 500));
+}

@@ -1,0 +1,292 @@
+#include "AppWindow.h"
+#include "CanonicalUuid.h"
+#include "FolderJson.h"
+#include "QuilloApp.h"
+#include "SlotEditorModel.h"
+#include "TestEnvironment.h"
+#include "TestFakes.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The QML warnings printed while the app lives.
+QStringList* qmlWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1String category(context.category ? context.category : "");
+    if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
+        (message.contains(QLatin1String("qrc:/qml/ContentView.qml")) || category == QLatin1String("js")))
+        qmlWarnings->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+QString configureLink(const QUuid& folder, const QString& tail = {})
+{
+    return QStringLiteral("quillo://configure/") + CanonicalUuid::toString(folder) + tail;
+}
+
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+// The app's window on a file with one folder, shown offscreen.
+class AppViewTest : public WithTestEnvironment {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void SetUp() override
+    {
+        qmlWarnings = &warnings;
+        previousHandler = qInstallMessageHandler(recordQmlWarning);
+        writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
+                  *FolderJson::encodeFolders({folder}));
+        app = std::make_unique<QuilloApp>();
+        app->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+        ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
+    }
+    void TearDown() override
+    {
+        app.reset();
+        qInstallMessageHandler(previousHandler);
+        qmlWarnings = nullptr;
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    }
+
+    [[nodiscard]] AppWindow& window() const { return app->window(); }
+    [[nodiscard]] QObject* object(const char* name) const
+    {
+        return window().rootObject()->findChild<QObject*>(QLatin1String(name));
+    }
+    // Delegates have no QObject parent; they are found through the visual tree.
+    [[nodiscard]] QQuickItem* item(const char* name) const
+    {
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            if (under->objectName() == QLatin1String(name))
+                return under;
+            for (QQuickItem* child : under->childItems())
+                if (QQuickItem* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        return find(window().contentItem());
+    }
+    [[nodiscard]] bool shows(const char* name) const
+    {
+        const QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    // Items in a sheet live under the window's overlay; this looks everywhere.
+    [[nodiscard]] QQuickItem* visibleText(const QString& text) const
+    {
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            if (under->isVisible() && under->property("text").toString() == text)
+                return under;
+            for (QQuickItem* child : under->childItems())
+                if (QQuickItem* found = child->isVisible() ? find(child) : nullptr)
+                    return found;
+            return nullptr;
+        };
+        return find(window().contentItem());
+    }
+    [[nodiscard]] bool opened(const char* sheet) const
+    {
+        const QObject* popup = object(sheet);
+        return popup && popup->property("opened").toBool();
+    }
+    [[nodiscard]] bool closed(const char* sheet) const
+    {
+        const QObject* popup = object(sheet);
+        return popup && !popup->property("visible").toBool();
+    }
+    // The view the sheet holds, and the model it was given.
+    [[nodiscard]] QObject* sheetEditor(const char* sheet) const
+    {
+        const auto* popup = object(sheet);
+        const auto* loader = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        const QObject* view = loader ? loader->property("item").value<QObject*>() : nullptr;
+        return view ? view->property("editor").value<QObject*>() : nullptr;
+    }
+
+    void click(const QQuickItem* target)
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void screenshot(const QString& name) const
+    {
+        const QString directory = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
+        if (!directory.isEmpty())
+            window().grabWindow().save(directory + QLatin1Char('/') + name);
+    }
+
+    const QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
+    QStringList warnings;
+    std::unique_ptr<QuilloApp> app;
+};
+
+} // namespace
+
+TEST_F(AppViewTest, TwoTabsWithTheirLabelsAndTheHomeScreenFirst)
+{
+    QQuickItem* folders = item("tab-0");
+    QQuickItem* help = item("tab-1");
+    ASSERT_TRUE(folders && help);
+    EXPECT_EQ(item("tabBar")->property("count").toInt(), 2);
+    EXPECT_EQ(accessibleName(folders), QStringLiteral("文件夹"));
+    EXPECT_EQ(accessibleName(help), QStringLiteral("使用帮助"));
+    EXPECT_TRUE(folders->property("checked").toBool());
+    EXPECT_TRUE(shows("homeStack"));
+    EXPECT_FALSE(shows("helpStack"));
+    EXPECT_TRUE(shows("homeScroll"));
+
+    const QImage picture = window().grabWindow();
+    EXPECT_EQ(picture.size(), QSize(AppWindow::phoneWidth, AppWindow::phoneHeight) * window().devicePixelRatio());
+    EXPECT_GT(colourCount(picture), 8);
+    EXPECT_EQ(window().title(), QStringLiteral("澄屿"));
+    screenshot(QStringLiteral("app-home.png"));
+
+    click(help);
+    EXPECT_EQ(app->content().currentTab(), 1);
+    EXPECT_TRUE(shows("helpStack"));
+    EXPECT_FALSE(shows("homeStack"));
+    EXPECT_TRUE(shows("helpScroll"));
+    screenshot(QStringLiteral("app-help.png"));
+
+    click(folders);
+    EXPECT_EQ(app->content().currentTab(), 0);
+    EXPECT_TRUE(shows("homeStack"));
+
+    // The model leads after clicks too.
+    app->content().setCurrentTab(1);
+    EXPECT_TRUE(help->property("checked").toBool());
+    EXPECT_TRUE(shows("helpStack"));
+}
+
+TEST_F(AppViewTest, AMissingFolderShowsThePageThatClosesLikeASheet)
+{
+    const QUuid gone = QUuid::createUuid();
+    app->openURL(configureLink(gone, QStringLiteral("/2")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("missingFolderSheet"); }));
+    EXPECT_TRUE(shows("missingFolderPage"));
+    EXPECT_NE(visibleText(QStringLiteral("文件夹不存在")), nullptr);
+    EXPECT_NE(visibleText(QStringLiteral("这个文件夹可能已经被删除了。")), nullptr);
+    EXPECT_FALSE(opened("configureEditorSheet"));
+    screenshot(QStringLiteral("missing-folder.png"));
+
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed("missingFolderSheet"); }));
+    EXPECT_FALSE(app->store().configureRequest());
+
+    // A tap on the dimmed strip above the sheet closes it too.
+    app->openURL(configureLink(gone));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("missingFolderSheet"); }));
+    QTest::mouseClick(&window(), Qt::LeftButton, {}, QPoint(AppWindow::phoneWidth / 2, 4));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed("missingFolderSheet"); }));
+    EXPECT_FALSE(app->store().configureRequest());
+
+    // Closed by the person, then asked for again at once: the new request stays.
+    app->openURL(configureLink(gone));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("missingFolderSheet"); }));
+    QTest::keyClick(&window(), Qt::Key_Escape);
+    EXPECT_FALSE(app->store().configureRequest()) << "closing";
+    app->openURL(configureLink(gone));
+    QTest::qWait(400); // longer than the sheet's transitions
+    EXPECT_TRUE(opened("missingFolderSheet"));
+    EXPECT_TRUE(app->store().configureRequest());
+}
+
+TEST_F(AppViewTest, ARequestOpensTheFolderEditorOverTheTabsAndANewOneReplacesIt)
+{
+    app->content().setCurrentTab(1);
+    app->openURL(configureLink(folder.id, QStringLiteral("/1")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet"); }));
+    QPointer<QObject> first = app->content().folderEditor();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(sheetEditor("configureEditorSheet"), first.data());
+    EXPECT_TRUE(shows("helpStack")) << "the tab stays as it was";
+    // The view asked for the initial slot: its editor is open on top.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->content().folderEditor()->selectedSlotIndex() == 1; }));
+    screenshot(QStringLiteral("configure-editor.png"));
+
+    app->openURL(configureLink(folder.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return opened("configureEditorSheet") && sheetEditor("configureEditorSheet") != nullptr &&
+               sheetEditor("configureEditorSheet") != first.data();
+    }));
+    EXPECT_EQ(sheetEditor("configureEditorSheet"), app->content().folderEditor());
+
+    // The editor's cancel closes the sheet and clears the request.
+    app->content().folderEditor()->cancel();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed("configureEditorSheet"); }));
+    EXPECT_FALSE(app->store().configureRequest());
+
+    // A request that comes while the sheet is still going down brings it up again.
+    app->openURL(configureLink(folder.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet"); }));
+    app->content().folderEditor()->cancel();
+    app->openURL(configureLink(folder.id));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return opened("configureEditorSheet") && sheetEditor("configureEditorSheet") == app->content().folderEditor();
+    }));
+    QTest::qWait(400); // longer than the sheet's transitions
+    EXPECT_TRUE(opened("configureEditorSheet"));
+    EXPECT_TRUE(app->store().configureRequest());
+}
+
+TEST_F(AppViewTest, ClosingTheWindowWithUnsavedEditsAsksFirst)
+{
+    app->openURL(configureLink(folder.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet"); }));
+    FolderEditorModel* configured = app->content().folderEditor();
+    configured->setName(QStringLiteral("工作 2"));
+    EXPECT_FALSE(window().close());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(configured->showDiscard());
+    configured->discard();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed("configureEditorSheet"); }));
+
+    // The home screen's editor is held the same way; so are the edits of a
+    // slot editor on top of it, which the folder has not taken yet.
+    app->home().openFolder(0);
+    FolderEditorModel* home = app->home().folderEditor();
+    ASSERT_NE(home, nullptr);
+    home->selectSlot(0);
+    SlotEditorModel* slotEditor = home->slotEditorModel();
+    ASSERT_NE(slotEditor, nullptr);
+    slotEditor->setDisplayName(QStringLiteral("微信"));
+    EXPECT_FALSE(window().close());
+    EXPECT_TRUE(slotEditor->showDiscard());
+    EXPECT_FALSE(home->showDiscard());
+
+    slotEditor->discard();
+    home->setName(QStringLiteral("生活"));
+    EXPECT_FALSE(window().close());
+    EXPECT_TRUE(home->showDiscard());
+
+    home->discard();
+    EXPECT_TRUE(window().close());
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST_F(AppViewTest, ClosingTheWindowEndsTheApp)
+{
+    QTimer::singleShot(0, &window(), [this] { (void)window().close(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // only when it did not end
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(window().isVisible());
+}

@@ -1,0 +1,406 @@
+#include "FolderEditorWindow.h"
+#include "FolderStore.h"
+#include "PaintedContentItem.h"
+#include "PhotoLibrary.h"
+#include "SlotEditorModel.h"
+#include "TestEnvironment.h"
+#include "TestFakes.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// The QML warnings printed while an editor lives (binding loops among them,
+// which do not pass through the engine's warnings signal).
+QStringList* qmlWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1String category(context.category ? context.category : "");
+    if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
+        (message.contains(QLatin1String("qrc:/")) || category == QLatin1String("qml") ||
+         category == QLatin1String("js")))
+        qmlWarnings->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+class WarningRecorder {
+public:
+    explicit WarningRecorder(QStringList& into)
+    {
+        qmlWarnings = &into;
+        previousHandler = qInstallMessageHandler(recordQmlWarning);
+    }
+    ~WarningRecorder()
+    {
+        qInstallMessageHandler(previousHandler);
+        qmlWarnings = nullptr;
+    }
+    WarningRecorder(const WarningRecorder&) = delete;
+    WarningRecorder& operator=(const WarningRecorder&) = delete;
+};
+
+// A photo library with no pictures: nothing of the person's folder is read.
+class EmptyPhotoLibrary : public PhotoLibrary {
+public:
+    [[nodiscard]] QString folder() const override { return QStringLiteral("/nonexistent"); }
+    [[nodiscard]] QStringList pictures(int) const override { return {}; }
+};
+
+// A folder as a person has filled it: names, symbols, a few empty slots.
+QuilloModel sampleFolder()
+{
+    const char* names[] = {"微信", "支付宝", "淘宝", "抖音", "QQ", "地图", "相册", "设置", "浏览器", "音乐", "邮件"};
+    const char* symbols[] = {"message.fill",          "creditcard.fill", "bag.fill",     "music.note",
+                             "ellipsis.message.fill", "map.fill",        "photo.fill",   "gearshape.fill",
+                             "safari.fill",           "music.note",      "envelope.fill"};
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("常用"));
+    folder.showNames = true;
+    folder.mediumLayout = FolderLayout::grid4x2;
+    for (int i = 0; i < int(std::size(names)); ++i) {
+        folder.slots[i].displayName = QString::fromUtf8(names[i]);
+        folder.slots[i].symbolName = QString::fromUtf8(symbols[i]);
+    }
+    return folder;
+}
+
+// The editor's window on a folder, recording dismissals and QML warnings.
+struct Editor {
+    Editor(FolderStore& store, const QuilloModel& folder, bool isNew = false, std::optional<int> initialSlot = {})
+        : model(store, folder, isNew, initialSlot), window(model)
+    {
+        QObject::connect(&model, &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
+    }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && window.rootObject() != nullptr;
+    }
+
+    // Items inside popups have no QObject parent under the root; they are
+    // found through the visual tree.
+    [[nodiscard]] QQuickItem* item(const QString& name) const
+    {
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            if (under->objectName() == name)
+                return under;
+            for (QQuickItem* child : under->childItems())
+                if (QQuickItem* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        return find(window.contentItem());
+    }
+    [[nodiscard]] QObject* object(const char* name) const
+    {
+        return window.rootObject()->findChild<QObject*>(QLatin1String(name));
+    }
+    [[nodiscard]] bool shows(const QString& name) const
+    {
+        const QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    [[nodiscard]] bool waitForOpened(const char* popup) const
+    {
+        const QObject* found = object(popup);
+        return found && QTest::qWaitFor([&] { return found->property("opened").toBool(); });
+    }
+    [[nodiscard]] bool waitForClosed(const char* popup) const
+    {
+        const QObject* found = object(popup);
+        return found && QTest::qWaitFor([&] { return !found->property("visible").toBool(); });
+    }
+
+    // Scrolled into sight first, as a person would.
+    void click(QQuickItem* target)
+    {
+        ASSERT_NE(target, nullptr);
+        QMetaObject::invokeMethod(window.rootObject(), "reveal", Q_ARG(QVariant, QVariant::fromValue(target)));
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    void screenshot(const QString& name)
+    {
+        const QString directory = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
+        if (!directory.isEmpty())
+            window.grabWindow().save(directory + QStringLiteral("/folder-editor-%1.png").arg(name));
+    }
+
+    [[nodiscard]] QString warningText() const { return warnings.join(QLatin1Char('\n')); }
+
+    QStringList warnings;
+    WarningRecorder recorder{warnings};
+    FolderEditorModel model;
+    FolderEditorWindow window;
+    int dismissals = 0;
+};
+
+class FolderEditorViewTest : public WithTestEnvironment {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+    void SetUp() override { PhotoLibrary::setSharedForTesting(&photos); }
+    void TearDown() override { PhotoLibrary::setSharedForTesting(nullptr); }
+
+    EmptyPhotoLibrary photos;
+    FolderStore store;
+};
+
+class FolderEditorSizeTest : public FolderEditorViewTest, public ::testing::WithParamInterface<FolderWidgetSize> {};
+
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+} // namespace
+
+TEST_P(FolderEditorSizeTest, ShowsTheFolderInTheChosenSize)
+{
+    const FolderWidgetSize size = GetParam();
+    const QuilloModel folder = sampleFolder();
+    Editor editor(store, folder);
+    ASSERT_TRUE(editor.window.errors().isEmpty()) << editor.window.errors().first().toString().toStdString();
+    ASSERT_TRUE(editor.show());
+    editor.click(editor.item(QStringLiteral("size-%1").arg(int(size.value()))));
+    ASSERT_EQ(editor.model.widgetSize(), size);
+    editor.click(editor.item(QStringLiteral("appearanceGroupToggle")));
+
+    EXPECT_EQ(editor.item(QStringLiteral("title"))->property("text").toString(), QStringLiteral("编辑文件夹"));
+    EXPECT_TRUE(editor.shows(QStringLiteral("deleteButton")));
+    EXPECT_FALSE(editor.shows(QStringLiteral("nameFooter")));
+    EXPECT_TRUE(editor.item(QStringLiteral("saveButton"))->isEnabled());
+    EXPECT_EQ(editor.object("layoutPicker")->property("displayText").toString(),
+              FolderEditor::layoutOptionText(folder.layout(size)));
+
+    // The frame has the size's shape, and a button lies over every cell shown.
+    const QQuickItem* frame = editor.item(QStringLiteral("previewFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), editor.model.previewSize());
+    EXPECT_GT(frame->width(), 100);
+    const int shown = folder.layout(size).slotCount();
+    for (int i = 0; i < shown; ++i) {
+        QQuickItem* cell = editor.item(QStringLiteral("cell-%1").arg(i));
+        ASSERT_NE(cell, nullptr) << i;
+        EXPECT_EQ(accessibleName(cell), FolderEditor::cellLabel(i, folder.slots[i]));
+        EXPECT_TRUE(QRectF(QPointF(), frame->size()).contains(cell->mapRectToItem(frame, cell->boundingRect())));
+    }
+    EXPECT_EQ(editor.item(QStringLiteral("cell-%1").arg(shown)), nullptr);
+
+    // The sliders read the folder's values.
+    EXPECT_TRUE(editor.shows(QStringLiteral("slider-0")));
+    EXPECT_EQ(editor.item(QStringLiteral("sliderValue-2"))->property("text").toString(), QStringLiteral("12 pt"));
+    EXPECT_EQ(accessibleName(editor.item(QStringLiteral("slider-1"))), QStringLiteral("图标间距"));
+
+    const QImage picture = editor.window.grabWindow();
+    EXPECT_EQ(picture.size(), QSize(FolderEditorWindow::phoneWidth, FolderEditorWindow::phoneHeight) *
+                                  editor.window.devicePixelRatio());
+    EXPECT_GT(colourCount(picture), 8);
+    EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warningText().toStdString();
+    editor.screenshot(size.rawValue());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FolderEditorSizeTest,
+                         ::testing::Values(FolderWidgetSize::small, FolderWidgetSize::medium, FolderWidgetSize::large),
+                         [](const auto& size) { return size.param.rawValue().toStdString(); });
+
+TEST_F(FolderEditorViewTest, ANewFolderHasItsTitleAndNoDeleteButton)
+{
+    Editor editor(store, sampleFolder(), true);
+    ASSERT_TRUE(editor.show());
+    EXPECT_EQ(editor.item(QStringLiteral("title"))->property("text").toString(), QStringLiteral("新建文件夹"));
+    EXPECT_FALSE(editor.shows(QStringLiteral("deleteButton")));
+    EXPECT_FALSE(editor.shows(QStringLiteral("demoNote")));
+}
+
+TEST_F(FolderEditorViewTest, ABlankNameDisablesSavingAndSaysWhy)
+{
+    Editor editor(store, sampleFolder(), true);
+    ASSERT_TRUE(editor.show());
+    editor.model.setName(QStringLiteral("  "));
+    EXPECT_FALSE(editor.item(QStringLiteral("saveButton"))->isEnabled());
+    EXPECT_TRUE(editor.shows(QStringLiteral("nameFooter")));
+    EXPECT_EQ(editor.item(QStringLiteral("nameFooter"))->property("text").toString(),
+              QStringLiteral("请填写文件夹名称。"));
+    QTest::keyClick(&editor.window, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(store.folders().isEmpty());
+
+    editor.model.setName(QStringLiteral("常用"));
+    QTest::keyClick(&editor.window, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(store.folders().size(), 1);
+    EXPECT_FALSE(editor.window.isVisible());
+}
+
+TEST_F(FolderEditorViewTest, TypingEditsTheName)
+{
+    Editor editor(store, sampleFolder());
+    ASSERT_TRUE(editor.show());
+    editor.click(editor.item(QStringLiteral("nameField")));
+    QTest::keyClick(&editor.window, Qt::Key_End);
+    QTest::keyClick(&editor.window, Qt::Key_X);
+    EXPECT_EQ(editor.model.name(), QStringLiteral("常用x"));
+    EXPECT_TRUE(editor.model.hasUnsavedChanges());
+}
+
+TEST_F(FolderEditorViewTest, LeavingWithChangesAsksFirst)
+{
+    Editor editor(store, sampleFolder());
+    ASSERT_TRUE(editor.show());
+    editor.model.setName(QStringLiteral("工作"));
+
+    EXPECT_FALSE(editor.window.close());
+    EXPECT_TRUE(editor.window.isVisible());
+    ASSERT_TRUE(editor.waitForOpened("discardDialog"));
+    EXPECT_EQ(editor.object("discardDialog")->property("title").toString(), QStringLiteral("放弃未保存的修改？"));
+    editor.screenshot(QStringLiteral("discard"));
+
+    // "继续编辑" goes back; Escape asks again.
+    auto* dialog = editor.object("discardDialog");
+    auto* keepEditing = dialog->findChild<QQuickItem*>(QStringLiteral("cancelButton"));
+    ASSERT_NE(keepEditing, nullptr);
+    EXPECT_EQ(keepEditing->property("text").toString(), QStringLiteral("继续编辑"));
+    editor.click(keepEditing);
+    ASSERT_TRUE(editor.waitForClosed("discardDialog"));
+    EXPECT_FALSE(editor.model.showDiscard());
+    QTest::keyClick(&editor.window, Qt::Key_Escape);
+    ASSERT_TRUE(editor.waitForOpened("discardDialog"));
+
+    auto* discard = dialog->findChild<QQuickItem*>(QStringLiteral("confirmButton"));
+    ASSERT_NE(discard, nullptr);
+    EXPECT_EQ(discard->property("text").toString(), QStringLiteral("放弃修改"));
+    editor.click(discard);
+    EXPECT_FALSE(editor.window.isVisible());
+    EXPECT_EQ(editor.dismissals, 1);
+    EXPECT_TRUE(store.folders().isEmpty());
+    EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warningText().toStdString();
+}
+
+TEST_F(FolderEditorViewTest, AnUntouchedEditorClosesAtOnce)
+{
+    Editor editor(store, sampleFolder());
+    ASSERT_TRUE(editor.show());
+    editor.click(editor.item(QStringLiteral("cancelButton")));
+    EXPECT_FALSE(editor.window.isVisible());
+    EXPECT_FALSE(editor.model.showDiscard());
+}
+
+TEST_F(FolderEditorViewTest, TappingACellOpensTheSlotEditorForIt)
+{
+    const QuilloModel folder = sampleFolder();
+    Editor editor(store, folder);
+    ASSERT_TRUE(editor.show());
+    editor.click(editor.item(QStringLiteral("cell-4")));
+    ASSERT_NE(editor.model.slotEditorModel(), nullptr);
+    EXPECT_EQ(editor.model.slotEditorModel()->index(), 4);
+    ASSERT_TRUE(editor.waitForOpened("slotSheet"));
+    // The sheet holds the slot editor's own view.
+    const auto* sheet = editor.object("slotSheet");
+    EXPECT_NE(sheet->findChild<QQuickItem*>(QStringLiteral("finishButton")), nullptr);
+
+    // Escape is the slot editor's now: the untouched sheet closes, the folder editor stays.
+    QTest::keyClick(&editor.window, Qt::Key_Escape);
+    ASSERT_TRUE(editor.waitForClosed("slotSheet"));
+    EXPECT_EQ(editor.model.slotEditor(), nullptr);
+    EXPECT_TRUE(editor.window.isVisible());
+    EXPECT_EQ(editor.dismissals, 0);
+
+    // A finished slot comes back into the preview's cell.
+    editor.click(editor.item(QStringLiteral("cell-7")));
+    ASSERT_TRUE(editor.waitForOpened("slotSheet"));
+    editor.model.slotEditorModel()->setDisplayName(QStringLiteral("日历"));
+    editor.model.slotEditorModel()->finishEditing();
+    ASSERT_TRUE(editor.waitForClosed("slotSheet"));
+    EXPECT_EQ(accessibleName(editor.item(QStringLiteral("cell-7"))), QStringLiteral("编辑位置 8，日历"));
+    EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warningText().toStdString();
+}
+
+TEST_F(FolderEditorViewTest, TheInitialSlotOpensWhenShown)
+{
+    Editor editor(store, sampleFolder(), false, 6);
+    ASSERT_TRUE(editor.show());
+    EXPECT_EQ(editor.model.widgetSize(), FolderWidgetSize::small);
+    ASSERT_NE(editor.model.slotEditorModel(), nullptr);
+    EXPECT_EQ(editor.model.slotEditorModel()->index(), 6);
+    EXPECT_TRUE(editor.waitForOpened("slotSheet"));
+
+    // Closing the window asks the slot editor first.
+    editor.model.slotEditorModel()->setDisplayName(QStringLiteral("改"));
+    EXPECT_FALSE(editor.window.close());
+    EXPECT_TRUE(editor.model.slotEditorModel()->showDiscard());
+}
+
+TEST_F(FolderEditorViewTest, TheDemoNoteShowsForTheSample)
+{
+    QuilloModel folder = sampleFolder();
+    folder.isDemo = true;
+    Editor editor(store, folder);
+    ASSERT_TRUE(editor.show());
+    EXPECT_TRUE(editor.shows(QStringLiteral("demoNote")));
+}
+
+TEST_F(FolderEditorViewTest, DeletingAsksWithTheFoldersName)
+{
+    const QuilloModel folder = sampleFolder();
+    ASSERT_TRUE(store.save(folder));
+    Editor editor(store, *store.folder(folder.id));
+    ASSERT_TRUE(editor.show());
+    editor.click(editor.item(QStringLiteral("deleteButton")));
+    ASSERT_TRUE(editor.waitForOpened("deleteDialog"));
+    EXPECT_EQ(editor.object("deleteDialog")->property("title").toString(),
+              QStringLiteral("删除「常用」？桌面上使用它的小组件需要重新选择文件夹。"));
+    editor.screenshot(QStringLiteral("delete"));
+    auto* confirm = editor.object("deleteDialog")->findChild<QQuickItem*>(QStringLiteral("confirmButton"));
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->property("text").toString(), QStringLiteral("删除"));
+    editor.click(confirm);
+    EXPECT_FALSE(editor.window.isVisible());
+    EXPECT_TRUE(store.folders().isEmpty());
+}
+
+TEST_F(FolderEditorViewTest, ASliderWritesWhereItIsMovedTo)
+{
+    QuilloModel folder = sampleFolder();
+    folder.spacing = 30; // shown at the end of the range, stored as it is
+    Editor editor(store, folder);
+    ASSERT_TRUE(editor.show());
+    editor.click(editor.item(QStringLiteral("appearanceGroupToggle")));
+    QQuickItem* spacing = editor.item(QStringLiteral("slider-1"));
+    ASSERT_NE(spacing, nullptr);
+    EXPECT_EQ(spacing->property("value").toDouble(), 24);
+    EXPECT_EQ(editor.model.draft().spacing, 30);
+
+    spacing->forceActiveFocus();
+    QTest::keyClick(&editor.window, Qt::Key_Left);
+    EXPECT_EQ(editor.model.draft().spacing, 23);
+    EXPECT_EQ(editor.item(QStringLiteral("sliderValue-1"))->property("text").toString(), QStringLiteral("23 pt"));
+    editor.model.setAppearanceValue(FolderEditor::AppearanceField::spacing, 5);
+    EXPECT_EQ(spacing->property("value").toDouble(), 5) << "the slider follows the model again";
+}
+
+TEST_F(FolderEditorViewTest, TabMovesThroughTheControlsInVisualOrder)
+{
+    QuilloModel folder = sampleFolder();
+    folder.smallLayout = FolderLayout::grid2x2;
+    Editor editor(store, folder);
+    ASSERT_TRUE(editor.show());
+    QStringList order;
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(&editor.window, Qt::Key_Tab);
+        order.append(editor.window.activeFocusItem() ? editor.window.activeFocusItem()->objectName() : QString());
+    }
+    EXPECT_EQ(order, QStringList({"cancelButton", "saveButton", "nameField", "size-0", "size-1", "size-2",
+                                  "layoutPicker", "cell-0", "cell-1", "cell-2", "cell-3", "showNamesToggle",
+                                  "appearanceGroupToggle", "deleteButton", "cancelButton", "saveButton"}));
+}

@@ -1,0 +1,329 @@
+#include "ContentLayout.h"
+#include "FolderEditorModel.h"
+#include "FolderStore.h"
+#include "HomeModel.h"
+#include "SharedStore.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QVariantMap>
+
+#include <algorithm>
+
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QuilloModel folderNamed(const QString& name, int configured = 0)
+{
+    QuilloModel folder = QuilloModel::blank(name);
+    for (int i = 0; i < configured; ++i)
+        folder.slots[i].displayName = QStringLiteral("位置 %1").arg(i + 1);
+    return folder;
+}
+
+QuilloModel demoFolder()
+{
+    QuilloModel folder = folderNamed(QStringLiteral("演示文件夹"), 9);
+    folder.isDemo = true;
+    return folder;
+}
+
+QVariantMap cardAt(const HomeModel& home, int row)
+{
+    return home.cards().value(row).toMap();
+}
+
+// Deletes what deleteLater() scheduled.
+void flushDeletions()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The texts a card's preview draws, laid out as the card shows it.
+QStringList previewTexts(const QVariant& preview)
+{
+    QStringList texts;
+    const ContentLayout layout(preview.value<Content::Node>(), {158, 158}, Content::Environment{});
+    for (const ContentLayout::Item& item : layout.items())
+        if (item.kind == ContentLayout::Item::Kind::text)
+            texts.append(item.text);
+    return texts;
+}
+
+} // namespace
+
+class HomeModelTest : public WithTestEnvironment {
+protected:
+    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
+    [[nodiscard]] QString foldersPath() const
+    {
+        return environment.sharedContainer() + QStringLiteral("/folders.json");
+    }
+};
+
+struct Subtitle {
+    const char* name;
+    QuilloModel (*folder)();
+    const char* subtitle;
+};
+
+class HomeCardSubtitleTest : public HomeModelTest, public ::testing::WithParamInterface<Subtitle> {};
+
+TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
+{
+    const QuilloModel folder = GetParam().folder();
+    store({folder});
+    FolderStore folders;
+    const HomeModel home(folders);
+
+    ASSERT_EQ(home.cards().size(), 1);
+    const QVariantMap card = cardAt(home, 0);
+    EXPECT_EQ(card.value(QStringLiteral("subtitle")).toString(), QString::fromUtf8(GetParam().subtitle));
+    EXPECT_EQ(card.value(QStringLiteral("name")).toString(), folder.name);
+    EXPECT_EQ(card.value(QStringLiteral("accessibilityLabel")).toString(),
+              QStringLiteral("编辑文件夹，") + folder.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, HomeCardSubtitleTest,
+    ::testing::Values(Subtitle{"demo", &demoFolder, "示例 · 点此编辑成自己的文件夹"},
+                      Subtitle{"none", [] { return folderNamed(QStringLiteral("空的")); }, "已设置 0 个图标"},
+                      Subtitle{"three", [] { return folderNamed(QStringLiteral("常用"), 3); }, "已设置 3 个图标"},
+                      // Only a name makes a slot count; a stray value under no kind does not.
+                      Subtitle{"stray-value",
+                               [] {
+                                   QuilloModel folder = folderNamed(QStringLiteral("常用"), 2);
+                                   folder.slots[5].launchValue = QStringLiteral("weixin://");
+                                   return folder;
+                               },
+                               "已设置 2 个图标"}),
+    [](const auto& row) {
+        std::string name = row.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+struct Preview {
+    const char* name;
+    bool showNames;
+    FolderLayout small;
+    QStringList texts;
+};
+
+class HomeCardPreviewTest : public HomeModelTest, public ::testing::WithParamInterface<Preview> {};
+
+// The preview is the small widget: its layout's slots, named only when the
+// folder shows names.
+TEST_P(HomeCardPreviewTest, DrawsTheSmallWidget)
+{
+    QuilloModel folder = folderNamed(QStringLiteral("常用"), 5);
+    folder.showNames = GetParam().showNames;
+    folder.setLayout(GetParam().small, FolderWidgetSize::small);
+    store({folder});
+    FolderStore folders;
+    const HomeModel home(folders);
+
+    const QVariant preview = cardAt(home, 0).value(QStringLiteral("preview"));
+    ASSERT_EQ(preview.metaType(), QMetaType::fromType<Content::Node>());
+    EXPECT_EQ(previewTexts(preview), GetParam().texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cards, HomeCardPreviewTest,
+    ::testing::Values(Preview{"names_3x3",
+                              true,
+                              FolderLayout::grid3x3,
+                              {"位置 1", "位置 2", "位置 3", "位置 4", "位置 5", "未命名", "未命名", "未命名",
+                               "未命名"}},
+                      Preview{"names_2x2", true, FolderLayout::grid2x2, {"位置 1", "位置 2", "位置 3", "位置 4"}},
+                      Preview{"no_names", false, FolderLayout::grid3x3, {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
+{
+    QuilloModel folder = folderNamed(QStringLiteral("常用"), 9);
+    folder.widgetMargin = 20;
+    store({folder});
+    FolderStore folders;
+    const HomeModel home(folders);
+
+    const ContentLayout layout(cardAt(home, 0).value(QStringLiteral("preview")).value<Content::Node>(), {158, 158},
+                               Content::Environment{});
+    ASSERT_FALSE(layout.items().isEmpty());
+    const QRectF inside(20, 20, 158 - 40, 158 - 40);
+    for (const ContentLayout::Item& item : layout.items())
+        EXPECT_TRUE(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(item.rect))
+            << item.rect.x() << "," << item.rect.y() << " " << item.rect.width() << "×" << item.rect.height();
+}
+
+TEST_F(HomeModelTest, CardsFollowTheStore)
+{
+    store({folderNamed(QStringLiteral("甲"))});
+    FolderStore folders;
+    const HomeModel home(folders);
+    QSignalSpy changed(&home, &HomeModel::cardsChanged);
+
+    QuilloModel edited = folders.folders().first();
+    edited.name = QStringLiteral("乙");
+    edited.slots[0].displayName = QStringLiteral("微信");
+    ASSERT_TRUE(folders.save(edited));
+    ASSERT_TRUE(folders.save(folderNamed(QStringLiteral("丙"), 3)));
+
+    EXPECT_GE(changed.size(), 1);
+    ASSERT_EQ(home.cards().size(), 2);
+    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("name")).toString(), QStringLiteral("乙"));
+    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("subtitle")).toString(), QStringLiteral("已设置 1 个图标"));
+    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+
+    const QuilloModel first = folders.folders().first();
+    ASSERT_TRUE(folders.deleteFolder(first));
+    ASSERT_EQ(home.cards().size(), 1);
+    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+}
+
+TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
+{
+    FolderStore folders;
+    HomeModel home(folders);
+    QSignalSpy requested(&home, &HomeModel::editorRequestChanged);
+    EXPECT_FALSE(home.editorRequest());
+    EXPECT_EQ(home.folderEditor(), nullptr);
+
+    home.newFolder();
+
+    ASSERT_TRUE(home.editorRequest());
+    EXPECT_EQ(requested.size(), 1);
+    EXPECT_EQ(home.editorRequest()->folder.name, QStringLiteral("新文件夹"));
+    EXPECT_TRUE(home.editorRequest()->isNew);
+    EXPECT_EQ(home.editorRequest()->folder.slots.size(), 36);
+    const QPointer<FolderEditorModel> editor = home.folderEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(home.property("folderEditor").value<QObject*>(), editor.data());
+    EXPECT_EQ(editor->selectedSlotIndex(), -1);
+    EXPECT_TRUE(folders.folders().isEmpty());
+
+    editor->cancel();
+
+    EXPECT_FALSE(home.editorRequest());
+    EXPECT_EQ(home.folderEditor(), nullptr);
+    EXPECT_EQ(requested.size(), 2);
+    flushDeletions();
+    EXPECT_EQ(editor, nullptr);
+    EXPECT_TRUE(folders.folders().isEmpty());
+    EXPECT_TRUE(home.cards().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(foldersPath()));
+}
+
+TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
+{
+    store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
+    FolderStore folders;
+    HomeModel home(folders);
+
+    home.openFolder(1);
+
+    ASSERT_TRUE(home.editorRequest());
+    EXPECT_FALSE(home.editorRequest()->isNew);
+    EXPECT_EQ(home.editorRequest()->folder, folders.folders()[1]);
+    FolderEditorModel* editor = home.folderEditor();
+    ASSERT_NE(editor, nullptr);
+
+    editor->setName(QStringLiteral("丙"));
+    EXPECT_TRUE(editor->hasUnsavedChanges());
+    EXPECT_EQ(folders.folders()[1].name, QStringLiteral("乙"));
+    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("name")).toString(), QStringLiteral("乙"));
+
+    editor->save();
+
+    EXPECT_FALSE(home.editorRequest());
+    EXPECT_EQ(folders.folders()[1].name, QStringLiteral("丙"));
+    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("subtitle")).toString(), QStringLiteral("已设置 2 个图标"));
+}
+
+TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
+{
+    store({folderNamed(QStringLiteral("甲"))});
+    FolderStore folders;
+    HomeModel home(folders);
+
+    home.openFolder(0);
+    FolderEditorModel* first = home.folderEditor();
+    const QUuid opened = home.editorRequest()->id();
+    home.newFolder();
+    home.openFolder(0);
+
+    EXPECT_EQ(home.folderEditor(), first);
+    EXPECT_EQ(home.editorRequest()->id(), opened);
+    EXPECT_FALSE(home.editorRequest()->isNew);
+
+    first->cancel();
+    home.newFolder();
+    ASSERT_TRUE(home.editorRequest());
+    EXPECT_TRUE(home.editorRequest()->isNew);
+    EXPECT_NE(home.editorRequest()->id(), opened);
+
+    // The closed editor, not yet deleted, no longer speaks for the sheet.
+    Q_EMIT first->dismissRequested();
+    EXPECT_TRUE(home.editorRequest());
+    EXPECT_NE(home.folderEditor(), nullptr);
+}
+
+TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
+{
+    store({folderNamed(QStringLiteral("甲"))});
+    FolderStore folders;
+    HomeModel home(folders);
+
+    for (int row : {-1, 1, 7}) {
+        home.openFolder(row);
+        EXPECT_FALSE(home.editorRequest()) << row;
+    }
+}
+
+TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
+{
+    FolderStore folders;
+    HomeModel home(folders);
+    QSignalSpy changed(&home, &HomeModel::sharedSpaceWarningChanged);
+    EXPECT_FALSE(home.showsSharedSpaceWarning());
+
+    environment.writeGroups({});
+    EXPECT_FALSE(home.showsSharedSpaceWarning()); // read when the screen is drawn again
+    home.refresh();
+    EXPECT_TRUE(home.showsSharedSpaceWarning());
+    EXPECT_EQ(changed.size(), 1);
+    home.refresh();
+    EXPECT_EQ(changed.size(), 1);
+
+    environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
+    home.refresh();
+    EXPECT_FALSE(home.showsSharedSpaceWarning());
+    EXPECT_EQ(changed.size(), 2);
+}
+
+TEST_F(HomeModelTest, TheWarningIsReadAgainWhenTheFoldersChange)
+{
+    environment.writeGroups({});
+    FolderStore folders;
+    HomeModel home(folders);
+    EXPECT_TRUE(home.showsSharedSpaceWarning());
+
+    // Without the group the folders live in the private fallback, and the
+    // home screen keeps working.
+    ASSERT_TRUE(folders.save(folderNamed(QStringLiteral("甲"))));
+    EXPECT_TRUE(home.showsSharedSpaceWarning());
+    EXPECT_EQ(home.cards().size(), 1);
+
+    environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
+    folders.reload();
+    EXPECT_FALSE(home.showsSharedSpaceWarning());
+}

@@ -1,0 +1,395 @@
+#include "AppQuickEngine.h"
+#include "FolderEditorModel.h"
+#include "FolderStore.h"
+#include "HelpContent.h"
+#include "HomeModel.h"
+#include "SharedStore.h"
+#include "TestEnvironment.h"
+#include "TestFakes.h"
+
+#include <QAccessible>
+#include <QFont>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int phoneWidth = 390;
+constexpr int phoneHeight = 844;
+
+// The QML warnings printed while a screen lives (binding loops among them,
+// which do not pass through the engine's warnings signal).
+QStringList* qmlWarnings = nullptr;
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QLatin1String category(context.category ? context.category : "");
+    if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
+        (message.contains(QLatin1String("qrc:/")) || category == QLatin1String("qml") ||
+         category == QLatin1String("js")))
+        qmlWarnings->append(message);
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+class WarningRecorder {
+public:
+    explicit WarningRecorder(QStringList& into)
+    {
+        qmlWarnings = &into;
+        previousHandler = qInstallMessageHandler(recordQmlWarning);
+    }
+    ~WarningRecorder()
+    {
+        qInstallMessageHandler(previousHandler);
+        qmlWarnings = nullptr;
+    }
+    WarningRecorder(const WarningRecorder&) = delete;
+    WarningRecorder& operator=(const WarningRecorder&) = delete;
+};
+
+// One view of the app shown on its own in a phone-sized window, as the app
+// prepares its engine.
+class Screen {
+public:
+    Screen(const char* source, const QVariantMap& properties) : m_network(AppQuickEngine::prepare(*view.engine()))
+    {
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.resize(phoneWidth, phoneHeight);
+        view.setInitialProperties(properties);
+        view.setSource(QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(source)));
+    }
+    ~Screen() { view.engine()->setNetworkAccessManagerFactory(nullptr); }
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    [[nodiscard]] QString errors() const
+    {
+        QStringList texts;
+        for (const QQmlError& error : view.errors())
+            texts.append(error.toString());
+        return texts.join(QLatin1Char('\n'));
+    }
+
+    bool show()
+    {
+        view.show();
+        return QTest::qWaitForWindowExposed(&view) && view.rootObject() != nullptr;
+    }
+
+    // Delegates and popups are found through the visual tree.
+    [[nodiscard]] QQuickItem* item(const QString& name) const
+    {
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
+            if (under->objectName() == name)
+                return under;
+            for (QQuickItem* child : under->childItems())
+                if (QQuickItem* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        return find(view.contentItem());
+    }
+    [[nodiscard]] bool shows(const QString& name) const
+    {
+        const QQuickItem* found = item(name);
+        return found && found->isVisible();
+    }
+    [[nodiscard]] QObject* object(const char* name) const
+    {
+        return view.rootObject()->findChild<QObject*>(QLatin1String(name));
+    }
+
+    void click(const QQuickItem* target)
+    {
+        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&view, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    [[nodiscard]] QImage picture(const char* name)
+    {
+        const QImage image = view.grabWindow();
+        const QString screenshots = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
+        if (!screenshots.isEmpty())
+            image.save(screenshots + QLatin1Char('/') + QLatin1String(name));
+        return image;
+    }
+
+    [[nodiscard]] QString warningText() const { return warnings.join(QLatin1Char('\n')); }
+
+    QStringList warnings;
+    WarningRecorder recorder{warnings};
+    QQuickView view;
+
+private:
+    std::unique_ptr<ArtworkNetworkAccessFactory> m_network;
+};
+
+QString accessibleName(QObject* object)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible ? accessible->text(QAccessible::Name) : QStringLiteral("<no interface>");
+}
+
+// The first visible item under `under` showing exactly this text.
+QQuickItem* itemShowing(QQuickItem* under, const QString& text)
+{
+    if (!under->isVisible())
+        return nullptr;
+    if (under->property("text").toString() == text)
+        return under;
+    for (QQuickItem* child : under->childItems())
+        if (QQuickItem* found = itemShowing(child, text))
+            return found;
+    return nullptr;
+}
+
+// Every text the visible tree shows.
+QStringList visibleTexts(QQuickItem* under)
+{
+    QStringList texts;
+    if (!under->isVisible())
+        return texts;
+    const QString text = under->property("text").toString();
+    if (!text.isEmpty() && under->metaObject()->indexOfProperty("font") >= 0)
+        texts.append(text);
+    for (QQuickItem* child : under->childItems())
+        texts.append(visibleTexts(child));
+    return texts;
+}
+
+bool isControl(const QObject* object)
+{
+    for (const QMetaObject* type = object->metaObject(); type; type = type->superClass())
+        for (const char* control : {"QQuickAbstractButton", "QQuickTextInput", "QQuickTextEdit", "QQuickComboBox",
+                                    "QQuickSlider", "QQuickSwitch"})
+            if (qstrcmp(type->className(), control) == 0)
+                return true;
+    return false;
+}
+
+QList<QQuickItem*> controlsUnder(QQuickItem* under)
+{
+    QList<QQuickItem*> found;
+    if (isControl(under))
+        found.append(under);
+    for (QQuickItem* child : under->childItems())
+        found.append(controlsUnder(child));
+    return found;
+}
+
+QuilloModel folderNamed(const QString& name, int configured)
+{
+    QuilloModel folder = QuilloModel::blank(name);
+    static const char* symbols[] = {"message.fill", "creditcard.fill", "bag.fill", "music.note", "map.fill"};
+    for (int i = 0; i < configured; ++i) {
+        folder.slots[i].displayName = QStringLiteral("位置 %1").arg(i + 1);
+        folder.slots[i].symbolName = QLatin1String(symbols[i % 5]);
+    }
+    return folder;
+}
+
+QList<QuilloModel> threeFolders()
+{
+    QuilloModel demo = folderNamed(QStringLiteral("演示文件夹"), 5);
+    demo.isDemo = true;
+    QuilloModel named = folderNamed(QStringLiteral("常用"), 3);
+    named.showNames = true;
+    return {demo, named, folderNamed(QStringLiteral("空的"), 0)};
+}
+
+class HomeViewTest : public WithTestEnvironment {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+
+    void showHome(const QList<QuilloModel>& folders)
+    {
+        ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
+        store.emplace();
+        home.emplace(*store);
+        screen.emplace("HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
+        ASSERT_TRUE(screen->errors().isEmpty()) << screen->errors().toStdString();
+        ASSERT_TRUE(screen->show());
+    }
+
+    // Waits for the editor sheet to finish opening or closing.
+    bool sheetSettles(bool open)
+    {
+        const QObject* sheet = screen->object("editorSheet");
+        return sheet && QTest::qWaitFor([&] {
+                   return open ? sheet->property("opened").toBool() : !sheet->property("visible").toBool();
+               });
+    }
+
+    std::optional<FolderStore> store;
+    std::optional<HomeModel> home;
+    std::optional<Screen> screen;
+};
+
+} // namespace
+
+TEST_F(HomeViewTest, WithoutFoldersShowsTheFirstFolderPanel)
+{
+    showHome({});
+
+    EXPECT_TRUE(screen->shows(QStringLiteral("emptyState")));
+    EXPECT_TRUE(screen->shows(QStringLiteral("emptyStateNewFolderButton")));
+    EXPECT_TRUE(screen->shows(QStringLiteral("newFolderToolButton")));
+    EXPECT_FALSE(screen->shows(QStringLiteral("sharedSpaceWarning")));
+    EXPECT_EQ(screen->item(QStringLiteral("folderCard-0")), nullptr);
+    const QStringList texts = visibleTexts(screen->view.contentItem());
+    for (const char* text : {"澄屿", "把常用 App 放在一起", "在这里设置打开目标、图标与排布，保存后同步到桌面。",
+                             "创建你的第一个文件夹", "选择排布，点格子设置要打开的 App 和图标。", "新建文件夹"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
+
+    const QImage picture = screen->picture("home-empty.png");
+    EXPECT_EQ(picture.size(), QSize(phoneWidth, phoneHeight) * screen->view.devicePixelRatio());
+    EXPECT_GT(colourCount(picture), 8);
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+TEST_F(HomeViewTest, ShowsOneCardPerFolderInTheStoresOrder)
+{
+    showHome(threeFolders());
+
+    EXPECT_FALSE(screen->shows(QStringLiteral("emptyState")));
+    EXPECT_TRUE(screen->shows(QStringLiteral("newFolderToolButton")));
+    const QList<QuilloModel> folders = store->folders();
+    for (int i = 0; i < folders.size(); ++i) {
+        QQuickItem* card = screen->item(QStringLiteral("folderCard-%1").arg(i));
+        ASSERT_NE(card, nullptr) << i;
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(accessibleName(card), QStringLiteral("编辑文件夹，") + folders[i].name);
+        const QStringList texts = visibleTexts(card);
+        EXPECT_TRUE(texts.contains(folders[i].name)) << i;
+        EXPECT_TRUE(texts.contains(FolderCard::subtitle(folders[i]))) << i;
+    }
+    EXPECT_EQ(screen->item(QStringLiteral("folderCard-3")), nullptr);
+    QQuickItem* preview = screen->item(QStringLiteral("cardPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->width(), 158);
+    EXPECT_EQ(preview->height(), 158);
+
+    const QImage picture = screen->picture("home-folders.png");
+    EXPECT_GT(colourCount(picture), 8);
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+TEST_F(HomeViewTest, WarnsWhileTheWidgetCannotSeeTheFolders)
+{
+    environment.writeGroups({});
+    showHome(threeFolders().mid(0, 1));
+
+    EXPECT_TRUE(screen->shows(QStringLiteral("sharedSpaceWarning")));
+    const QStringList texts = visibleTexts(screen->item(QStringLiteral("sharedSpaceWarning")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("桌面暂时读不到文件夹")));
+    EXPECT_TRUE(
+        texts.contains(QStringLiteral("图标和配置可保存在本 App，但当前签名未授予共享空间。请用 AltStore / "
+                                      "SideStore 保留小组件扩展重新安装，或使用包含 App Groups 的开发者签名。")));
+    EXPECT_TRUE(screen->shows(QStringLiteral("folderCard-0")));
+    EXPECT_GT(colourCount(screen->picture("home-warning.png")), 8);
+
+    environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
+    home->refresh();
+    EXPECT_FALSE(screen->shows(QStringLiteral("sharedSpaceWarning")));
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+class HomeViewNewFolderTest : public HomeViewTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HomeViewNewFolderTest, OpensTheEditorOnANewFolder)
+{
+    showHome({});
+    QQuickItem* button = screen->item(QLatin1String(GetParam()));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(accessibleName(button), QStringLiteral("新建文件夹"));
+
+    screen->click(button);
+
+    ASSERT_TRUE(home->editorRequest());
+    EXPECT_TRUE(home->editorRequest()->isNew);
+    EXPECT_EQ(home->editorRequest()->folder.name, QStringLiteral("新文件夹"));
+    ASSERT_TRUE(sheetSettles(true));
+    QObject* sheet = screen->object("editorSheet");
+    const auto* loaded = sheet->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(loaded, nullptr);
+    QQuickItem* editorView = loaded->property("item").value<QQuickItem*>();
+    ASSERT_NE(editorView, nullptr);
+    EXPECT_EQ(editorView->property("editor").value<QObject*>(), home->folderEditor());
+
+    home->folderEditor()->cancel();
+    EXPECT_TRUE(sheetSettles(false));
+    EXPECT_TRUE(store->folders().isEmpty());
+    EXPECT_TRUE(screen->shows(QStringLiteral("emptyState")));
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, HomeViewNewFolderTest,
+                         ::testing::Values("emptyStateNewFolderButton", "newFolderToolButton"));
+
+TEST_F(HomeViewTest, ACardOpensItsFolder)
+{
+    showHome(threeFolders());
+    QQuickItem* card = screen->item(QStringLiteral("folderCard-1"));
+    ASSERT_NE(card, nullptr);
+
+    screen->click(card);
+
+    ASSERT_TRUE(home->editorRequest());
+    EXPECT_FALSE(home->editorRequest()->isNew);
+    EXPECT_EQ(home->editorRequest()->folder, store->folders()[1]);
+    EXPECT_TRUE(sheetSettles(true));
+
+    QTest::keyClick(&screen->view, Qt::Key_Escape);
+    EXPECT_FALSE(home->editorRequest()); // nothing changed, so Escape closes it
+    EXPECT_TRUE(sheetSettles(false));
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+class HelpViewTest : public WithTestEnvironment {
+protected:
+    static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
+};
+
+TEST_F(HelpViewTest, ShowsTheWholePageAndNoControls)
+{
+    Screen screen("HelpView.qml", {{QStringLiteral("help"), HelpContent::variantSections()}});
+    ASSERT_TRUE(screen.errors().isEmpty()) << screen.errors().toStdString();
+    ASSERT_TRUE(screen.show());
+
+    const QStringList texts = visibleTexts(screen.view.contentItem());
+    QStringList expected{QStringLiteral("添加与使用")};
+    for (const HelpContent::Section& section : HelpContent::sections()) {
+        expected.append(section.header);
+        for (const HelpContent::Paragraph& paragraph : section.paragraphs)
+            expected.append(paragraph.text);
+    }
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(controlsUnder(screen.view.contentItem()).isEmpty());
+    for (const HelpContent::Section& section : HelpContent::sections())
+        for (const HelpContent::Paragraph& paragraph : section.paragraphs) {
+            const QQuickItem* label = itemShowing(screen.view.contentItem(), paragraph.text);
+            ASSERT_NE(label, nullptr) << paragraph.text.toStdString();
+            const bool footnote = paragraph.style == HelpContent::ParagraphStyle::footnoteSecondary;
+            EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), footnote ? 13 : 17)
+                << paragraph.text.toStdString();
+        }
+
+    const QObject* scroll = screen.object("helpScroll");
+    ASSERT_NE(scroll, nullptr);
+    const auto* flick = scroll->property("contentItem").value<QObject*>();
+    ASSERT_NE(flick, nullptr);
+    EXPECT_EQ(flick->property("contentY").toDouble(), 0);
+    EXPECT_GT(flick->property("contentHeight").toDouble(), phoneHeight);
+
+    const QImage picture = screen.picture("help.png");
+    EXPECT_GT(colourCount(picture), 8);
+    EXPECT_TRUE(screen.warnings.isEmpty()) << screen.warningText().toStdString();
+}

@@ -1,0 +1,299 @@
+#include "ContentLayout.h"
+#include "FolderJson.h"
+#include "OpenSlotIntent.h"
+#include "PlacementStore.h"
+#include "ProcessSession.h"
+#include "QuilloWidgetBundle.h"
+#include "SharedStore.h"
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+// The app and the widget host as a person uses them, on an X server of the
+// test's own: clicks and keys go through xdotool; where the app's controls
+// are comes from the app itself (QUILLO_APP_TRACE=1 answers "items").
+
+namespace {
+
+constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
+const QString linkTarget = QStringLiteral("https://example.com/e2e");
+
+int freeDisplay()
+{
+    for (int display = 90; display < 200; ++display)
+        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
+            return display;
+    return -1;
+}
+
+struct Item {
+    QString name;
+    QPoint centre;
+    bool enabled = false;
+    QString text;
+};
+
+class AppEndToEndTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        for (const char* program : {"Xvfb", "xdotool", "xdg-open", "xdg-mime"})
+            if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
+                GTEST_SKIP() << program << " is needed (scripts/setup.sh installs it)";
+        m_realOpener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        const QString bin = environment.root() + QStringLiteral("/bin");
+        // The URL opener the app finds first on PATH logs what it is asked to open.
+        writeFile(bin + QStringLiteral("/xdg-open"),
+                  "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + QFile::encodeName(opened()) + "'\n");
+        QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+        // One picture in the pictures folder.
+        const QString pictures = environment.root() + QStringLiteral("/Pictures");
+        QDir().mkpath(pictures);
+        QImage picture(64, 64, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(pictures + QStringLiteral("/cyan.png")));
+        writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"),
+                  "XDG_PICTURES_DIR=\"" + QFile::encodeName(pictures) + "\"\n");
+
+        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment.insert(QStringLiteral("PATH"),
+                             bin + QLatin1Char(':') + m_environment.value(QStringLiteral("PATH")));
+        m_environment.insert(QStringLiteral("QUILLO_HOST_TRACE"), QStringLiteral("1"));
+        m_environment.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
+        m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        m_environment.remove(QStringLiteral("QUILLO_BUNDLE_DIR"));
+        const int display = freeDisplay();
+        ASSERT_GT(display, 0);
+        m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+        m_x = std::make_unique<ProcessSession>(
+            QStringLiteral("Xvfb"),
+            QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x900x24")},
+            m_environment);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); },
+                                    waitLimit));
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        m_host.reset();
+        m_x.reset();
+    }
+
+    [[nodiscard]] QString opened() const { return environment.root() + QStringLiteral("/opened.log"); }
+    [[nodiscard]] QString program(const char* name) const
+    {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + QLatin1String(name);
+    }
+    [[nodiscard]] QStringList icons() const
+    {
+        return QDir(environment.sharedContainer() + QStringLiteral("/Icons")).entryList(QDir::Files);
+    }
+
+    void start()
+    {
+        // One small widget, where the app's window does not cover it.
+        const PlacedWidget widget = PlacedWidget::make(QStringLiteral("QuilloWidget27"),
+                                                       WidgetKit::WidgetFamily::systemSmall, widgetPosition());
+        ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
+        m_host = std::make_unique<ProcessSession>(program("widget-host"), QStringList{}, m_environment);
+        m_app = std::make_unique<ProcessSession>(program("quillo"), QStringList{}, m_environment);
+        ASSERT_TRUE(m_app->next(QRegularExpression(QStringLiteral("^first-frame$")), waitLimit).hasMatch())
+            << m_app->transcript().toStdString();
+    }
+
+    // The app's named items now, in drawing order.
+    QList<Item> items()
+    {
+        m_app->write("items\n");
+        QList<Item> found;
+        static const QRegularExpression line(QStringLiteral("^(item (\\S+) (-?\\d+) (-?\\d+) ([01]) ?(.*)|end)$"));
+        for (;;) {
+            const QRegularExpressionMatch match = m_app->next(line, waitLimit);
+            if (!match.hasMatch() || match.captured(1) == QLatin1String("end"))
+                return found;
+            found.append({match.captured(2), QPoint(match.captured(3).toInt(), match.captured(4).toInt()),
+                          match.captured(5) == QLatin1String("1"), match.captured(6)});
+        }
+    }
+
+    // The topmost enabled item of that name, once it has come to rest
+    // (sheets slide in): at the same place in two looks in a row.
+    std::optional<Item> waitFor(const QString& name, const QString& text = {})
+    {
+        std::optional<Item> shown;
+        std::optional<QPoint> before;
+        (void)QTest::qWaitFor(
+            [&] {
+                shown.reset();
+                for (const Item& item : items())
+                    if (item.name == name && item.enabled && (text.isEmpty() || item.text == text))
+                        shown = item;
+                const bool resting = shown && before == shown->centre;
+                before = shown ? std::optional(shown->centre) : std::nullopt;
+                return resting;
+            },
+            waitLimit);
+        return shown;
+    }
+
+    bool anyText(const QString& text)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QList<Item> shown = items();
+                return std::any_of(shown.begin(), shown.end(), [&](const Item& item) { return item.text == text; });
+            },
+            waitLimit);
+    }
+
+    void xdotool(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_environment);
+        process.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(process.waitForFinished(waitLimit));
+        EXPECT_EQ(process.exitCode(), 0) << arguments.join(QLatin1Char(' ')).toStdString();
+        QTest::qWait(150); // the app redraws what the input changed
+    }
+    void clickAt(QPoint at)
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    }
+    void click(const QString& name, const QString& text = {})
+    {
+        const std::optional<Item> item = waitFor(name, text);
+        ASSERT_TRUE(item) << "no " << name.toStdString() << "\n" << m_app->transcript().toStdString();
+        clickAt(item->centre);
+    }
+    void type(const QString& text)
+    {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+    void key(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
+
+    [[nodiscard]] QList<QuilloModel> stored() const { return SharedStore::shared().loadFolders(); }
+
+    // The widget host's next repaint of a widget: its button count.
+    int nextRepaint()
+    {
+        static const QRegularExpression repaint(QStringLiteral("^repainted \\S+ \\S+ small buttons=(\\d+)$"));
+        const QRegularExpressionMatch match = m_host->next(repaint, waitLimit);
+        return match.hasMatch() ? match.captured(1).toInt() : -1;
+    }
+
+    // Clicks the middle of the slot at `index` as the desktop shows it.
+    void tapWidgetSlot(const QuilloModel& folder, int index)
+    {
+        Content::Environment drawn;
+        drawn.widgetFamily = WidgetKit::WidgetFamily::systemSmall;
+        const ContentLayout layout(QuilloWidget27::content({QDateTime::currentDateTimeUtc(), {}, folder, false}),
+                                   WidgetKit::displaySize(WidgetKit::WidgetFamily::systemSmall), drawn);
+        for (const ContentLayout::ButtonArea& button : layout.buttons()) {
+            const std::optional<SlotAddress> address = SlotAddress::from(button.intent.parameters);
+            if (address && address->slotIndex == index) {
+                clickAt(widgetPosition() + button.rect.center().toPoint());
+                return;
+            }
+        }
+        FAIL() << "no button for slot " << index;
+    }
+    [[nodiscard]] static QPoint widgetPosition() { return {900, 100}; }
+
+    QString m_realOpener;
+    QProcessEnvironment m_environment;
+    std::unique_ptr<ProcessSession> m_x;
+    std::unique_ptr<ProcessSession> m_host;
+    std::unique_ptr<ProcessSession> m_app;
+};
+
+} // namespace
+
+TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
+{
+    start();
+    ASSERT_EQ(nextRepaint(), 0) << "the placed widget shows its empty view first";
+
+    // A new folder; slot 1 opens an application from the catalog.
+    click(QStringLiteral("newFolderToolButton"));
+    click(QStringLiteral("cell-0"));
+    click(QStringLiteral("chooseApplicationButton"));
+    click(QStringLiteral("resultCell"));
+    ASSERT_TRUE(waitFor(QStringLiteral("finishButton")));
+    click(QStringLiteral("finishButton"));
+
+    // Slot 2 opens a link.
+    click(QStringLiteral("cell-1"));
+    click(QStringLiteral("kindPicker"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Down"));
+    key(QStringLiteral("Return"));
+    click(QStringLiteral("linkField"));
+    type(linkTarget);
+    click(QStringLiteral("finishButton"));
+
+    // Slot 3 gets a picture as its icon.
+    click(QStringLiteral("cell-2"));
+    click(QStringLiteral("photoButton"));
+    click(QStringLiteral("photoCell"));
+    ASSERT_TRUE(waitFor(QStringLiteral("finishButton")));
+    click(QStringLiteral("finishButton"));
+
+    click(QStringLiteral("saveButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored().size() == 1; }, waitLimit)) << m_app->transcript().toStdString();
+    const QuilloModel folder = stored().first();
+    EXPECT_EQ(folder.name, QStringLiteral("新文件夹"));
+    EXPECT_EQ(folder.slots[0].launchKind, SlotLaunchKind::application);
+    EXPECT_TRUE(folder.slots[0].applicationName.has_value());
+    EXPECT_EQ(folder.slots[1].launchKind, SlotLaunchKind::url);
+    EXPECT_EQ(folder.slots[1].launchValue, linkTarget);
+    ASSERT_TRUE(folder.slots[2].iconFileName.has_value());
+    EXPECT_TRUE(icons().contains(*folder.slots[2].iconFileName));
+
+    // The widget shows the only folder, with its two targets as buttons.
+    int buttons = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (buttons = nextRepaint()) == 2 || buttons < 0; }, waitLimit));
+    EXPECT_EQ(buttons, 2) << m_host->transcript().toStdString();
+
+    // A tap on slot 2 reaches the URL opener through the app.
+    tapWidgetSlot(folder, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened()); }, waitLimit));
+    EXPECT_EQ(readFileBytes(opened()), (linkTarget + QLatin1Char('\n')).toUtf8());
+
+    // The desktop's opener hands a configure link to the running app.
+    QProcess opener;
+    QProcessEnvironment desktop = m_environment;
+    opener.setProcessEnvironment(desktop);
+    opener.start(m_realOpener,
+                 {QStringLiteral("quillo://configure/%1/3").arg(folder.id.toString(QUuid::WithoutBraces))});
+    ASSERT_TRUE(opener.waitForFinished(waitLimit));
+    EXPECT_TRUE(m_app->next(QRegularExpression(QStringLiteral("^configure-request \\S+ 3$")), waitLimit).hasMatch());
+    EXPECT_TRUE(anyText(QStringLiteral("位置 4")));
+
+    // Deleting the folder empties the widget and leaves no icon behind. The
+    // button is at the end of the editor's list.
+    click(QStringLiteral("cancelButton"));
+    const std::optional<Item> list = waitFor(QStringLiteral("FolderEditorView"));
+    ASSERT_TRUE(list);
+    xdotool({QStringLiteral("mousemove"), QString::number(list->centre.x()), QString::number(list->centre.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("30"), QStringLiteral("5")});
+    click(QStringLiteral("deleteButton"));
+    click(QStringLiteral("confirmButton"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stored().isEmpty(); }, waitLimit));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (buttons = nextRepaint()) == 0 || buttons < 0; }, waitLimit));
+    EXPECT_EQ(buttons, 0);
+    EXPECT_EQ(icons(), QStringList());
+}
