@@ -2,6 +2,7 @@
 #include "FolderStore.h"
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
+#include "QmlWarningRecorder.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -17,38 +18,6 @@
 #include <optional>
 
 namespace {
-
-// The QML warnings printed while an editor lives (binding loops among them,
-// which do not pass through the engine's warnings signal).
-QStringList* qmlWarnings = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    const QLatin1String category(context.category ? context.category : "");
-    if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
-        (message.contains(QLatin1String("qrc:/")) || category == QLatin1String("qml") ||
-         category == QLatin1String("js")))
-        qmlWarnings->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-class WarningRecorder {
-public:
-    explicit WarningRecorder(QStringList& into)
-    {
-        qmlWarnings = &into;
-        previousHandler = qInstallMessageHandler(recordQmlWarning);
-    }
-    ~WarningRecorder()
-    {
-        qInstallMessageHandler(previousHandler);
-        qmlWarnings = nullptr;
-    }
-    WarningRecorder(const WarningRecorder&) = delete;
-    WarningRecorder& operator=(const WarningRecorder&) = delete;
-};
 
 // A photo library with no pictures: nothing of the person's folder is read.
 class EmptyPhotoLibrary : public PhotoLibrary {

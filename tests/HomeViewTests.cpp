@@ -3,6 +3,7 @@
 #include "FolderStore.h"
 #include "HelpContent.h"
 #include "HomeModel.h"
+#include "QmlWarningRecorder.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -22,38 +23,6 @@ namespace {
 
 constexpr int phoneWidth = 390;
 constexpr int phoneHeight = 844;
-
-// The QML warnings printed while a screen lives (binding loops among them,
-// which do not pass through the engine's warnings signal).
-QStringList* qmlWarnings = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    const QLatin1String category(context.category ? context.category : "");
-    if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
-        (message.contains(QLatin1String("qrc:/")) || category == QLatin1String("qml") ||
-         category == QLatin1String("js")))
-        qmlWarnings->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-class WarningRecorder {
-public:
-    explicit WarningRecorder(QStringList& into)
-    {
-        qmlWarnings = &into;
-        previousHandler = qInstallMessageHandler(recordQmlWarning);
-    }
-    ~WarningRecorder()
-    {
-        qInstallMessageHandler(previousHandler);
-        qmlWarnings = nullptr;
-    }
-    WarningRecorder(const WarningRecorder&) = delete;
-    WarningRecorder& operator=(const WarningRecorder&) = delete;
-};
 
 // One view of the app shown on its own in a phone-sized window, as the app
 // prepares its engine.

@@ -49,3 +49,19 @@ void ProcessSession::write(const QByteArray& bytes)
     m_process.write(bytes);
     m_process.waitForBytesWritten(5000);
 }
+
+std::unique_ptr<ProcessSession> startXServer(QProcessEnvironment& environment, const QString& screen)
+{
+    // The server picks a free display itself and says which: tests running
+    // at the same time never race for one.
+    auto server = std::make_unique<ProcessSession>(
+        QStringLiteral("Xvfb"),
+        QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen},
+        environment);
+    const QRegularExpressionMatch display = server->next(QRegularExpression(QStringLiteral("^(\\d+)$")), 30000);
+    if (!display.hasMatch())
+        return nullptr;
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display.captured(1));
+    return server;
+}

@@ -5,6 +5,8 @@
 #include <QRegularExpressionMatch>
 #include <QStringList>
 
+#include <memory>
+
 // A program run in a session of its own, so that it ends together with
 // everything it started (an X server, the widget host) when this goes. Its
 // standard output is read line by line; standard error is passed through.
@@ -27,3 +29,8 @@ private:
     QProcess m_process;
     QStringList m_lines;
 };
+
+// An X server of the test's own (Xvfb) on a free display with one screen
+// of `screen` ("1280x900x24"), ready for clients; `environment` gets its
+// DISPLAY. Null when none could be started.
+[[nodiscard]] std::unique_ptr<ProcessSession> startXServer(QProcessEnvironment& environment, const QString& screen);

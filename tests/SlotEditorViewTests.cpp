@@ -1,6 +1,7 @@
 #include "ApplicationPickerModel.h"
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
+#include "QmlWarningRecorder.h"
 #include "SlotEditorWindow.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -64,38 +65,6 @@ SlotConfig desktopActionSlot()
     slot.launchSource = SlotLaunchSource::system;
     return slot;
 }
-
-// The QML warnings printed while a Sheet lives (binding loops among them,
-// which do not pass through the engine's warnings signal).
-QStringList* qmlWarnings = nullptr;
-QtMessageHandler previousHandler = nullptr;
-
-void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    const QLatin1String category(context.category ? context.category : "");
-    if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
-        (message.contains(QLatin1String("qrc:/")) || category == QLatin1String("qml") ||
-         category == QLatin1String("js")))
-        qmlWarnings->append(message);
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-class WarningRecorder {
-public:
-    explicit WarningRecorder(QStringList& into)
-    {
-        qmlWarnings = &into;
-        previousHandler = qInstallMessageHandler(recordQmlWarning);
-    }
-    ~WarningRecorder()
-    {
-        qInstallMessageHandler(previousHandler);
-        qmlWarnings = nullptr;
-    }
-    WarningRecorder(const WarningRecorder&) = delete;
-    WarningRecorder& operator=(const WarningRecorder&) = delete;
-};
 
 // An editor window on one slot, recording saves and QML warnings.
 struct Sheet {

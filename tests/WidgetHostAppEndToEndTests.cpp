@@ -28,15 +28,6 @@ namespace {
 constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
 const QString linkTarget = QStringLiteral("https://example.com/e2e");
 
-int freeDisplay()
-{
-    for (int display = 90; display < 200; ++display)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-            return display;
-    return -1;
-}
-
 struct Item {
     QString name;
     QPoint centre;
@@ -73,16 +64,8 @@ protected:
         m_environment.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
         m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         m_environment.remove(QStringLiteral("QUILLO_BUNDLE_DIR"));
-        const int display = freeDisplay();
-        ASSERT_GT(display, 0);
-        m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
-        m_x = std::make_unique<ProcessSession>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x900x24")},
-            m_environment);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); },
-                                    waitLimit));
+        m_x = startXServer(m_environment, QStringLiteral("1280x900x24"));
+        ASSERT_TRUE(m_x);
     }
     void TearDown() override
     {

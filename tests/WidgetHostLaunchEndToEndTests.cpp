@@ -36,16 +36,6 @@ void endAppsOf(const QByteArray& runtimeDirectory)
     }
 }
 
-// A free X display number: one without a socket.
-int freeDisplay()
-{
-    for (int display = 90; display < 200; ++display)
-        if (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(display)))
-            return display;
-    return -1;
-}
-
 SlotConfig slot(const QString& name, SlotLaunchKind kind, const QString& value)
 {
     SlotConfig result = SlotConfig::blank();
@@ -79,16 +69,8 @@ protected:
         m_environment.insert(QStringLiteral("QUILLO_HOST_TRACE"), QStringLiteral("1"));
         m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         m_environment.remove(QStringLiteral("QUILLO_BUNDLE_DIR"));
-        const int display = freeDisplay();
-        ASSERT_GT(display, 0);
-        m_environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
-        m_x = std::make_unique<ProcessSession>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral(":%1").arg(display), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")},
-            m_environment);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(display)); },
-                                    waitLimit));
+        m_x = startXServer(m_environment, QStringLiteral("800x600x24"));
+        ASSERT_TRUE(m_x);
     }
     void TearDown() override
     {
