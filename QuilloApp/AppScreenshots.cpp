@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,9 +33,11 @@ void AppScreenshots::scheduleIfAsked(QQuickWindow& window)
     const QString directory = qEnvironmentVariable("QUILLO_APP_SCREENSHOTS");
     if (directory.isEmpty())
         return;
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&window, directory, connection] {
-        QObject::disconnect(*connection);
+    // Frames may be queued from the render thread before the first is seen.
+    auto scheduled = std::make_shared<bool>(false);
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&window, directory, scheduled] {
+        if (std::exchange(*scheduled, true))
+            return;
         QTimer::singleShot(settleMilliseconds, &window, [&window, directory] { write(window, directory); });
     });
 }

@@ -16,13 +16,16 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 
 namespace {
 
 constexpr QPoint firstPosition(40, 40);
-constexpr QPoint cascadeStep(24, 24);
+constexpr QPoint cascadeStep(-24, 24);
+// Room for a large widget and its margin at the right of the screen.
+constexpr int widestWidget = 440;
 // Drawing text keeps a font cache of a few megabytes per thread; three
 // threads redraw ten large widgets well within 50 ms and stay near the
 // memory budget of a widget extension.
@@ -141,8 +144,11 @@ WidgetWindow* WidgetHostApplication::window(const QString& id) const
 
 QPoint WidgetHostApplication::nextPosition() const
 {
+    // Windows open from the top left (without a window manager, at the
+    // corner itself); widgets start near the top right, clear of them.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const QPoint origin = screen ? screen->availableGeometry().topLeft() : QPoint();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QPoint origin(std::max(area.left(), area.right() - widestWidget), area.top());
     return origin + firstPosition + cascadeStep * int(m_widgets.size() % 10);
 }
 
