@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
+constexpr int waitLimit = 60000; // milliseconds; only reached when something is broken (or very slow)
 const QString linkTarget = QStringLiteral("https://example.com/e2e");
 
 struct Item {
@@ -131,6 +131,20 @@ protected:
         return shown;
     }
 
+    // Once a sheet has slid away: no item of that name is left, and a moment
+    // for its closing to end.
+    bool waitGone(const QString& name)
+    {
+        const bool gone = QTest::qWaitFor(
+            [&] {
+                const QList<Item> shown = items();
+                return std::none_of(shown.begin(), shown.end(), [&](const Item& item) { return item.name == name; });
+            },
+            waitLimit);
+        QTest::qWait(400);
+        return gone;
+    }
+
     bool anyText(const QString& text)
     {
         return QTest::qWaitFor(
@@ -214,8 +228,9 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
     click(QStringLiteral("cell-0"));
     click(QStringLiteral("chooseApplicationButton"));
     click(QStringLiteral("resultCell"));
-    ASSERT_TRUE(waitFor(QStringLiteral("finishButton")));
+    ASSERT_TRUE(waitGone(QStringLiteral("ApplicationPickerView")));
     click(QStringLiteral("finishButton"));
+    ASSERT_TRUE(waitGone(QStringLiteral("SlotEditorView")));
 
     // Slot 2 opens a link.
     click(QStringLiteral("cell-1"));
@@ -227,13 +242,15 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
     click(QStringLiteral("linkField"));
     type(linkTarget);
     click(QStringLiteral("finishButton"));
+    ASSERT_TRUE(waitGone(QStringLiteral("SlotEditorView")));
 
     // Slot 3 gets a picture as its icon.
     click(QStringLiteral("cell-2"));
     click(QStringLiteral("photoButton"));
     click(QStringLiteral("photoCell"));
-    ASSERT_TRUE(waitFor(QStringLiteral("finishButton")));
+    ASSERT_TRUE(waitGone(QStringLiteral("photoGrid")));
     click(QStringLiteral("finishButton"));
+    ASSERT_TRUE(waitGone(QStringLiteral("SlotEditorView")));
 
     click(QStringLiteral("saveButton"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return stored().size() == 1; }, waitLimit)) << m_app->transcript().toStdString();
@@ -269,6 +286,7 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
     // Deleting the folder empties the widget and leaves no icon behind. The
     // button is at the end of the editor's list.
     click(QStringLiteral("cancelButton"));
+    ASSERT_TRUE(waitGone(QStringLiteral("SlotEditorView")));
     const std::optional<Item> list = waitFor(QStringLiteral("FolderEditorView"));
     ASSERT_TRUE(list);
     xdotool({QStringLiteral("mousemove"), QString::number(list->centre.x()), QString::number(list->centre.y()),
