@@ -47,6 +47,11 @@ HomeModel::HomeModel(FolderStore& store, QObject* parent) : QObject(parent), m_s
 // The editor is a child; it goes with this model.
 HomeModel::~HomeModel() = default;
 
+FolderEditorModel* HomeModel::folderEditor() const
+{
+    return m_folderEditor;
+}
+
 QObject* HomeModel::folderEditorObject() const
 {
     return m_folderEditor;

@@ -44,7 +44,7 @@ public:
     [[nodiscard]] QVariantList cards() const { return m_cards; }
     [[nodiscard]] bool showsSharedSpaceWarning() const { return m_showsSharedSpaceWarning; }
     [[nodiscard]] const std::optional<FolderEditorRequest>& editorRequest() const { return m_editorRequest; }
-    [[nodiscard]] FolderEditorModel* folderEditor() const { return m_folderEditor; }
+    [[nodiscard]] FolderEditorModel* folderEditor() const;
 
     // Opens the editor on a new blank folder "新文件夹", not stored yet.
     Q_INVOKABLE void newFolder();

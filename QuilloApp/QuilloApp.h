@@ -2,7 +2,6 @@
 
 #include "AppInstanceChannel.h"
 #include "ContentModel.h"
-#include "FolderEditorModel.h"
 #include "FolderStore.h"
 #include "HomeModel.h"
 

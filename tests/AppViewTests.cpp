@@ -1,5 +1,6 @@
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
+#include "FolderEditorModel.h"
 #include "FolderJson.h"
 #include "QuilloApp.h"
 #include "SlotEditorModel.h"
