@@ -12,9 +12,8 @@ namespace DesktopRegistration {
 
 inline constexpr const char* desktopFileName = "com.tovren.quillo.desktop";
 
-// The Exec value that runs `program` with one URL: the path (quoted as the
-// Desktop Entry Specification asks when it holds a reserved character),
-// then "%u".
+// The Exec value that runs `program` with one URL: the path (quoted, as
+// desktop entries require, when it holds a reserved character), then "%u".
 [[nodiscard]] QByteArray execValue(const QString& program);
 [[nodiscard]] QByteArray desktopEntry(const QString& program, const QString& scheme);
 // `mimeApps` with `<scheme handler>=<desktop file>` under

@@ -2,6 +2,7 @@
 #include "CanonicalUuid.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
+#include "QuickItems.h"
 #include "QuilloApp.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
@@ -76,15 +77,7 @@ protected:
     // Delegates have no QObject parent; they are found through the visual tree.
     [[nodiscard]] QQuickItem* item(const char* name) const
     {
-        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            if (under->objectName() == QLatin1String(name))
-                return under;
-            for (QQuickItem* child : under->childItems())
-                if (QQuickItem* found = find(child))
-                    return found;
-            return nullptr;
-        };
-        return find(window().contentItem());
+        return findItem(window().contentItem(), QLatin1String(name));
     }
     [[nodiscard]] bool shows(const char* name) const
     {

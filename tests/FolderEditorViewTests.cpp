@@ -3,6 +3,7 @@
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
 #include "QmlWarningRecorder.h"
+#include "QuickItems.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -59,18 +60,7 @@ struct Editor {
 
     // Items inside popups have no QObject parent under the root; they are
     // found through the visual tree.
-    [[nodiscard]] QQuickItem* item(const QString& name) const
-    {
-        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            if (under->objectName() == name)
-                return under;
-            for (QQuickItem* child : under->childItems())
-                if (QQuickItem* found = find(child))
-                    return found;
-            return nullptr;
-        };
-        return find(window.contentItem());
-    }
+    [[nodiscard]] QQuickItem* item(const QString& name) const { return findItem(window.contentItem(), name); }
     [[nodiscard]] QObject* object(const char* name) const
     {
         return window.rootObject()->findChild<QObject*>(QLatin1String(name));

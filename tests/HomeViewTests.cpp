@@ -4,6 +4,7 @@
 #include "HelpContent.h"
 #include "HomeModel.h"
 #include "QmlWarningRecorder.h"
+#include "QuickItems.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -54,18 +55,7 @@ public:
     }
 
     // Delegates and popups are found through the visual tree.
-    [[nodiscard]] QQuickItem* item(const QString& name) const
-    {
-        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            if (under->objectName() == name)
-                return under;
-            for (QQuickItem* child : under->childItems())
-                if (QQuickItem* found = find(child))
-                    return found;
-            return nullptr;
-        };
-        return find(view.contentItem());
-    }
+    [[nodiscard]] QQuickItem* item(const QString& name) const { return findItem(view.contentItem(), name); }
     [[nodiscard]] bool shows(const QString& name) const
     {
         const QQuickItem* found = item(name);

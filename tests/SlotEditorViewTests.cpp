@@ -2,6 +2,7 @@
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
 #include "QmlWarningRecorder.h"
+#include "QuickItems.h"
 #include "SlotEditorWindow.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -90,18 +91,7 @@ struct Sheet {
         return window.rootObject()->findChild<QObject*>(QLatin1String(name));
     }
     // Delegates have no QObject parent; they are found through the visual tree.
-    [[nodiscard]] QQuickItem* delegate(const QString& name) const
-    {
-        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* under) -> QQuickItem* {
-            if (under->objectName() == name)
-                return under;
-            for (QQuickItem* child : under->childItems())
-                if (QQuickItem* found = find(child))
-                    return found;
-            return nullptr;
-        };
-        return find(window.contentItem());
-    }
+    [[nodiscard]] QQuickItem* delegate(const QString& name) const { return findItem(window.contentItem(), name); }
     [[nodiscard]] bool shows(const char* name) const
     {
         const QQuickItem* found = item(name);
