@@ -179,7 +179,6 @@ protected:
     {
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
-    void key(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
 
     [[nodiscard]] QList<QuilloModel> stored() const { return SharedStore::shared().loadFolders(); }
 
@@ -235,10 +234,7 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
     // Slot 2 opens a link.
     click(QStringLiteral("cell-1"));
     click(QStringLiteral("kindPicker"));
-    key(QStringLiteral("Down"));
-    key(QStringLiteral("Down"));
-    key(QStringLiteral("Down"));
-    key(QStringLiteral("Return"));
+    click(QStringLiteral("kind-3"), QStringLiteral("自定义链接"));
     click(QStringLiteral("linkField"));
     type(linkTarget);
     click(QStringLiteral("finishButton"));

@@ -175,6 +175,15 @@ Page {
                         currentIndex: view.editor.launchKind
                         enabled: !view.editor.isImporting
                         font.pixelSize: 15
+                        delegate: ItemDelegate {
+                            required property int index
+                            required property string modelData
+                            objectName: "kind-" + index
+                            width: ListView.view ? ListView.view.width : implicitWidth
+                            text: modelData
+                            font: kindPicker.font
+                            highlighted: kindPicker.highlightedIndex === index
+                        }
                         onActivated: index => {
                             view.editor.launchKind = index
                             // The model may keep its kind; show what it holds.
