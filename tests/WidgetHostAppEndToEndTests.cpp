@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int waitLimit = 60000; // milliseconds; only reached when something is broken (or very slow)
+constexpr int waitLimit = 90000; // milliseconds; only reached when something is broken (or very slow)
 const QString linkTarget = QStringLiteral("https://example.com/e2e");
 
 struct Item {

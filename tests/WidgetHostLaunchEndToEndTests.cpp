@@ -133,7 +133,8 @@ TEST_F(WidgetHostLaunchEndToEndTest, TappingASlotOpensItsTargetThroughTheApp)
     folder.slots[1] = slot(QStringLiteral("标记"), SlotLaunchKind::application, QStringLiteral("org.example.Marker"));
     ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
     startHost(folder);
-    ASSERT_TRUE(next(QRegularExpression(QStringLiteral("^repainted \\S+ QuilloWidget27 small buttons=2$"))).hasMatch());
+    ASSERT_TRUE(next(QRegularExpression(QStringLiteral("^repainted \\S+ QuilloWidget27 small buttons=2$"))).hasMatch())
+        << m_host->transcript().toStdString();
 
     tap(0); // the link: the app is started in the background and opens it
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened()); }, waitLimit));
