@@ -1,6 +1,5 @@
 #include "AppWindow.h"
 
-#include "AppQuickEngine.h"
 #include "ContentModel.h"
 #include "FolderEditorModel.h"
 #include "HelpContent.h"
@@ -9,25 +8,15 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QQmlEngine>
 
 AppWindow::AppWindow(ContentModel& content, HomeModel& home, QWindow* parent)
-    : QQuickView(parent), m_content(content), m_home(home), m_network(AppQuickEngine::prepare(*engine()))
+    : PhoneWindow(QStringLiteral("澄屿"), QStringLiteral("qrc:/qml/ContentView.qml"),
+                  {{QStringLiteral("content"), QVariant::fromValue(&content)},
+                   {QStringLiteral("home"), QVariant::fromValue(&home)},
+                   {QStringLiteral("help"), HelpContent::variantSections()}},
+                  parent),
+      m_content(content), m_home(home)
 {
-    setResizeMode(QQuickView::SizeRootObjectToView);
-    setTitle(QStringLiteral("澄屿"));
-    resize(phoneWidth, phoneHeight);
-    setInitialProperties({{QStringLiteral("content"), QVariant::fromValue(&content)},
-                          {QStringLiteral("home"), QVariant::fromValue(&home)},
-                          {QStringLiteral("help"), HelpContent::variantSections()}});
-    setSource(QUrl(QStringLiteral("qrc:/qml/ContentView.qml")));
-}
-
-AppWindow::~AppWindow()
-{
-    // The engine outlives this part of the window; it must not ask a
-    // factory that is gone.
-    engine()->setNetworkAccessManagerFactory(nullptr);
 }
 
 void AppWindow::exposeEvent(QExposeEvent* event)

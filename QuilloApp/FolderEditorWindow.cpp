@@ -1,27 +1,15 @@
 #include "FolderEditorWindow.h"
 
-#include "AppQuickEngine.h"
 #include "SlotEditorModel.h"
 
 #include <QCloseEvent>
-#include <QQmlEngine>
 
 FolderEditorWindow::FolderEditorWindow(FolderEditorModel& model, QWindow* parent)
-    : QQuickView(parent), m_model(model), m_network(AppQuickEngine::prepare(*engine()))
+    : PhoneWindow(model.title(), QStringLiteral("qrc:/qml/FolderEditorView.qml"),
+                  {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, parent),
+      m_model(model)
 {
-    setResizeMode(QQuickView::SizeRootObjectToView);
-    setTitle(model.title());
-    resize(phoneWidth, phoneHeight);
-    setInitialProperties({{QStringLiteral("editor"), QVariant::fromValue(&model)}});
-    setSource(QUrl(QStringLiteral("qrc:/qml/FolderEditorView.qml")));
     connect(&model, &FolderEditorModel::dismissRequested, this, &QWindow::hide);
-}
-
-FolderEditorWindow::~FolderEditorWindow()
-{
-    // The engine outlives this part of the window; it must not ask a
-    // factory that is gone.
-    engine()->setNetworkAccessManagerFactory(nullptr);
 }
 
 void FolderEditorWindow::closeEvent(QCloseEvent* event)
