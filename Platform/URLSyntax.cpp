@@ -44,7 +44,6 @@ public:
 
     [[nodiscard]] bool atEnd() const { return m_at >= m_text.size(); }
     [[nodiscard]] qsizetype position() const { return m_at; }
-    [[nodiscard]] bool startsWith(QStringView prefix) const { return m_text.sliced(m_at).startsWith(prefix); }
     [[nodiscard]] char32_t peek() const { return atEnd() ? 0 : m_text.at(m_at).unicode(); }
     void skip(qsizetype count) { m_at += count; }
 
@@ -134,9 +133,8 @@ bool readAuthority(QStringView authority)
     return true;
 }
 
-} // namespace
-
-qsizetype URLSyntax::schemeLength(QStringView text)
+// The length of the scheme before its ":", or 0 when the text has none.
+qsizetype schemeLength(QStringView text)
 {
     if (text.isEmpty() || !isAlpha(text.front().unicode()))
         return 0;
@@ -149,6 +147,8 @@ qsizetype URLSyntax::schemeLength(QStringView text)
     }
     return 0;
 }
+
+} // namespace
 
 bool URLSyntax::isAbsoluteURL(QStringView text)
 {

@@ -13,7 +13,4 @@ namespace URLSyntax {
 // those parts allow, "%" only before two hexadecimal digits.
 [[nodiscard]] bool isAbsoluteURL(QStringView text);
 
-// The length of the scheme before its ":", or 0 when the text has none.
-[[nodiscard]] qsizetype schemeLength(QStringView text);
-
 } // namespace URLSyntax

@@ -277,7 +277,7 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
 {
     struct Case {
         const char* name;
-        int index;
+        qint64 index;
         Result workspaceAnswer;
         QList<bool> openerAnswers;
         bool background;
@@ -411,6 +411,16 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
          {"started"},
          Failure{SlotOpenError::invalidPosition},
          {}},
+        {"index 2^32 + 3",
+         4294967299,
+         Result::accepted,
+         {true},
+         true,
+         true,
+         {},
+         {"started"},
+         Failure{SlotOpenError::invalidPosition},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,4 +451,14 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
         const bool urlTried = c.stages.contains("opened") || c.stages.contains("backgroundOpenRejected");
         EXPECT_EQ(opener.requested.size(), !urlTried ? 0 : c.stages.last().startsWith("fallback") ? 2 : 1);
     }
+}
+
+TEST_F(SlotLauncherTest, BackgroundIntentOpensTheLinkAsWrittenBothTimes)
+{
+    opener.answers = {false, true};
+    FakeContext context;
+    const OpenSlotInBackgroundIntent intent(folderID, serviceNumber, FolderWidgetSize::small);
+    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, std::move(done)); }), std::nullopt);
+    EXPECT_EQ(opener.requested, (QStringList{u"tel://10086"_qs, u"tel://10086"_qs}));
+    EXPECT_TRUE(workspace.requested.isEmpty());
 }

@@ -123,6 +123,17 @@ std::optional<WidgetKit::Timeline> requestTimeline(WidgetKit::WidgetExtension& e
     return result;
 }
 
+// The file the plug-in is given: the one named, else the given storage's;
+// empty when a folder id is looked up where the plug-in reads.
+QString foldersFileToCopy(const Options& options, bool fromFile)
+{
+    if (fromFile)
+        return options.folder;
+    if (options.storage.isEmpty())
+        return {};
+    return QDir(options.storage).filePath(QStringLiteral("folders.json"));
+}
+
 // The first folder of a given file, else the folder with the given id.
 std::optional<Failure> chooseFolder(WidgetKit::WidgetExtension& extension, const QString& kind, const Options& options,
                                     bool fromFile, WidgetKit::Configuration& configuration)
@@ -144,11 +155,7 @@ std::optional<Failure> render(const Options& options)
     const QString appBundle = options.bundle.isEmpty() ? Bundle::main().path() : options.bundle;
     const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle);
     const bool fromFile = QFileInfo(options.folder).isFile();
-    // A folder id is looked up in the given storage's file, else where the plug-in reads.
-    const QString foldersFile = fromFile ? options.folder
-                                : options.storage.isEmpty()
-                                    ? QString()
-                                    : QDir(options.storage).filePath(QStringLiteral("folders.json"));
+    const QString foldersFile = foldersFileToCopy(options, fromFile);
     if (!foldersFile.isEmpty() && !QFileInfo(foldersFile).isFile())
         return Failure{QStringLiteral("找不到文件夹文件 %1").arg(foldersFile)};
     QTemporaryDir dataHome;
