@@ -57,7 +57,7 @@ finish() {
     [[ -z ${names[i]} ]] || stopping+="${stopping:+, }${names[i]}"
   done
   if ((${#pids[@]} > 0)); then
-    echo "Stopping $stopping…"
+    echo "Stopping $stopping."
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
       end_program "${pids[i]}"
     done

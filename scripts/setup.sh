@@ -33,7 +33,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
 else
-  step "Debian packages: all ${#PACKAGES[@]} needed are installed"
+  step "Debian packages: none missing (all ${#PACKAGES[@]} the project needs are installed)"
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
