@@ -119,6 +119,7 @@ describe() {
 
 bin=$build/bin
 [[ -x $bin/quillo && -x $bin/widget-host ]] || fail "no programs in $bin: build first (scripts/run.sh does)"
+[[ ${QUILLO_RUN_SECONDS:-1} =~ ^[0-9]+$ ]] || fail "QUILLO_RUN_SECONDS is not a number of seconds"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillo-session.XXXXXX")
 trap finish EXIT
 trap 'exit 130' INT
