@@ -1,9 +1,9 @@
 #include "WidgetCenter.h"
 
-#include <QDir>
-#include <QLocalSocket>
+#include "SocketDirectory.h"
 
-#include <unistd.h>
+#include <QFileInfo>
+#include <QLocalSocket>
 
 namespace {
 constexpr int connectTimeoutMs = 200;
@@ -18,14 +18,13 @@ WidgetCenter& WidgetCenter::shared()
 
 QString WidgetCenter::socketPath()
 {
-    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath() + QStringLiteral("/quillo-") + QString::number(::getuid());
-    return runtime + QStringLiteral("/quillo/widget-host");
+    return SocketDirectory::path() + QStringLiteral("/widget-host");
 }
 
 void WidgetCenter::reloadAllTimelines()
 {
+    if (!SocketDirectory::isTrusted(QFileInfo(socketPath()).absolutePath()))
+        return;
     QLocalSocket socket;
     socket.connectToServer(socketPath(), QIODevice::WriteOnly);
     if (!socket.waitForConnected(connectTimeoutMs))
