@@ -27,12 +27,11 @@ QString keptPrefix(const QString& path, QLatin1StringView kind)
 bool isKept(const QString& path, const FileIdentity& identity)
 {
     const QFileInfo file(path);
-    const QStringList kept = file.dir().entryList({file.fileName() + QStringLiteral(".unreadable-*"),
-                                                   file.fileName() + QStringLiteral(".replaced-*")},
-                                                  QDir::Files | QDir::Hidden);
-    return std::any_of(kept.begin(), kept.end(), [&](const QString& name) {
-        return FileIdentity::of(file.dir().filePath(name)) == identity;
-    });
+    const QStringList kept = file.dir().entryList(
+        {file.fileName() + QStringLiteral(".unreadable-*"), file.fileName() + QStringLiteral(".replaced-*")},
+        QDir::Files | QDir::Hidden);
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](const QString& name) { return FileIdentity::of(file.dir().filePath(name)) == identity; });
 }
 
 bool keep(const QString& path, QLatin1StringView kind)

@@ -98,14 +98,11 @@ TEST_P(DurableFileKilledWriterTest, LeavesNothingForGood)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DurableFileKilledWriterTest,
-    ::testing::Values(KilledWriter{"FoldersFile", "folders.json",
-                                   [] { return SharedStore::shared().saveFolders({}); }},
-                      KilledWriter{"Icon", "Icons/A-B-C.png",
-                                   [] {
-                                       return IconImageStore::save(pngBytes(), QUuid::createUuid(),
-                                                                   QUuid::createUuid())
-                                           .has_value();
-                                   }}),
+    ::testing::Values(
+        KilledWriter{"FoldersFile", "folders.json", [] { return SharedStore::shared().saveFolders({}); }},
+        KilledWriter{
+            "Icon", "Icons/A-B-C.png",
+            [] { return IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()).has_value(); }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Temporary files in the directory before a write (left by a writer of a file

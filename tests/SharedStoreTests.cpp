@@ -513,8 +513,8 @@ void rewriteInPlaceKeepingItsIdentity(const QString& foldersPath, const QByteArr
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharedStoreReplacedTest,
     ::testing::Values(
-        Replaced{"TheVersionItRead", [](const QString&) { return SharedStore::shared().loadFoldersWithVersion().version; },
-                 nullptr},
+        Replaced{"TheVersionItRead",
+                 [](const QString&) { return SharedStore::shared().loadFoldersWithVersion().version; }, nullptr},
         Replaced{"TheVersionItWrote",
                  [](const QString&) {
                      FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;

@@ -151,8 +151,8 @@ TEST_P(SocketDirectoryListenerTest, RefusesADirectoryOthersMayWriteTo)
         std::optional<WithoutRuntimeDirectory> unset;
         if (!runtime)
             unset.emplace(temporary);
-        const QString exposed = runtime ? SocketDirectory::path()
-                                        : temporary + QStringLiteral("/quillo-") + QString::number(::getuid());
+        const QString exposed =
+            runtime ? SocketDirectory::path() : temporary + QStringLiteral("/quillo-") + QString::number(::getuid());
         makeDirectory(exposed, 0777);
         QString error;
         EXPECT_FALSE(GetParam().listen(GetParam().path(), &error));
