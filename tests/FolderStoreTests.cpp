@@ -475,6 +475,7 @@ struct UnreadVersion {
     const char* name;
     // Brings the store and the file apart; the file holds `stored` at first.
     std::function<void(TestEnvironment&, FolderStore&, const QString& foldersPath)> part;
+    friend void PrintTo(const UnreadVersion& row, std::ostream* out) { *out << row.name; }
 };
 
 class FolderStoreUnreadVersionTest : public FolderStoreTest, public ::testing::WithParamInterface<UnreadVersion> {};

@@ -73,6 +73,7 @@ struct Found {
     std::function<void(const QString& directory)> make; // what is found in the directory's place
     bool otherOwner;                                    // it belongs to another user
     const char* failure;                                // part of the message, or nothing when it is used
+    friend void PrintTo(const Found& row, std::ostream* out) { *out << row.name; }
 };
 
 class SocketDirectoryFoundTest : public SocketDirectoryTest, public ::testing::WithParamInterface<Found> {};
@@ -138,6 +139,7 @@ struct Listener {
     const char* name;
     std::function<bool(const QString& path, QString* error)> listen;
     QString (*path)();
+    friend void PrintTo(const Listener& row, std::ostream* out) { *out << row.name; }
 };
 
 class SocketDirectoryListenerTest : public SocketDirectoryTest, public ::testing::WithParamInterface<Listener> {};
