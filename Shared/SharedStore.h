@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -20,6 +22,9 @@ public:
 
     // The folders in file order; empty when there is no storage directory, no
     // file, or a file that does not read or decode. Never reports an error.
+    // Each version of the file is decoded once for all who ask for it at the
+    // same time or soon after (the widgets ask all at once after each save);
+    // each decode is logged at debug level in the "quillo.store" category.
     [[nodiscard]] QList<QuilloModel> loadFolders();
 
     // The app's side (defined in the app deliverable only):
@@ -51,6 +56,22 @@ private:
         QByteArray content; // what this process wrote, to compare with
     };
 
+    // The version of the file decoded last, or being decoded, shared by the
+    // loads of that version. A version whose identity had settled when it
+    // was read is known by its identity; else its bytes must hash alike.
+    struct DecodedVersion {
+        QString path;
+        FileIdentity identity;
+        bool settled = false;
+        std::size_t contentHash = 0;
+        std::shared_future<std::optional<QList<QuilloModel>>> folders;
+        std::chrono::steady_clock::time_point lastUsed;
+    };
+    [[nodiscard]] std::optional<std::shared_future<std::optional<QList<QuilloModel>>>>
+    sharedDecode(const QString& path, const FileIdentity& identity, std::optional<std::size_t> contentHash);
+    void forgetUnusedDecode();
+
     std::mutex m_lock;
     std::optional<KnownFile> m_known;
+    std::optional<DecodedVersion> m_decoded;
 };
