@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 xdg-utils
   xvfb xauth xdotool
+  clang libclang-rt-dev
 )
 
 missing=()
