@@ -13,8 +13,10 @@ names=("$@")
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DQUILLO_FUZZ=ON -DQUILLO_BENCH=OFF
+  # Optimised a little, with line tables for the reports: cheaper to build
+  # than a full debug build, and Qt's assertions stay on.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None \
+      -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DQUILLO_FUZZ=ON -DQUILLO_BENCH=OFF
 fi
 cmake --build "$build" --target fuzzers
 
