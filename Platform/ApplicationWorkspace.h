@@ -4,12 +4,12 @@
 
 // Opens an installed application by its bundle identifier: on this desktop
 // the desktop entry "<identifier>.desktop" of the XDG application
-// directories, launched through GIO's desktop-application functions, which
-// are looked up by name at run time.
+// directories (for "desktop.<ID>" without such an entry, "<ID>.desktop"),
+// launched through the installed-applications layer.
 class ApplicationWorkspace {
 public:
     enum class Result {
-        unavailable, // no GIO, or a function missing
+        unavailable, // no desktop to launch on
         rejected,    // no such entry, or its launch failed
         accepted,
     };

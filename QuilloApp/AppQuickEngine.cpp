@@ -1,6 +1,8 @@
 #include "AppQuickEngine.h"
 
 #include "AppStoreApplicationSearch.h"
+#include "InstalledApplicationEntries.h"
+#include "InstalledIconProvider.h"
 #include "PaintedContentItem.h"
 #include "QmlSymbols.h"
 
@@ -23,6 +25,7 @@ std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine)
     QGuiApplication::setFont(font);
 
     engine.rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(&engine));
+    engine.addImageProvider(QLatin1String(InstalledApplicationEntries::imageProviderName), new InstalledIconProvider);
     static const bool registered = [] {
         PaintedContentItem::registerType();
         return true;

@@ -1,5 +1,7 @@
 #include "AppStoreApplicationSearch.h"
 
+#include "InstalledApplicationEntries.h"
+
 #include "Bundle.h"
 #include "EphemeralRequest.h"
 #include "JsonTypeName.h"
@@ -584,6 +586,10 @@ void AppStoreApplicationSearch::iconData(const ApplicationCatalogEntry& entry, Q
     const Completion<IconResult> finish(this, context, std::move(completion), cancellation);
     if (const auto shipped = entry.bundledIconURL()) {
         finish(readShippedIcon(shipped->toLocalFile()), true);
+        return;
+    }
+    if (entry.installedIcon) {
+        finish(InstalledApplicationEntries::importedPNG(*entry.installedIcon), true);
         return;
     }
     if (!entry.artworkURL || !isArtworkURL(*entry.artworkURL, artworkHostSuffix())) {

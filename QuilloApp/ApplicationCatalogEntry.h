@@ -7,8 +7,9 @@
 
 #include <optional>
 
-// One application, wherever it comes from: the shipped catalog, the App
-// Store search or a bundle identifier typed by hand.
+// One application, wherever it comes from: this machine's installed
+// applications, the shipped catalog, the App Store search or a bundle
+// identifier typed by hand.
 struct ApplicationCatalogEntry {
     QString bundleIdentifier; // also the entry's identity
     QString name;
@@ -18,6 +19,8 @@ struct ApplicationCatalogEntry {
     std::optional<QUrl> storeURL;
     std::optional<QUrl> artworkURL;
     std::optional<QString> iconFile;
+    // An installed application's icon: an icon theme name or an image file.
+    std::optional<QString> installedIcon;
 
     [[nodiscard]] QString id() const { return bundleIdentifier; }
 

@@ -1,10 +1,12 @@
 #include "ApplicationPickerModel.h"
 
 #include "ApplicationCatalog.h"
+#include "InstalledApplicationEntries.h"
 #include "LaunchURLBuilder.h"
 
 #include <QImageReader>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -12,11 +14,14 @@ const QString manualCategory = QStringLiteral("应用");
 
 } // namespace
 
-ApplicationPickerModel::ApplicationPickerModel(QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
+ApplicationPickerModel::ApplicationPickerModel(QList<ApplicationCatalogEntry> installedApplications,
+                                               QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
                                                UserDefaults defaults, OnSelect onSelect, QObject* parent)
-    : QObject(parent), m_catalog(std::move(catalog)), m_searching(searcher), m_defaults(std::move(defaults)),
-      m_onSelect(std::move(onSelect))
+    : QObject(parent), m_installed(std::move(installedApplications)), m_catalog(std::move(catalog)),
+      m_searching(searcher), m_defaults(std::move(defaults)), m_onSelect(std::move(onSelect))
 {
+    for (const ApplicationCatalogEntry& entry : m_installed)
+        m_installedIdentifiers.insert(entry.bundleIdentifier);
 }
 
 ApplicationPickerModel::~ApplicationPickerModel()
@@ -27,7 +32,7 @@ ApplicationPickerModel::~ApplicationPickerModel()
 
 void ApplicationPickerModel::setSource(int source)
 {
-    if (source != bundled && source != store)
+    if (source != installed && source != bundled && source != store)
         return;
     if (source == m_source)
         return;
@@ -38,7 +43,7 @@ void ApplicationPickerModel::setSource(int source)
 
 QStringList ApplicationPickerModel::sourceLabels() const
 {
-    return {QStringLiteral("常用"), QStringLiteral("App Store")};
+    return {QStringLiteral("本机"), QStringLiteral("常用"), QStringLiteral("App Store")};
 }
 
 void ApplicationPickerModel::setQuery(const QString& query)
@@ -97,13 +102,35 @@ QVariantList ApplicationPickerModel::catalogSections() const
     QVariantList sections;
     for (const QString& category : ApplicationCatalog::categories()) {
         QVariantList entries;
-        for (const ApplicationCatalogEntry& entry : matches)
-            if (entry.category == category)
-                entries.append(cellData(entry));
+        for (const ApplicationCatalogEntry& entry : matches) {
+            if (entry.category != category)
+                continue;
+            QVariantMap cell = cellData(entry);
+            cell.insert(QStringLiteral("installed"), m_installedIdentifiers.contains(entry.bundleIdentifier));
+            entries.append(cell);
+        }
         if (!entries.isEmpty())
             sections.append(QVariantMap{{QStringLiteral("title"), category}, {QStringLiteral("entries"), entries}});
     }
     return sections;
+}
+
+QList<ApplicationCatalogEntry> ApplicationPickerModel::installedMatches() const
+{
+    const QString trimmed = trimmedQuery();
+    QList<ApplicationCatalogEntry> matches;
+    for (const ApplicationCatalogEntry& entry : m_installed)
+        if (entry.matches(trimmed))
+            matches.append(entry);
+    return matches;
+}
+
+QVariantList ApplicationPickerModel::installedCells() const
+{
+    QVariantList cells;
+    for (const ApplicationCatalogEntry& entry : installedMatches())
+        cells.append(cellData(entry));
+    return cells;
 }
 
 bool ApplicationPickerModel::searchAllowed() const
@@ -233,6 +260,15 @@ void ApplicationPickerModel::chooseCatalogEntry(const QString& bundleIdentifier)
     }
 }
 
+void ApplicationPickerModel::chooseInstalled(const QString& bundleIdentifier)
+{
+    const auto found = std::find_if(m_installed.begin(), m_installed.end(), [&](const ApplicationCatalogEntry& entry) {
+        return entry.bundleIdentifier == bundleIdentifier;
+    });
+    if (found != m_installed.end())
+        select(*found);
+}
+
 void ApplicationPickerModel::chooseStoreResult(int index)
 {
     if (m_searchState.state == ApplicationStoreSearchState::loaded && index >= 0 &&
@@ -271,7 +307,9 @@ void ApplicationPickerModel::openStorePage(const QString& url)
 QVariantMap ApplicationPickerModel::cellData(const ApplicationCatalogEntry& entry)
 {
     QString icon;
-    if (const auto shipped = entry.bundledIconURL(); shipped && QImageReader(shipped->toLocalFile()).canRead())
+    if (entry.installedIcon)
+        icon = InstalledApplicationEntries::imageURL(*entry.installedIcon);
+    else if (const auto shipped = entry.bundledIconURL(); shipped && QImageReader(shipped->toLocalFile()).canRead())
         icon = shipped->toString();
     else if (entry.artworkURL)
         icon = entry.artworkURL->toString();

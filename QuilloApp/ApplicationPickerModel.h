@@ -7,6 +7,7 @@
 #include "UserDefaults.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 #include <QVariantList>
@@ -15,8 +16,9 @@
 #include <optional>
 
 // The state and rules of the screen on which a person chooses the
-// application a slot opens: the shipped catalog filtered as they type, an
-// App Store search in one of two regions, or an entry typed by hand. The
+// application a slot opens: this machine's installed applications or the
+// shipped catalog filtered as they type, an App Store search in one of two
+// regions, or an entry typed by hand. The
 // Qt Quick view only binds to this.
 class ApplicationPickerModel : public QObject {
     Q_OBJECT
@@ -29,6 +31,7 @@ class ApplicationPickerModel : public QObject {
     Q_PROPERTY(QVariantList storeResults READ storeResults NOTIFY searchStateChanged)
     Q_PROPERTY(QString storeResultsIdentity READ storeResultsIdentity NOTIFY searchStateChanged)
     Q_PROPERTY(QVariantList catalogSections READ catalogSections NOTIFY queryChanged)
+    Q_PROPERTY(QVariantList installedCells READ installedCells NOTIFY queryChanged)
     Q_PROPERTY(bool searchAllowed READ searchAllowed NOTIFY searchAllowedChanged)
     Q_PROPERTY(bool showsManualEntry READ showsManualEntry WRITE setShowsManualEntry NOTIFY showsManualEntryChanged)
     Q_PROPERTY(QString manualName READ manualName WRITE setManualName NOTIFY manualEntryChanged)
@@ -42,7 +45,7 @@ class ApplicationPickerModel : public QObject {
     Q_PROPERTY(QString layoutButtonLabel READ layoutButtonLabel NOTIFY layoutChanged)
 
 public:
-    enum Source { bundled, store };
+    enum Source { installed, bundled, store };
     Q_ENUM(Source)
     enum SearchStateCase { idle, searching, loaded, failed };
     Q_ENUM(SearchStateCase)
@@ -60,8 +63,10 @@ public:
 
     using OnSelect = std::function<void(const ApplicationCatalogEntry&)>;
 
-    ApplicationPickerModel(QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
-                           UserDefaults defaults, OnSelect onSelect, QObject* parent = nullptr);
+    // `installedApplications`: this machine's applications as entries, by name.
+    ApplicationPickerModel(QList<ApplicationCatalogEntry> installedApplications, QList<ApplicationCatalogEntry> catalog,
+                           ApplicationSearching& searcher, UserDefaults defaults, OnSelect onSelect,
+                           QObject* parent = nullptr);
     ~ApplicationPickerModel() override;
 
     [[nodiscard]] int source() const { return m_source; }
@@ -86,6 +91,10 @@ public:
     // left out: [{title, entries: [entry…]}].
     [[nodiscard]] QVariantList catalogSections() const;
     [[nodiscard]] bool searchAllowed() const;
+    // The installed applications the query matches, by name.
+    [[nodiscard]] QList<ApplicationCatalogEntry> installedMatches() const;
+    // Their cells, as cellData gives them.
+    [[nodiscard]] QVariantList installedCells() const;
 
     [[nodiscard]] bool showsManualEntry() const { return m_showsManualEntry; }
     void setShowsManualEntry(bool shows);
@@ -113,6 +122,7 @@ public:
     Q_INVOKABLE void clearQuery() { setQuery(QString()); }
     Q_INVOKABLE void toggleLayout();
     Q_INVOKABLE void chooseCatalogEntry(const QString& bundleIdentifier);
+    Q_INVOKABLE void chooseInstalled(const QString& bundleIdentifier);
     Q_INVOKABLE void chooseStoreResult(int index);
     Q_INVOKABLE void chooseManualEntry();
     Q_INVOKABLE void cancel();
@@ -120,7 +130,9 @@ public:
     Q_INVOKABLE void openStorePage(const QString& url);
     void setStorePageOpener(std::function<void(const QUrl&)> open) { m_openStorePage = std::move(open); }
 
-    // One entry as the view shows it: name, identifier, icon source, store page.
+    // One entry as the view shows it: name, identifier, icon source, store
+    // page. A catalog cell also says whether it is installed under that
+    // identifier ("installed").
     [[nodiscard]] static QVariantMap cellData(const ApplicationCatalogEntry& entry);
 
 Q_SIGNALS:
@@ -141,13 +153,15 @@ private:
     void setSearchState(ApplicationStoreSearchState state);
     void select(const ApplicationCatalogEntry& entry);
 
+    QList<ApplicationCatalogEntry> m_installed;
+    QSet<QString> m_installedIdentifiers;
     QList<ApplicationCatalogEntry> m_catalog;
     ApplicationSearching& m_searching;
     UserDefaults m_defaults;
     OnSelect m_onSelect;
     std::function<void(const QUrl&)> m_openStorePage;
 
-    int m_source = bundled;
+    int m_source = installed;
     QString m_query;
     QString m_country = QStringLiteral("cn");
     std::optional<SearchRequest> m_request;

@@ -121,7 +121,7 @@ QByteArray desktopEntry(const QString& program, const QString& scheme)
            "\n"
            "NoDisplay=false\n"
            "MimeType=x-scheme-handler/" +
-           scheme.toUtf8() + ";\n";
+           scheme.toUtf8() + ";x-scheme-handler/" + shortcutScheme + ";\n";
 }
 
 std::optional<QByteArray> withDefaultHandler(const QByteArray& mimeApps, const QString& scheme)
@@ -183,8 +183,11 @@ std::optional<QString> registerProgram(const QString& program, const QString& sc
 
     const QString mimeAppsPath =
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/mimeapps.list");
-    return writeIfDifferent(mimeAppsPath,
-                            [&](const QByteArray& existing) { return withDefaultHandler(existing, scheme); });
+    return writeIfDifferent(mimeAppsPath, [&](const QByteArray& existing) {
+        const auto configure = withDefaultHandler(existing, scheme);
+        const auto both = withDefaultHandler(configure.value_or(existing), QLatin1String(shortcutScheme));
+        return both ? both : configure;
+    });
 }
 
 } // namespace DesktopRegistration

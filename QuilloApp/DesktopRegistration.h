@@ -5,12 +5,14 @@
 
 #include <optional>
 
-// Tells the desktop that this program opens the configure links, so that
-// `xdg-open "quillo://configure/…"` reaches it: a desktop entry of the app
-// and the scheme's default handler in the user's mimeapps.list.
+// Tells the desktop that this program opens the configure links and the
+// shortcut links, so that `xdg-open "quillo://configure/…"` and
+// `xdg-open "shortcuts://run-shortcut?name=…"` reach it: a desktop entry of
+// the app and the schemes' default handler in the user's mimeapps.list.
 namespace DesktopRegistration {
 
 inline constexpr const char* desktopFileName = "com.tovren.quillo.desktop";
+inline constexpr const char* shortcutScheme = "shortcuts";
 
 // The Exec value that runs `program` with one URL: the path (quoted, as
 // desktop entries require, when it holds a reserved character), then "%u".

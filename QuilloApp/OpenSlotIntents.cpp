@@ -3,7 +3,6 @@
 #include "IntentSystemContext.h"
 #include "LaunchURLBuilder.h"
 #include "SlotLauncher.h"
-#include "URLOpener.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -51,7 +50,7 @@ void openInForeground(const std::shared_ptr<URLLaunch>& launch)
             launch->finish(OpenSlotIntents::Failure{*error});
             return;
         }
-        URLOpener::shared().open(launch->url, [launch](bool opened) {
+        SlotLauncher::openURL(launch->url, [launch](bool opened) {
             launch->record(opened ? QStringLiteral("fallbackOpened") : QStringLiteral("fallbackFailed"), true);
             launch->finish(opened ? std::nullopt : failure(SlotOpenError::cannotOpen));
         });
@@ -70,7 +69,7 @@ void openURL(const std::shared_ptr<URLLaunch>& launch)
     } else {
         launch->record(workspaceStage(ApplicationOpenResult::notAppHome));
     }
-    URLOpener::shared().open(launch->url, [launch](bool opened) {
+    SlotLauncher::openURL(launch->url, [launch](bool opened) {
         if (opened) {
             launch->record(QStringLiteral("opened"));
             launch->finish(std::nullopt);

@@ -4,6 +4,8 @@
 #include "AppScreenshots.h"
 #include "AppWindow.h"
 #include "LaunchURLBuilder.h"
+#include "ShortcutFolder.h"
+#include "SlotLauncher.h"
 #include "URLOpener.h"
 #include "WidgetCenter.h"
 
@@ -40,6 +42,12 @@ void QuilloApp::openURL(const QString& text)
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon > 0 && text.left(colon) == LaunchURLBuilder::configureScheme()) {
         m_store.handleDeepLink(text);
+        return;
+    }
+    // The desktop hands this app its shortcut links: they run the person's
+    // own shortcuts, and only those.
+    if (ShortcutFolder::nameInURL(text)) {
+        SlotLauncher::openURL(text, [](bool) {});
         return;
     }
     // Any other link is opened only when a slot holds exactly this text.

@@ -3,6 +3,7 @@
 #include "ApplicationCatalog.h"
 #include "ApplicationPickerModel.h"
 #include "IconImageStore.h"
+#include "InstalledApplicationEntries.h"
 #include "LaunchURLBuilder.h"
 #include "PhotoPickerModel.h"
 #include "SlotIconView.h"
@@ -333,7 +334,8 @@ void SlotEditorModel::setShowApplicationPicker(bool shows)
         return;
     if (shows) {
         m_applicationPicker = std::make_unique<ApplicationPickerModel>(
-            ApplicationCatalog::bundled(), m_searching, UserDefaults::standard(),
+            InstalledApplicationEntries::entries(InstalledApplications::all()), ApplicationCatalog::bundled(),
+            m_searching, UserDefaults::standard(),
             [this](const ApplicationCatalogEntry& entry) { chooseApplication(entry); });
         connect(m_applicationPicker.get(), &ApplicationPickerModel::dismissRequested, this,
                 [this] { setShowApplicationPicker(false); });

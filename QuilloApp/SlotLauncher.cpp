@@ -6,6 +6,7 @@
 #include "LaunchDiagnostics.h"
 #include "LaunchURLBuilder.h"
 #include "SharedStore.h"
+#include "ShortcutFolder.h"
 #include "SystemVersion.h"
 #include "URLOpener.h"
 
@@ -54,7 +55,7 @@ void SlotLauncher::open(const SlotLaunchAction& action, std::function<void(bool 
 {
     switch (action.kind) {
     case SlotLaunchAction::openURL:
-        URLOpener::shared().open(action.url, std::move(completion));
+        openURL(action.url, std::move(completion));
         return;
     case SlotLaunchAction::openApplication: {
         const bool accepted = openApplication(action.bundleIdentifier) == ApplicationOpenResult::accepted;
@@ -66,6 +67,17 @@ void SlotLauncher::open(const SlotLaunchAction& action, std::function<void(bool 
         break;
     }
     later([completion = std::move(completion)] { completion(false); });
+}
+
+void SlotLauncher::openURL(const QString& url, std::function<void(bool opened)> completion)
+{
+    const auto shortcut = ShortcutFolder::nameInURL(url);
+    if (!shortcut) {
+        URLOpener::shared().open(url, std::move(completion));
+        return;
+    }
+    const bool started = ShortcutFolder::run(*shortcut);
+    later([completion = std::move(completion), started] { completion(started); });
 }
 
 SlotLauncher::ApplicationOpenResult SlotLauncher::openApplication(const QString& bundleIdentifier)

@@ -30,6 +30,10 @@ using Destination = std::variant<SlotLaunchAction, SlotOpenError>;
 // whether it launched, exactly once and later, on the main thread.
 void open(const SlotLaunchAction& action, std::function<void(bool launched)> completion);
 
+// Opens a URL: runs a "shortcuts://run-shortcut" URL's shortcut itself,
+// hands any other to the desktop's URL opener. `completion` as for open().
+void openURL(const QString& url, std::function<void(bool opened)> completion);
+
 // Normalises the identifier (rejected when it does not pass), then asks the
 // workspace: unavailable, rejected or accepted.
 [[nodiscard]] ApplicationOpenResult openApplication(const QString& bundleIdentifier);

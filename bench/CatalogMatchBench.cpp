@@ -34,6 +34,7 @@ QList<ApplicationCatalogEntry> sampleCatalog(int count)
                         std::nullopt,
                         std::nullopt,
                         std::nullopt,
+                        std::nullopt,
                         std::nullopt});
     }
     return entries;

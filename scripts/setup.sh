@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6
   libsimdjson-dev libplist-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-declarative-dev qt6-declarative-dev-tools
@@ -15,7 +15,7 @@ PACKAGES=(
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-shapes
   fonts-noto-cjk fonts-material-design-icons-iconfont
-  libvips-tools time bc openssl libglib2.0-0 xdg-utils
+  libvips-tools time bc openssl libglib2.0-0 libglib2.0-dev xdg-utils
   xvfb xauth xdotool
   imagemagick dbus-daemon
   clang libclang-rt-dev

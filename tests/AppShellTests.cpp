@@ -504,9 +504,10 @@ TEST_F(AppShellTest, RegistersTheProgramWithTheDesktop)
                                                       "Name=澄屿\n"
                                                       "Exec=\"/opt/澄屿 app/quillo\" %u\n"
                                                       "NoDisplay=false\n"
-                                                      "MimeType=x-scheme-handler/quillo;\n");
+                                                      "MimeType=x-scheme-handler/quillo;x-scheme-handler/shortcuts;\n");
     EXPECT_EQ(readFileBytes(mimeAppsPath).toStdString(),
-              "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n");
+              "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"
+              "x-scheme-handler/shortcuts=com.tovren.quillo.desktop\n");
 
     // Once so, nothing is written again.
     const ino_t entry = inodeOf(entryPath), mimeApps = inodeOf(mimeAppsPath);

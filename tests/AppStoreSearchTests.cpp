@@ -108,7 +108,7 @@ ApplicationCatalogEntry entry(const QString& identifier, const QString& name, co
                               std::optional<qint64> storeID = {}, std::optional<QUrl> storeURL = {},
                               std::optional<QUrl> artworkURL = {})
 {
-    return {identifier, name, category, {}, storeID, storeURL, artworkURL, std::nullopt};
+    return {identifier, name, category, {}, storeID, storeURL, artworkURL, std::nullopt, std::nullopt};
 }
 
 // A client of its own (an empty cache) against a fresh loopback server,

@@ -63,11 +63,13 @@ TEST(ApplicationCatalogDecoding, ReadsEveryFieldOfAnEntry)
                                        414478124,
                                        QUrl(QStringLiteral("https://apps.apple.com/cn/app/id414478124")),
                                        QUrl(QStringLiteral("https://is1-ssl.mzstatic.com/image/512x512bb.png")),
-                                       QStringLiteral("wechat.png")};
+                                       QStringLiteral("wechat.png"),
+                                       std::nullopt};
     const ApplicationCatalogEntry bare{QStringLiteral("org.example.bare"),
                                        QStringLiteral("Bare"),
                                        QStringLiteral("其他"),
                                        {},
+                                       std::nullopt,
                                        std::nullopt,
                                        std::nullopt,
                                        std::nullopt,
@@ -234,6 +236,7 @@ protected:
         QStringLiteral("购物生活"),
         {QStringLiteral("Coffee Shop"), QStringLiteral("kafei"), QStringLiteral("Кофейня"),
          QStringLiteral("\uff25\uff53\uff50\uff52\uff45\uff53\uff53\uff4f")}, // full-width "Espresso"
+        std::nullopt,
         std::nullopt,
         std::nullopt,
         std::nullopt,

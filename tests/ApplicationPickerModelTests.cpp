@@ -43,6 +43,30 @@ QList<ApplicationCatalogEntry> sampleCatalog()
                   {QStringLiteral("mail")})};
 }
 
+ApplicationCatalogEntry installedEntry(const QString& id, const QString& name, QStringList aliases = {})
+{
+    ApplicationCatalogEntry e = entry(id, name, QString(), std::move(aliases));
+    e.installedIcon = QStringLiteral("icon-") + id;
+    return e;
+}
+
+// As InstalledApplicationEntries makes them, by name.
+QList<ApplicationCatalogEntry> sampleInstalled()
+{
+    return {installedEntry(QStringLiteral("org.example.Chat"), QStringLiteral("Chat Desktop")),
+            installedEntry(QStringLiteral("desktop.firefox-esr"), QStringLiteral("Firefox ESR"),
+                           {QStringLiteral("网络浏览器")}),
+            installedEntry(QStringLiteral("desktop.code"), QStringLiteral("代码编辑器"))};
+}
+
+QStringList cellIdentifiers(const QVariantList& cells)
+{
+    QStringList identifiers;
+    for (const QVariant& cell : cells)
+        identifiers.append(cell.toMap().value(QStringLiteral("bundleIdentifier")).toString());
+    return identifiers;
+}
+
 QStringList sectionTitles(const QVariantList& sections)
 {
     QStringList titles;
@@ -55,7 +79,7 @@ class ApplicationPickerModelTest : public WithTestEnvironment {
 protected:
     FakeSearch search;
     QList<ApplicationCatalogEntry> chosen;
-    ApplicationPickerModel model{sampleCatalog(), search, UserDefaults::standard(),
+    ApplicationPickerModel model{sampleInstalled(), sampleCatalog(), search, UserDefaults::standard(),
                                  [this](const ApplicationCatalogEntry& e) { chosen.append(e); }};
 
     void startStoreSearch(const QString& query)
@@ -70,7 +94,8 @@ protected:
 
 TEST_F(ApplicationPickerModelTest, StartsOnTheCatalogWithEverythingGroupedByHeading)
 {
-    EXPECT_EQ(model.source(), ApplicationPickerModel::bundled);
+    EXPECT_EQ(model.source(), ApplicationPickerModel::installed);
+    EXPECT_EQ(model.sourceLabels(), (QStringList{"本机", "常用", "App Store"}));
     EXPECT_EQ(model.country(), QStringLiteral("cn"));
     EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::idle);
     const QVariantList sections = model.catalogSections();
@@ -179,7 +204,7 @@ TEST_F(ApplicationPickerModelTest, TheLayoutIsRememberedAndLargeTextAlwaysLists)
     EXPECT_EQ(model.layoutButtonLabel(), QStringLiteral("切换到网格"));
 
     FakeSearch other;
-    ApplicationPickerModel next(sampleCatalog(), other, UserDefaults::standard(), {});
+    ApplicationPickerModel next({}, sampleCatalog(), other, UserDefaults::standard(), {});
     EXPECT_EQ(next.preferredLayout(), ApplicationPickerLayout::list);
     next.toggleLayout();
     next.setAccessibilityTextSize(true);
@@ -226,7 +251,7 @@ TEST_F(ApplicationPickerModelTest, ChoosingHandsTheEntryBackAndCancellingNever)
 
     FakeSearch other;
     int selections = 0;
-    ApplicationPickerModel cancelled(sampleCatalog(), other, UserDefaults::standard(),
+    ApplicationPickerModel cancelled({}, sampleCatalog(), other, UserDefaults::standard(),
                                      [&](const ApplicationCatalogEntry&) { ++selections; });
     cancelled.cancel();
     cancelled.chooseCatalogEntry(QStringLiteral("org.example.Chat"));
@@ -243,4 +268,53 @@ TEST_F(ApplicationPickerModelTest, AStorePageLinkIsOfferedOnlyWhenThereIsOne)
                     .value(QStringLiteral("storeURL"))
                     .toString()
                     .isEmpty());
+}
+
+TEST_F(ApplicationPickerModelTest, OffersTheInstalledApplicationsByTheCatalogsMatchingRule)
+{
+    EXPECT_EQ(cellIdentifiers(model.installedCells()),
+              (QStringList{"org.example.Chat", "desktop.firefox-esr", "desktop.code"}));
+    const QVariantMap firefox = model.installedCells().at(1).toMap();
+    EXPECT_EQ(firefox.value(QStringLiteral("name")), QStringLiteral("Firefox ESR"));
+    EXPECT_EQ(firefox.value(QStringLiteral("iconSource")),
+              QStringLiteral("image://installed-icon/icon-desktop.firefox-esr"));
+
+    const std::pair<const char*, QStringList> queries[] = {
+        {"firefox", {"desktop.firefox-esr"}}, // the name, ignoring case
+        {"浏览器", {"desktop.firefox-esr"}},  // the generic name
+        {"code", {"desktop.code"}},           // the ID
+        {"desktop.", {"desktop.firefox-esr", "desktop.code"}},
+        {"chat desk", {"org.example.Chat"}}, // every token
+        {"  ", {"org.example.Chat", "desktop.firefox-esr", "desktop.code"}},
+        {"nothing", {}},
+    };
+    for (const auto& [query, identifiers] : queries) {
+        SCOPED_TRACE(query);
+        model.setQuery(QString::fromUtf8(query));
+        EXPECT_EQ(cellIdentifiers(model.installedCells()), identifiers);
+    }
+}
+
+TEST_F(ApplicationPickerModelTest, ChoosingAnInstalledApplicationSelectsItAndCloses)
+{
+    QSignalSpy dismissed(&model, &ApplicationPickerModel::dismissRequested);
+    model.chooseInstalled(QStringLiteral("org.example.Unknown"));
+    EXPECT_TRUE(chosen.isEmpty());
+    model.chooseInstalled(QStringLiteral("desktop.firefox-esr"));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first(), sampleInstalled().at(1));
+    EXPECT_EQ(dismissed.count(), 1);
+}
+
+TEST_F(ApplicationPickerModelTest, MarksTheCatalogEntriesInstalledUnderTheSameIdentifier)
+{
+    model.setSource(ApplicationPickerModel::bundled);
+    QMap<QString, bool> installed;
+    for (const QVariant& section : model.catalogSections())
+        for (const QVariant& cell : section.toMap().value(QStringLiteral("entries")).toList())
+            installed.insert(cell.toMap().value(QStringLiteral("bundleIdentifier")).toString(),
+                             cell.toMap().value(QStringLiteral("installed")).toBool());
+    const QMap<QString, bool> expected{
+        {"org.example.Chat", true}, {"org.example.Mail", false}, {"org.example.Music", false}};
+    EXPECT_EQ(installed, expected);
 }

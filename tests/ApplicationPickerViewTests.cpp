@@ -1,4 +1,5 @@
 #include "ApplicationPickerWindow.h"
+#include "InstalledApplicationEntries.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
 
@@ -36,6 +37,30 @@ QList<ApplicationCatalogEntry> catalog()
                   QStringLiteral("办公工具"))};
 }
 
+// A small icon theme in the private data home: one scalable icon, red on
+// its left half and blue on its right, so a blurred edge shows.
+constexpr const char* iconName = "org.example.Split";
+
+void writeIconTheme(const TestEnvironment& environment)
+{
+    const QString theme = environment.root() + QStringLiteral("/XDG_DATA_HOME/icons/hicolor");
+    writeFile(theme + QStringLiteral("/index.theme"),
+              "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+              "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=1024\nType=Scalable\n");
+    writeFile(theme + QStringLiteral("/scalable/apps/") + QLatin1String(iconName) + QStringLiteral(".svg"),
+              R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2" width="2" height="2">)"
+              R"(<rect width="1" height="2" fill="#ff0000"/><rect x="1" width="1" height="2" fill="#0000ff"/></svg>)");
+}
+
+QList<ApplicationCatalogEntry> installed()
+{
+    ApplicationCatalogEntry split = entry(QStringLiteral("desktop.split"), QStringLiteral("分屏"), QString());
+    split.installedIcon = QString::fromLatin1(iconName);
+    ApplicationCatalogEntry plain = entry(QStringLiteral("org.example.Plain"), QStringLiteral("无图标"), QString());
+    plain.installedIcon = QStringLiteral("no-such-icon-q16");
+    return {split, plain};
+}
+
 struct Shown {
     const char* name;
     ApplicationPickerModel::Source source;
@@ -53,9 +78,11 @@ TEST_P(ApplicationPickerViewTest, RendersEachSourceInEachLayout)
 {
     AnsweringSearch search;
     search.answer = catalog().mid(0, 3);
-    ApplicationPickerModel model(catalog(), search, UserDefaults::standard(), {});
+    writeIconTheme(environment);
+    ApplicationPickerModel model(installed(), catalog(), search, UserDefaults::standard(), {});
     if (GetParam().list)
         model.toggleLayout();
+    model.setSource(GetParam().source);
     if (GetParam().source == ApplicationPickerModel::store) {
         model.setSource(ApplicationPickerModel::store);
         model.setQuery(QStringLiteral("微信"));
@@ -71,7 +98,9 @@ TEST_P(ApplicationPickerViewTest, RendersEachSourceInEachLayout)
     const auto* layoutButton = window.rootObject()->findChild<QQuickItem*>(QStringLiteral("layoutButton"));
     ASSERT_NE(layoutButton, nullptr);
     EXPECT_TRUE(layoutButton->isVisible());
-    const char* shownList = GetParam().source == ApplicationPickerModel::store ? "storeResults" : "catalogList";
+    const char* shownList = GetParam().source == ApplicationPickerModel::store     ? "storeResults"
+                            : GetParam().source == ApplicationPickerModel::bundled ? "catalogList"
+                                                                                   : "installedList";
     const auto* list = window.rootObject()->findChild<QQuickItem*>(QLatin1String(shownList));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
@@ -86,7 +115,9 @@ TEST_P(ApplicationPickerViewTest, RendersEachSourceInEachLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, ApplicationPickerViewTest,
-                         ::testing::Values(Shown{"catalog-grid", ApplicationPickerModel::bundled, false},
+                         ::testing::Values(Shown{"installed-grid", ApplicationPickerModel::installed, false},
+                                           Shown{"installed-list", ApplicationPickerModel::installed, true},
+                                           Shown{"catalog-grid", ApplicationPickerModel::bundled, false},
                                            Shown{"catalog-list", ApplicationPickerModel::bundled, true},
                                            Shown{"store-grid", ApplicationPickerModel::store, false},
                                            Shown{"store-list", ApplicationPickerModel::store, true}),
@@ -103,7 +134,7 @@ TEST_F(ApplicationPickerViewBehaviourTest, LargeTextHidesTheLayoutButtonAndCance
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     AnsweringSearch search;
     int selections = 0;
-    ApplicationPickerModel model(catalog(), search, UserDefaults::standard(),
+    ApplicationPickerModel model({}, catalog(), search, UserDefaults::standard(),
                                  [&](const ApplicationCatalogEntry&) { ++selections; });
     ApplicationPickerWindow window(model);
     model.setAccessibilityTextSize(true);
@@ -123,7 +154,7 @@ TEST_F(ApplicationPickerViewBehaviourTest, BuildsOnlyTheResultsInView)
     for (int i = 0; i < 400; ++i)
         search.answer.append(entry(QStringLiteral("com.example.app%1").arg(i), QStringLiteral("应用 %1").arg(i),
                                    QStringLiteral("工具")));
-    ApplicationPickerModel model(catalog(), search, UserDefaults::standard(), {});
+    ApplicationPickerModel model({}, catalog(), search, UserDefaults::standard(), {});
     model.setSource(ApplicationPickerModel::store);
     model.setQuery(QStringLiteral("应用"));
     model.startSearch();
@@ -141,4 +172,43 @@ TEST_F(ApplicationPickerViewBehaviourTest, BuildsOnlyTheResultsInView)
     const int built = cells(window.contentItem());
     EXPECT_GT(built, 0);
     EXPECT_LT(built, 100);
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, DrawsInstalledIconsFromTheThemeAtTheirSize)
+{
+    writeIconTheme(environment);
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+    // Rendered from the SVG at each size: the halves meet without a blend.
+    for (const int side : {44, 88, 240}) {
+        SCOPED_TRACE(side);
+        const QImage drawn = InstalledApplicationEntries::draw(QString::fromLatin1(iconName), QSize(side, side));
+        ASSERT_EQ(drawn.size(), QSize(side, side));
+        EXPECT_EQ(drawn.pixel(side / 2 - 1, side / 2), red);
+        EXPECT_EQ(drawn.pixel(side / 2, side / 2), blue);
+    }
+    const auto png = InstalledApplicationEntries::importedPNG(QString::fromLatin1(iconName));
+    ASSERT_TRUE(png);
+    const QImage imported = QImage::fromData(*png, "PNG");
+    ASSERT_EQ(imported.size(), QSize(240, 240));
+    EXPECT_EQ(imported.pixel(119, 0), red);
+    EXPECT_EQ(imported.pixel(120, 239), blue);
+    EXPECT_TRUE(InstalledApplicationEntries::draw(QStringLiteral("no-such-icon-q16"), QSize(44, 44)).isNull());
+    EXPECT_FALSE(InstalledApplicationEntries::importedPNG(QStringLiteral("no-such-icon-q16")));
+
+    // The picker's first page shows the icon, crisp, in its cell.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    AnsweringSearch search;
+    ApplicationPickerModel model(installed(), catalog(), search, UserDefaults::standard(), {});
+    ApplicationPickerWindow window(model);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto sharpEdge = [&] {
+        const QImage picture = window.grabWindow();
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x + 1 < picture.width(); ++x)
+                if (picture.pixel(x, y) == red && picture.pixel(x + 1, y) == blue)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(sharpEdge));
 }

@@ -11,18 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <memory>
 
 namespace {
 
 constexpr int waitLimitMs = 10000;
-
-bool gioIsPresent()
-{
-    static const bool present = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL) != nullptr;
-    return present;
-}
 
 } // namespace
 
@@ -46,18 +39,16 @@ protected:
         writeEntry(environment->root() +
                        QStringLiteral("/XDG_DATA_HOME/applications/org.quillo.MissingProgram.desktop"),
                    QStringLiteral("\"%1/no-such-program\"").arg(environment->root()));
+        // Desktop-file IDs without a dot, opened as "desktop.<ID>".
+        for (const char* name : {"quillo-dotless", "quillo-both", "desktop.quillo-both"})
+            writeEntry(systemDataDir() + QStringLiteral("/applications/%1.desktop").arg(QLatin1String(name)),
+                       QStringLiteral("\"%1\" \"%2\"").arg(launcher, marker(name)));
     }
 
     static void TearDownTestSuite()
     {
         qputenv("XDG_DATA_DIRS", savedDataDirs);
         environment.reset();
-    }
-
-    void SetUp() override
-    {
-        if (!gioIsPresent())
-            GTEST_SKIP() << "libgio-2.0.so.0 is not installed: desktop entries cannot be launched";
     }
 
     static QString systemDataDir() { return environment->root() + QStringLiteral("/system-data"); }
@@ -93,6 +84,24 @@ TEST_F(ApplicationWorkspaceTest, LaunchesEntriesOfEveryApplicationDirectory)
         EXPECT_EQ(open(QString::fromUtf8(row.identifier)), ApplicationWorkspace::Result::accepted);
         EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker(row.marker)); }, waitLimitMs));
     }
+}
+
+TEST_F(ApplicationWorkspaceTest, OpensTheDesktopFormOfAnIDWithoutADot)
+{
+    struct Row {
+        const char* identifier;
+        const char* marker;
+    };
+    // "desktop.<ID>" is "<ID>.desktop" only when no entry has the whole name.
+    for (const Row& row :
+         {Row{"desktop.quillo-dotless", "quillo-dotless"}, Row{"desktop.quillo-both", "desktop.quillo-both"}}) {
+        SCOPED_TRACE(row.identifier);
+        EXPECT_EQ(open(QString::fromUtf8(row.identifier)), ApplicationWorkspace::Result::accepted);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker(row.marker)); }, waitLimitMs));
+    }
+    EXPECT_FALSE(QFileInfo::exists(marker("quillo-both")));
+    EXPECT_EQ(open(QStringLiteral("desktop.")), ApplicationWorkspace::Result::rejected);
+    EXPECT_EQ(open(QStringLiteral("desktop.org.quillo.Unknown")), ApplicationWorkspace::Result::rejected);
 }
 
 TEST_F(ApplicationWorkspaceTest, RejectsWhatIsNoLaunchableEntry)

@@ -15,7 +15,7 @@ QByteArray entry(const QByteArray& body)
 }
 
 // Desktop entries in the data home and in two data directories, as the
-// desktop's menus find them.
+// desktop's menus find them (GIO lists only entries whose program exists).
 class DesktopEntries : public ::testing::Test {
 protected:
     DesktopEntries() : m_savedDirs(qgetenv("XDG_DATA_DIRS"))
@@ -23,16 +23,18 @@ protected:
         qputenv("XDG_DATA_DIRS", QFile::encodeName(dir(1) + QStringLiteral(":") + dir(2)));
         const QString home = environment.root() + QStringLiteral("/XDG_DATA_HOME/applications/");
         writeFile(home + QStringLiteral("org.example.Editor.desktop"),
-                  entry("Name=Editor\nName[zh_CN]=编辑器\nName[zh_TW]=編輯器\nExec=editor %U\n"
+                  entry("Name=Editor\nName[zh_CN]=编辑器\nName[zh_TW]=編輯器\nExec=true %U\n"
                         "Actions=new-window;missing;\n"
-                        "[Desktop Action new-window]\nName=New Window\nName[zh]=新窗口\nExec=editor --new-window\n"));
-        writeFile(home + QStringLiteral("org.example.Masked.desktop"), entry("Name=Masked\nHidden=true\nExec=m\n"));
-        writeFile(dir(1) + QStringLiteral("/applications/org.example.Editor.desktop"), entry("Name=Older\nExec=old\n"));
-        writeFile(dir(1) + QStringLiteral("/applications/org.example.Masked.desktop"), entry("Name=Masked\nExec=m\n"));
+                        "[Desktop Action new-window]\nName=New Window\nName[zh]=新窗口\nExec=true --new-window\n"));
+        writeFile(home + QStringLiteral("org.example.Masked.desktop"), entry("Name=Masked\nHidden=true\nExec=true\n"));
+        writeFile(dir(1) + QStringLiteral("/applications/org.example.Editor.desktop"),
+                  entry("Name=Older\nExec=true\n"));
+        writeFile(dir(1) + QStringLiteral("/applications/org.example.Masked.desktop"),
+                  entry("Name=Masked\nExec=true\n"));
         writeFile(dir(1) + QStringLiteral("/applications/org.example.Helper.desktop"),
-                  entry("Name=Helper\nNoDisplay=true\nExec=helper\n"));
+                  entry("Name=Helper\nNoDisplay=true\nExec=true\n"));
         writeFile(dir(2) + QStringLiteral("/applications/kde/org.example.Viewer.desktop"),
-                  entry("Name=Viewer\nName[zh]=查看器\nExec=viewer\n"));
+                  entry("Name=Viewer\nName[zh]=查看器\nExec=true\n"));
         writeFile(dir(2) + QStringLiteral("/applications/org.example.Site.desktop"),
                   "[Desktop Entry]\nType=Link\nName=Site\nURL=https://example.org\n");
         writeFile(dir(2) + QStringLiteral("/applications/notes.txt"), "Name=Notes\n");
@@ -56,49 +58,7 @@ TEST_F(DesktopEntries, OfferTheVisibleApplicationsAndTheirActionsByName)
         {QStringLiteral("org.example.Editor"), QStringLiteral("编辑器")},
         {QStringLiteral("org.example.Editor:new-window"), QStringLiteral("编辑器 · 新窗口")},
     };
-    EXPECT_EQ(DesktopApplications::shortcuts(DesktopApplications::installed()), expected);
-}
-
-struct Command {
-    const char* name;
-    QByteArray file;
-    QString action;
-    std::optional<QStringList> arguments;
-};
-
-class DesktopCommand : public ::testing::TestWithParam<Command> {};
-
-TEST_P(DesktopCommand, RunsTheExecLineWithoutFileCodes)
-{
-    auto application = DesktopApplications::parse(entry(GetParam().file), QStringLiteral("org.example.App"));
-    ASSERT_TRUE(application);
-    application->path = QStringLiteral("/apps/org.example.App.desktop");
-    EXPECT_EQ(DesktopApplications::command(*application, GetParam().action), GetParam().arguments);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    WidgetHostConfiguration, DesktopCommand,
-    ::testing::Values(
-        Command{"plain", "Name=App\nExec=app --new %U\n", {}, QStringList{"app", "--new"}},
-        Command{"quoted",
-                "Name=应用\nExec=\"/opt/my app/run\" \"--say=\\\\\"hi\\\\\"\" --name=%c %k\n",
-                {},
-                QStringList{"/opt/my app/run", "--say=\"hi\"", "--name=应用", "/apps/org.example.App.desktop"}},
-        Command{"percent", "Name=App\nExec=app 100%% %f\n", {}, QStringList{"app", "100%"}},
-        Command{"icon", "Name=App\nIcon=app-icon\nExec=app %i\n", {}, QStringList{"app", "--icon", "app-icon"}},
-        Command{"escapedValue", "Name=App\nExec=app\\sone two\n", {}, QStringList{"app", "one", "two"}},
-        Command{"action", "Name=App\nExec=app\nActions=open;\n[Desktop Action open]\nName=Open\nExec=app --open\n",
-                QStringLiteral("open"), QStringList{"app", "--open"}},
-        Command{"unknownAction", "Name=App\nExec=app\n", QStringLiteral("open"), std::nullopt},
-        Command{"noExec", "Name=App\n", {}, std::nullopt}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-TEST(WidgetHostConfiguration, OnlyLaunchableApplicationEntriesCount)
-{
-    EXPECT_FALSE(DesktopApplications::parse("[Desktop Entry]\nType=Link\nName=Site\n", QStringLiteral("a")));
-    EXPECT_FALSE(DesktopApplications::parse(entry("Exec=app\n"), QStringLiteral("a")));
-    EXPECT_FALSE(DesktopApplications::parse("Type=Application\nName=App\n", QStringLiteral("a")));
-    EXPECT_TRUE(DesktopApplications::parse(entry("Name=App\nNoDisplay=true\n"), QStringLiteral("a"))->hidden);
+    EXPECT_EQ(DesktopApplications::shortcuts(InstalledApplications::all()), expected);
 }
 
 namespace {
@@ -132,7 +92,7 @@ TEST_F(DesktopEntries, TheSheetOffersThePluginsEntitiesAndTheDesktopsApplication
     const QList<ParameterChoice> choices = ConfigurationChoices::make(
         widget.configuration, {},
         [&](const QString& parameter) { return loaded.extension->suggestedEntities(widget.kind, parameter); },
-        DesktopApplications::shortcuts(DesktopApplications::installed()));
+        DesktopApplications::shortcuts(InstalledApplications::all()));
 
     ASSERT_EQ(choices.size(), 2);
     EXPECT_EQ(choices[0].parameter.name, QStringLiteral("folder"));

@@ -63,7 +63,7 @@ void ConfigurationSheet::load(WidgetKit::WidgetExtension& extension, const Widge
                     });
     QThreadPool::globalInstance()->start([this, &extension, intent = widget.configuration, kind = widget.kind,
                                           current = m_current, wantsShortcuts, relay = m_relay] {
-        const auto shortcuts = wantsShortcuts ? DesktopApplications::shortcuts(DesktopApplications::installed())
+        const auto shortcuts = wantsShortcuts ? DesktopApplications::shortcuts(InstalledApplications::all())
                                               : QList<WidgetKit::SystemShortcut>();
         const auto entities = [&](const QString& parameter) { return extension.suggestedEntities(kind, parameter); };
         auto choices = ConfigurationChoices::make(intent, current, entities, shortcuts);

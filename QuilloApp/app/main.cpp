@@ -7,8 +7,8 @@
 //       of the configure links, answers intent requests at
 //       $XDG_RUNTIME_DIR/quillo/app-intents and later starts at
 //       $XDG_RUNTIME_DIR/quillo/app, shows its window unless started with
-//       "--background" (how the host starts it for a background intent),
-//       then opens the URLs.
+//       "--background" (how the host starts it for a background intent, and
+//       how it takes only shortcut links), then opens the URLs.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM it runs offscreen.
 // QUILLO_APP_TRACE=1 prints "first-frame" when the window's first frame is
 // on screen and "configure-request <folder id> <slot index or ->" when a
@@ -23,9 +23,11 @@
 #include "LaunchURLBuilder.h"
 #include "LocalSocketServer.h"
 #include "QuilloApp.h"
+#include "ShortcutFolder.h"
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -55,7 +57,13 @@ int main(int argc, char** argv)
     application.setQuitOnLastWindowClosed(false);
 
     QStringList arguments = application.arguments().mid(1);
-    const bool background = arguments.removeAll(QStringLiteral("--background")) > 0;
+    const bool asked = arguments.removeAll(QStringLiteral("--background")) > 0;
+    // Shortcut links from elsewhere only run shortcuts: no window for them.
+    const bool onlyShortcuts =
+        !arguments.isEmpty() && std::all_of(arguments.begin(), arguments.end(), [](const QString& url) {
+            return ShortcutFolder::nameInURL(url).has_value();
+        });
+    const bool background = asked || onlyShortcuts;
     const AppInstanceChannel::Handover handover{!background, arguments};
     if (LocalSocketServer::someoneAnswers(AppInstanceChannel::socketPath()))
         return handOver(handover);

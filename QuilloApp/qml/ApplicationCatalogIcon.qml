@@ -1,6 +1,6 @@
 import QtQuick
 
-// The application's icon: its shipped or remote image, or the placeholder
+// The application's icon: its installed, shipped or remote image, or the placeholder
 // symbol while it loads, when it fails, or when there is none.
 Item {
     id: icon
@@ -19,7 +19,8 @@ Item {
             anchors.fill: parent
             source: icon.source
             fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+            // Installed icons come from the icon theme, read on this thread only.
+            asynchronous: !icon.source.startsWith("image://")
             sourceSize: Qt.size(44, 44)
             visible: status === Image.Ready
         }

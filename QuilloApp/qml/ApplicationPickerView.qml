@@ -159,6 +159,30 @@ Page {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
 
+                    // This machine's installed applications, by name.
+                    Item {
+                        EmptyStatePanel {
+                            anchors.fill: parent
+                            visible: view.picker.installedCells.length === 0
+                            symbol: "magnifyingglass"
+                            title: "没有匹配的本机应用"
+                        }
+                        ApplicationResultsList {
+                            id: installedList
+                            objectName: "installedList"
+                            anchors.fill: parent
+                            visible: view.picker.installedCells.length > 0
+                            sections: [{ title: "", entries: view.picker.installedCells }]
+                            grid: view.grid
+                            onMovementStarted: view.picker.isSearchFocused = false
+                            onChosen: entry => view.picker.chooseInstalled(entry.bundleIdentifier)
+                            Connections {
+                                target: view.picker
+                                function onQueryChanged() { installedList.positionViewAtBeginning() }
+                            }
+                        }
+                    }
+
                     // The shipped catalog, under its headings.
                     Item {
                         EmptyStatePanel {

@@ -12,7 +12,8 @@ AbstractButton {
 
     objectName: "resultCell"
     implicitHeight: grid ? Math.max(96, content.implicitHeight + 16) : Math.max(56, content.implicitHeight + 12)
-    Accessible.name: entry.name
+    readonly property bool installed: entry.installed === true
+    Accessible.name: installed ? entry.name + "，已安装" : entry.name
     onClicked: chosen()
 
     background: Rectangle {
@@ -53,6 +54,14 @@ AbstractButton {
                     id: fontMetrics
                     font.pixelSize: 13
                 }
+            }
+            Label {
+                objectName: "installedBadge"
+                visible: cell.installed
+                text: "已安装"
+                color: palette.placeholderText
+                font.pixelSize: 11
+                Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
             }
         }
     }

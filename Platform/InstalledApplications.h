@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The installed desktop applications as the desktop's menus list them:
+// $XDG_DATA_HOME/applications before each of $XDG_DATA_DIRS, the earlier
+// file winning for one desktop-file ID (even when it hides the entry), each
+// entry judged by GIO's GDesktopAppInfo (Hidden, TryExec, NoDisplay,
+// OnlyShowIn/NotShowIn against XDG_CURRENT_DESKTOP). The directories are
+// read afresh on every listing; GLib reads the XDG variables once per
+// process, so a test that needs other directories runs a process of its own.
+struct InstalledApplicationAction {
+    QString id;
+    QString name;
+    friend bool operator==(const InstalledApplicationAction&, const InstalledApplicationAction&) = default;
+};
+
+struct InstalledApplication {
+    QString desktopID; // "kde4-kate" for kde4/kate.desktop, without ".desktop"
+    QString name;      // Name[zh_CN], then Name[zh], then Name
+    QString genericName;
+    QString icon; // an icon theme name or an absolute file, or empty
+    QList<InstalledApplicationAction> actions;
+    friend bool operator==(const InstalledApplication&, const InstalledApplication&) = default;
+};
+
+namespace InstalledApplications {
+
+// The applications the menus show, sorted by name.
+[[nodiscard]] QList<InstalledApplication> all();
+
+// The desktop-file IDs an identifier may name, in the order they are
+// tried: "<identifier>", then for "desktop.<ID>" the "<ID>".
+[[nodiscard]] QStringList desktopIDs(const QString& identifier);
+
+// Whether GIO finds an entry of that ID, shown in the menus or not.
+[[nodiscard]] bool isInstalled(const QString& desktopID);
+// Launches the application, or one of its desktop actions, through GIO;
+// false when there is no such visible-or-hidden installed entry, no such
+// action, or it did not start.
+[[nodiscard]] bool launch(const QString& desktopID, const QString& actionID = QString());
+// Launches the application of one desktop file through GIO.
+[[nodiscard]] bool launchFile(const QString& path);
+
+} // namespace InstalledApplications
