@@ -11,10 +11,12 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSGRendererInterface>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -283,4 +285,62 @@ TEST_F(AppViewTest, ClosingTheWindowEndsTheApp)
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // only when it did not end
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(window().isVisible());
+}
+
+TEST(PhoneWindowSize, FitsTheScreensFreeArea)
+{
+    const struct {
+        QSize available;
+        QSize fitted;
+    } rows[] = {
+        {{1920, 1050}, {390, 844}}, // a large screen: the phone size
+        {{1366, 740}, {390, 692}},  // 1366 × 768 with a panel
+        {{1024, 768}, {390, 720}},  // 768 pixels, no panel
+        {{300, 400}, {320, 480}},   // never below the minimum
+        {{}, {390, 844}},           // no screen known
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.available.width() << "x" << row.available.height());
+        EXPECT_EQ(PhoneWindow::fittedSize(row.available), row.fitted);
+    }
+}
+
+TEST_F(AppViewTest, TheWindowHasAMinimumSizeAndFitsItsScreen)
+{
+    EXPECT_EQ(window().minimumSize(), PhoneWindow::minimumPhoneSize);
+    EXPECT_EQ(window().size(), PhoneWindow::fittedSize(window().screen()->availableGeometry().size()));
+}
+
+TEST_F(AppViewTest, TabsShowKeyboardFocusAndIconButtonsHaveToolTips)
+{
+    QQuickItem* homeTab = item("tab-0");
+    ASSERT_NE(homeTab, nullptr);
+    QQuickItem* frame = findItem(homeTab, QStringLiteral("tabFocusFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    // Tab moves the focus onto the tab buttons eventually.
+    for (int i = 0; i < 30 && !(window().activeFocusItem() && window().activeFocusItem()->objectName().startsWith(
+                                                                  QStringLiteral("tab-")));
+         ++i)
+        QTest::keyClick(&window(), Qt::Key_Tab);
+    QQuickItem* focused = window().activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_TRUE(focused->objectName().startsWith(QStringLiteral("tab-")));
+    EXPECT_TRUE(findItem(focused, QStringLiteral("tabFocusFrame"))->isVisible());
+
+    QQuickItem* newFolder = item("newFolderToolButton");
+    ASSERT_NE(newFolder, nullptr);
+    // A tool tip is a popup showing the button's name.
+    const std::function<bool(QQuickItem*, bool)> tipShown = [&](QQuickItem* under, bool inPopup) {
+        if (!under->isVisible())
+            return false;
+        inPopup = inPopup || under->inherits("QQuickPopupItem");
+        if (inPopup && under->property("text").toString() == QStringLiteral("新建文件夹"))
+            return true;
+        const QList<QQuickItem*> children = under->childItems();
+        return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return tipShown(child, inPopup); });
+    };
+    EXPECT_FALSE(tipShown(window().contentItem(), false));
+    QTest::mouseMove(&window(), newFolder->mapToScene(newFolder->boundingRect().center()).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tipShown(window().contentItem(), false); }, 3000));
 }

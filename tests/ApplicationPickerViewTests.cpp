@@ -1,4 +1,6 @@
+#include "ApplicationCatalog.h"
 #include "ApplicationPickerWindow.h"
+#include "QuickItems.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
 
@@ -141,4 +143,187 @@ TEST_F(ApplicationPickerViewBehaviourTest, BuildsOnlyTheResultsInView)
     const int built = cells(window.contentItem());
     EXPECT_GT(built, 0);
     EXPECT_LT(built, 100);
+}
+
+namespace {
+
+// A picker window with its model, counting the choices it reports.
+struct Picker {
+    explicit Picker(QList<ApplicationCatalogEntry> entries, QList<ApplicationCatalogEntry> storeAnswer = {})
+        : model(std::move(entries), search, UserDefaults::standard(),
+                [this](const ApplicationCatalogEntry&) { ++selections; }),
+          window(model)
+    {
+        search.answer = std::move(storeAnswer);
+        URLOpener::setSharedForTesting(&opener);
+    }
+    ~Picker() { URLOpener::setSharedForTesting(nullptr); }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && window.rootObject();
+    }
+    [[nodiscard]] QQuickItem* item(const QString& name) const { return findItem(window.contentItem(), name); }
+    [[nodiscard]] QPoint centreOf(const QQuickItem* target) const
+    {
+        return target->mapToScene(target->boundingRect().center()).toPoint();
+    }
+
+    AnsweringSearch search;
+    FakeURLOpener opener;
+    int selections = 0;
+    ApplicationPickerModel model;
+    ApplicationPickerWindow window;
+};
+
+ApplicationCatalogEntry withStorePage(ApplicationCatalogEntry entry)
+{
+    entry.storeURL = QUrl(QStringLiteral("https://apps.example.com/app/id1"));
+    return entry;
+}
+
+} // namespace
+
+TEST_F(ApplicationPickerViewBehaviourTest, ARightClickOrLongPressNeverChooses)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const struct {
+        const char* name;
+        bool storePage;
+        bool longPress;
+    } rows[] = {{"right click, store page", true, false},
+                {"right click, no store page", false, false},
+                {"long press, store page", true, true},
+                {"long press, no store page", false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ApplicationCatalogEntry first = catalog().first();
+        if (row.storePage)
+            first = withStorePage(first);
+        Picker picker({first});
+        ASSERT_TRUE(picker.show());
+        QQuickItem* cell = picker.item(QStringLiteral("resultCell"));
+        ASSERT_NE(cell, nullptr);
+        const QPoint at = picker.centreOf(cell);
+        if (row.longPress) {
+            QTest::mousePress(&picker.window, Qt::LeftButton, {}, at);
+            QTest::qWait(1200);
+            QTest::mouseRelease(&picker.window, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(&picker.window, Qt::RightButton, {}, at);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(picker.selections, 0);
+        EXPECT_TRUE(picker.window.isVisible());
+        QQuickItem* storeItem = picker.item(QStringLiteral("storePageItem"));
+        const bool menuShown = storeItem && storeItem->isVisible();
+        EXPECT_EQ(menuShown, row.storePage);
+        if (!menuShown)
+            continue;
+        QTest::qWait(300); // the menu's opening transition
+        QTest::mouseClick(&picker.window, Qt::LeftButton, {}, picker.centreOf(storeItem));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.opener.requested.isEmpty(); }));
+        EXPECT_EQ(picker.opener.requested, QList<QUrl>{QUrl(QStringLiteral("https://apps.example.com/app/id1"))});
+        EXPECT_EQ(picker.selections, 0);
+    }
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, GridNamesTakeTwoLinesAndEndWithAnEllipsis)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    ApplicationCatalogEntry longName = catalog().first();
+    longName.name = QStringLiteral("一个名字非常非常非常非常非常非常长的应用程序");
+    Picker picker({longName});
+    ASSERT_TRUE(picker.show());
+    QQuickItem* name = picker.item(QStringLiteral("resultName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(name->property("truncated").toBool());
+    const QQuickItem* cell = picker.item(QStringLiteral("resultCell"));
+    EXPECT_LE(name->mapRectToItem(cell, name->boundingRect()).bottom(), cell->height());
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, IconsHaveRoundedCorners)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The shipped catalog: its icons are pictures that fill their square.
+    Picker picker(ApplicationCatalog::bundled());
+    ASSERT_TRUE(picker.show());
+    QQuickItem* icon = picker.item(QStringLiteral("catalogIcon"));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->property("ready").toBool(); }));
+    const QImage picture = picker.window.grabWindow();
+    const double ratio = picker.window.devicePixelRatio();
+    const QRectF square = icon->mapRectToScene(icon->boundingRect());
+    const QColor behind = icon->property("behind").value<QColor>();
+    const auto pixel = [&](QPointF at) { return picture.pixelColor((at * ratio).toPoint()); };
+    // Corners of radius 10: the corner pixel shows what is behind, the
+    // middle of each edge the picture.
+    for (const QPointF corner : {square.topLeft() + QPointF(0.5, 0.5), square.topRight() + QPointF(-1.5, 0.5),
+                                 square.bottomLeft() + QPointF(0.5, -1.5), square.bottomRight() - QPointF(1.5, 1.5)})
+        EXPECT_EQ(pixel(corner), behind) << corner.x() << ", " << corner.y();
+    EXPECT_NE(pixel(QPointF(square.center().x(), square.top() + 1)), behind);
+    EXPECT_NE(pixel(QPointF(square.left() + 1, square.center().y())), behind);
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, KeepsItsMarginsWhenTheQueryChanges)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Picker picker(catalog());
+    ASSERT_TRUE(picker.show());
+    QQuickItem* selector = picker.item(QStringLiteral("sourceSelector"));
+    QQuickItem* list = picker.item(QStringLiteral("catalogList"));
+    ASSERT_NE(selector, nullptr);
+    ASSERT_NE(list, nullptr);
+    const auto margins = [&] {
+        const QRectF shown = selector->mapRectToScene(selector->boundingRect());
+        // The selector's buttons fill it, 8 points below the bar.
+        QQuickItem* button = findItem(selector, QStringLiteral("sourceButton"));
+        const QRectF pressed = button->mapRectToScene(button->boundingRect());
+        return std::make_tuple(shown.top(), pressed.top(), pressed.bottom() <= shown.bottom(),
+                               list->property("contentY").toDouble());
+    };
+    const auto before = margins();
+    EXPECT_EQ(std::get<0>(before), std::get<1>(before));
+    EXPECT_TRUE(std::get<2>(before));
+    EXPECT_EQ(std::get<3>(before), -16);
+    picker.model.setQuery(QStringLiteral("q"));
+    picker.model.setQuery(QString());
+    QTest::qWait(20);
+    EXPECT_EQ(margins(), before);
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, EscapeCancels)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Picker picker(catalog());
+    ASSERT_TRUE(picker.show());
+    QTest::keyClick(&picker.window, Qt::Key_Escape);
+    EXPECT_FALSE(picker.window.isVisible());
+    EXPECT_EQ(picker.selections, 0);
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, NamesAndCategoriesAreNeverReadAsMarkup)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const QString markup = QStringLiteral("<b>x</b><img src='file:///etc/hostname'>");
+    ApplicationCatalogEntry entry = catalog().first();
+    entry.name = markup;
+    entry.category = QStringLiteral("社交通讯");
+    ApplicationCatalogEntry store = withStorePage(catalog().at(1));
+    store.name = markup;
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list);
+        Picker picker({entry}, {store});
+        if (list)
+            picker.model.toggleLayout();
+        ASSERT_TRUE(picker.show());
+        EXPECT_EQ(textsReadAsMarkup(picker.window.contentItem(), QStringLiteral("<b>")), QStringList());
+        picker.model.setSource(ApplicationPickerModel::store);
+        picker.model.setQuery(QStringLiteral("x"));
+        picker.model.startSearch();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker.item(QStringLiteral("storeResults"))->isVisible(); }));
+        EXPECT_EQ(textsReadAsMarkup(picker.window.contentItem(), QStringLiteral("<b>")), QStringList());
+    }
 }

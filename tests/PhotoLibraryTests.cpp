@@ -1,5 +1,6 @@
 #include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
+#include "PhotoThumbnailProvider.h"
 #include "QmlSymbols.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -379,6 +380,7 @@ public:
         QObject::connect(view.engine(), &QQmlEngine::warnings,
                          [this](const QList<QQmlError>& more) { warnings += more; });
         view.engine()->rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(&view));
+        PhotoThumbnailProvider::install(*view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(390, 640);
         view.setInitialProperties({{QStringLiteral("picker"), QVariant::fromValue(&model)}});
@@ -586,5 +588,46 @@ TEST_F(PhotoPickerSheetTest, ShowsProgressWhileListing)
     ASSERT_TRUE(listed(model));
     EXPECT_FALSE(sheet.item("photoLoading")->isVisible());
     EXPECT_TRUE(sheet.item("photoEmptyNote")->isVisible());
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.problems().toStdString();
+}
+
+TEST_F(PhotoPickerSheetTest, ThumbnailsOfOneBitAndCameraSizePicturesKeepTheirColours)
+{
+    const QColor orange(255, 165, 0);
+    QImage oneBit(240, 240, QImage::Format_Mono);
+    oneBit.setColorTable({orange.rgb(), qRgb(0, 0, 0)});
+    oneBit.fill(0);
+    const QString oneBitPath = picturesFolder() + QStringLiteral("/orange.png");
+    ASSERT_TRUE(oneBit.save(oneBitPath));
+    setModified(oneBitPath, epoch);
+    addPicture(QStringLiteral("camera.png"), 0, Qt::darkCyan, {8064, 6048});
+    setModified(picturesFolder() + QStringLiteral("/camera.png"), epoch.addSecs(-1));
+
+    PhotoPickerModel model(library);
+    ASSERT_TRUE(listed(model));
+    SheetView sheet(model);
+    ASSERT_NE(sheet.view.rootObject(), nullptr) << sheet.problems().toStdString();
+    sheet.view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto thumbnails = sheet.visibleItems("photoThumbnail");
+            return thumbnails.size() == 5 &&
+                   std::all_of(thumbnails.begin(), thumbnails.end(), [](QQuickItem* image) {
+                       return image->property("status").toInt() != 2; // not Image.Loading
+                   });
+        },
+        20000));
+    const QImage picture = sheet.view.grabWindow();
+    const struct {
+        int row;
+        QColor colour;
+    } rows[] = {{0, orange}, {1, QColor(Qt::darkCyan)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        const QRectF cell = sheet.cell(row.row)->mapRectToScene(sheet.cell(row.row)->boundingRect());
+        for (const QPointF at : {cell.center(), cell.topLeft() + QPointF(5, 5), cell.bottomRight() - QPointF(9, 9)})
+            EXPECT_EQ(picture.pixelColor((at * sheet.view.devicePixelRatio()).toPoint()), row.colour);
+    }
     EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.problems().toStdString();
 }

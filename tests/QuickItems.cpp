@@ -13,3 +13,17 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
             return found;
     return nullptr;
 }
+
+QStringList textsReadAsMarkup(QQuickItem* root, const QString& marker)
+{
+    QStringList found;
+    if (!root || !root->isVisible())
+        return found;
+    // Text, Label and the texts inside controls; 0 is Text.PlainText.
+    if (root->inherits("QQuickText") && root->property("text").toString().contains(marker) &&
+        root->property("textFormat").toInt() != 0)
+        found.append(root->property("text").toString());
+    for (QQuickItem* child : root->childItems())
+        found += textsReadAsMarkup(child, marker);
+    return found;
+}

@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +11,16 @@
 // depends on the machine or a display.
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen that holds the phone-sized windows whole (the default one is
+    // 800 × 600); programs the tests start inherit it.
+    QTemporaryDir screens;
+    const QString configuration = screens.filePath(QStringLiteral("screens.json"));
+    QFile file(configuration);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1280, "height": 1024, )"
+                   R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + configuration.toLocal8Bit());
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale::c());
     QGuiApplication app(argc, argv);

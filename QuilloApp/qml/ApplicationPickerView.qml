@@ -12,6 +12,12 @@ Page {
     readonly property bool grid: picker.effectiveLayout === "grid"
     background: Rectangle { color: palette.window }
 
+    // As on every sheet, Escape is "取消".
+    Shortcut {
+        sequence: "Escape"
+        onActivated: view.picker.cancel()
+    }
+
     Connections {
         target: view.picker
         function onShowsManualEntryChanged() {
@@ -79,6 +85,7 @@ Page {
                             model: view.picker.sourceLabels
                             TabButton {
                                 required property string modelData
+                                objectName: "sourceButton"
                                 text: modelData
                                 height: 44
                             }
@@ -130,6 +137,9 @@ Page {
                                     objectName: "clearSearchButton"
                                     visible: view.picker.query.length > 0
                                     Accessible.name: "清除搜索"
+                                    ToolTip.visible: hovered || visualFocus
+                                    ToolTip.delay: 500
+                                    ToolTip.text: "清除搜索"
                                     implicitWidth: 44
                                     implicitHeight: 44
                                     contentItem: Symbol {
@@ -144,6 +154,9 @@ Page {
                             objectName: "layoutButton"
                             visible: !view.picker.accessibilityTextSize
                             Accessible.name: view.picker.layoutButtonLabel
+                            ToolTip.visible: hovered || visualFocus
+                            ToolTip.delay: 500
+                            ToolTip.text: view.picker.layoutButtonLabel
                             implicitWidth: 44
                             implicitHeight: 44
                             contentItem: Symbol { name: view.picker.layoutButtonSymbol }
@@ -180,7 +193,7 @@ Page {
                             // Every change of the query shows the list from its top.
                             Connections {
                                 target: view.picker
-                                function onQueryChanged() { catalogList.positionViewAtBeginning() }
+                                function onQueryChanged() { catalogList.showFromTop() }
                             }
                         }
                     }
@@ -265,7 +278,7 @@ Page {
                                 // Every new search shows its results from the top.
                                 Connections {
                                     target: view.picker
-                                    function onSearchStateChanged() { storeList.positionViewAtBeginning() }
+                                    function onSearchStateChanged() { storeList.showFromTop() }
                                 }
                             }
                         }

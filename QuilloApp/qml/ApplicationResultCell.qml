@@ -15,9 +15,10 @@ AbstractButton {
     Accessible.name: entry.name
     onClicked: chosen()
 
+    readonly property color backgroundColor: cell.down ? palette.mid : palette.alternateBase
     background: Rectangle {
         radius: 12
-        color: cell.down ? palette.mid : palette.alternateBase
+        color: cell.backgroundColor
     }
 
     contentItem: Item {
@@ -35,10 +36,13 @@ AbstractButton {
             columnSpacing: 12
             ApplicationCatalogIcon {
                 source: cell.entry.iconSource
+                behind: cell.backgroundColor
                 Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
             }
             Text {
+                objectName: "resultName"
                 text: cell.entry.name
+                textFormat: Text.PlainText
                 color: palette.windowText
                 font.pixelSize: cell.grid ? 13 : 17
                 wrapMode: Text.Wrap
@@ -65,6 +69,7 @@ AbstractButton {
     Menu {
         id: menu
         MenuItem {
+            objectName: "storePageItem"
             text: "在 App Store 查看"
             onTriggered: cell.showStorePage(cell.entry.storeURL)
         }

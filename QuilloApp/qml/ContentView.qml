@@ -81,13 +81,22 @@ Page {
                     }
                     Label {
                         text: tab.modelData.title
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         color: tab.tint
                         anchors.horizontalCenter: parent.horizontalCenter
                         Accessible.ignored: true
                     }
                 }
-                background: Item {}
+                // The keyboard's place among the tabs.
+                background: Rectangle {
+                    objectName: "tabFocusFrame"
+                    visible: tab.visualFocus
+                    color: "transparent"
+                    radius: 8
+                    border.width: 2
+                    border.color: palette.highlight
+                }
             }
         }
     }

@@ -25,6 +25,9 @@ Page {
             // Shown as the symbol alone, as a toolbar shows it.
             text: "新建文件夹"
             Accessible.name: text
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
+            ToolTip.text: text
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             contentItem: Symbol {
@@ -96,6 +99,7 @@ Page {
                             spacing: 6
                             Layout.fillWidth: true
                             Symbol {
+                                objectName: "sharedSpaceWarningSymbol"
                                 name: "exclamationmark.triangle.fill"
                                 pointSize: 15
                                 font.weight: Font.DemiBold
@@ -110,6 +114,7 @@ Page {
                             }
                         }
                         Label {
+                            objectName: "sharedSpaceWarningText"
                             text: "图标和配置可保存在本 App，但当前签名未授予共享空间。请用 AltStore / SideStore 保留小组件扩展重新安装，或使用包含 App Groups 的开发者签名。"
                             font.pixelSize: 13
                             color: palette.placeholderText
@@ -164,6 +169,7 @@ Page {
                             }
                             Label {
                                 text: emptyStateButton.text
+                                textFormat: Text.PlainText
                                 font: emptyStateButton.font
                                 color: palette.highlightedText
                             }
