@@ -1,6 +1,7 @@
 #include "IconImageStore.h"
 #include "PictureReader.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -431,38 +432,6 @@ QByteArray plain(QSize size, const QColor& colour, const char* format)
     return bytes;
 }
 
-// What `convert -size 240x240 xc:orange x.png` writes: a one-bit PNG with a
-// palette of the colour and black.
-QByteArray oneBitPalette(QSize size, const QColor& colour)
-{
-    QImage image(size, QImage::Format_Mono);
-    image.setColorTable({colour.rgb(), qRgb(0, 0, 0)});
-    image.fill(0);
-    return encoded(image, "png");
-}
-
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-void appendChunk(QByteArray& png, const QByteArray& type, const QByteArray& data)
-{
-    const auto appendWord = [&png](quint32 word) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png += char((word >> shift) & 0xFF);
-    };
-    appendWord(quint32(data.size()));
-    png += type + data;
-    appendWord(crc32(type + data));
-}
-
 // A PNG whose header says `size` (RGBA, 8 bits), followed by a megabyte of
 // picture data that is never worth reading.
 QByteArray pngHeaderOf(QSize size)
@@ -473,9 +442,9 @@ QByteArray pngHeaderOf(QSize size)
         for (int shift = 24; shift >= 0; shift -= 8)
             header += char((side >> shift) & 0xFF);
     header += QByteArray("\x08\x06\x00\x00\x00", 5);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", QByteArray(1 << 20, '\x55'));
-    appendChunk(png, "IEND", {});
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", QByteArray(1 << 20, '\x55'));
+    appendPngChunk(png, "IEND", {});
     return png;
 }
 
@@ -545,7 +514,7 @@ TEST_F(IconImageStoreTest, OneBitPalettePicturesKeepTheirColour)
     const QColor orange(255, 165, 0);
     for (const QSize size : {QSize(240, 240), QSize(480, 480), QSize(100, 100), QSize(977, 601)}) {
         SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
-        const QByteArray png = oneBitPalette(size, orange);
+        const QByteArray png = oneBitPalettePng(size, orange);
         QBuffer buffer;
         buffer.setData(png);
         buffer.open(QIODevice::ReadOnly);

@@ -4,6 +4,7 @@
 #include "QmlSymbols.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -594,11 +595,12 @@ TEST_F(PhotoPickerSheetTest, ShowsProgressWhileListing)
 TEST_F(PhotoPickerSheetTest, ThumbnailsOfOneBitAndCameraSizePicturesKeepTheirColours)
 {
     const QColor orange(255, 165, 0);
-    QImage oneBit(240, 240, QImage::Format_Mono);
-    oneBit.setColorTable({orange.rgb(), qRgb(0, 0, 0)});
-    oneBit.fill(0);
     const QString oneBitPath = picturesFolder() + QStringLiteral("/orange.png");
-    ASSERT_TRUE(oneBit.save(oneBitPath));
+    {
+        QFile file(oneBitPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oneBitPalettePng({240, 240}, orange));
+    }
     setModified(oneBitPath, epoch);
     addPicture(QStringLiteral("camera.png"), 0, Qt::darkCyan, {8064, 6048});
     setModified(picturesFolder() + QStringLiteral("/camera.png"), epoch.addSecs(-1));

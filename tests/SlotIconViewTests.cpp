@@ -2,6 +2,7 @@
 #include "SlotIconImage.h"
 #include "SlotIconView.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -393,10 +394,7 @@ TEST_F(SlotIconViewTest, OneBitPaletteIconsKeepTheirColourAtEverySize)
 {
     // What `convert -size 240x240 xc:orange x.png` writes.
     const QColor orange(255, 165, 0);
-    QImage oneBit(240, 240, QImage::Format_Mono);
-    oneBit.setColorTable({orange.rgb(), qRgb(0, 0, 0)});
-    oneBit.fill(0);
-    writeIcon(QStringLiteral("orange.png"), oneBit);
+    writeIcon(QStringLiteral("orange.png"), oneBitPalettePng({240, 240}, orange));
     for (const int limit : {240, 126, 42, 17}) {
         SCOPED_TRACE(limit);
         const std::optional<QImage> image = loadSlotIconImage(QStringLiteral("orange.png"), limit);

@@ -87,7 +87,9 @@ Page {
                                 required property string modelData
                                 objectName: "sourceButton"
                                 text: modelData
-                                height: 44
+                                // The bar takes its buttons' height; a fixed
+                                // height would overflow it into its margin.
+                                implicitHeight: 44
                             }
                         }
                     }

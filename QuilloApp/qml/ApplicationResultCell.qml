@@ -49,21 +49,24 @@ AbstractButton {
                 elide: Text.ElideRight
                 maximumLineCount: cell.grid ? 2 : 1
                 // Two lines are always reserved in the grid, so rows line up.
-                Layout.preferredHeight: cell.grid ? 2 * fontMetrics.height : implicitHeight
+                Layout.preferredHeight: cell.grid ? Math.ceil(2 * fontMetrics.lineSpacing) + 1 : implicitHeight
                 horizontalAlignment: cell.grid ? Text.AlignHCenter : Text.AlignLeft
                 verticalAlignment: cell.grid ? Text.AlignTop : Text.AlignVCenter
                 Layout.fillWidth: true
                 FontMetrics {
                     id: fontMetrics
-                    font.pixelSize: 13
+                    font: parent.font
                 }
             }
         }
     }
 
-    TapHandler {
+    // Takes the right button before the button does: a right click opens the
+    // menu, or does nothing, and never chooses.
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onTapped: if (cell.entry.storeURL.length > 0) menu.popup()
+        onClicked: if (cell.entry.storeURL.length > 0) menu.popup()
     }
     onPressAndHold: if (cell.entry.storeURL.length > 0) menu.popup()
     Menu {

@@ -10,6 +10,8 @@ Page {
     required property var help
 
     background: Rectangle { color: palette.window }
+    // The page takes the keyboard to scroll.
+    focus: true
 
     header: ToolBar {
         implicitHeight: 44
