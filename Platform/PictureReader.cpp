@@ -20,9 +20,14 @@ void allowCameraPictures()
     Q_UNUSED(allowed)
 }
 
+bool hasPalette(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
+}
+
 QImage fullColour(QImage image)
 {
-    if (image.depth() > 8)
+    if (!hasPalette(image.format()))
         return image;
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);
@@ -56,8 +61,9 @@ QImage PictureReader::read(QIODevice& device, const std::function<QSize(QSize st
     if (stored.isValid() && !acceptsSize(stored))
         return {};
     // The codec shrinks as it decodes where it can (JPEG): the photo is
-    // never decoded whole.
-    const bool codecScales = reader.supportsOption(QImageIOHandler::ScaledSize);
+    // never decoded whole. A palette picture is scaled only in full colour:
+    // the PNG codec scales it with its palette lost (white, or noise).
+    const bool codecScales = reader.supportsOption(QImageIOHandler::ScaledSize) && !hasPalette(reader.imageFormat());
     if (stored.isValid() && codecScales) {
         const QSize wanted = target(stored);
         if (wanted.width() < stored.width() || wanted.height() < stored.height())
