@@ -37,6 +37,11 @@ public:
     // The folder the picker shows.
     [[nodiscard]] virtual QString folder() const;
 
+    // Whether `path` names a file in folder() or one of its subfolders, as
+    // the listing finds them: the folders on the way are not links that lead
+    // out of it. Names from outside (an image id) are checked with this.
+    [[nodiscard]] bool holds(const QString& path) const;
+
     // The picture files under folder() and its subfolders, by the suffixes of
     // the image formats Qt reads, newest first, at most `limit` of them.
     // Blocking file-system work: call it off the main thread.

@@ -1,5 +1,6 @@
 #include "PhotoThumbnailProvider.h"
 
+#include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
 #include "PictureReader.h"
 
@@ -13,8 +14,10 @@ PhotoThumbnailProvider::PhotoThumbnailProvider()
 
 QImage PhotoThumbnailProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
 {
-    QFile file(PhotoPickerModel::pathOfThumbnail(id));
-    if (!file.open(QIODevice::ReadOnly))
+    // The id comes from the QML side: only the library's pictures are read.
+    const QString path = PhotoPickerModel::pathOfThumbnail(id);
+    QFile file(path);
+    if (!PhotoLibrary::shared().holds(path) || !file.open(QIODevice::ReadOnly))
         return {};
     // Covers the requested size, as the cell crops it to fill.
     const QImage image = PictureReader::read(

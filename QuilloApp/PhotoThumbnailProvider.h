@@ -3,7 +3,8 @@
 #include <QQuickImageProvider>
 
 // The photo picker's thumbnails, decoded off the main thread the way icons
-// are: camera-size pictures shrink, palette pictures keep their colours.
+// are: camera-size pictures shrink, palette pictures keep their colours. An
+// id that names no picture of the photo library gives no image.
 class PhotoThumbnailProvider : public QQuickImageProvider {
 public:
     PhotoThumbnailProvider();

@@ -160,6 +160,39 @@ TEST_F(PhotoLibraryTest, ListsPictureFilesNewestFirst)
     EXPECT_EQ(PhotoLibrary().pictures(100), expected);
 }
 
+TEST_F(PhotoLibraryTest, ThumbnailsAreReadOnlyFromThePicturesFolder)
+{
+    const QString inside = addPicture(QStringLiteral("2024/inside.png"), 0, Qt::red);
+    const QString outside = environment.root() + QStringLiteral("/Elsewhere/outside.png");
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    ASSERT_TRUE(QImage(inside).save(outside));
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).absolutePath(), picturesFolder() + QStringLiteral("/linked")));
+    const struct {
+        const char* name;
+        QString path;
+        bool read;
+    } rows[] = {
+        {"a picture of the folder", inside, true},
+        {"the same, by a way through its own folder", picturesFolder() + QStringLiteral("/2024/../2024/inside.png"), true},
+        {"a picture outside", outside, false},
+        {"out of the folder by ..", picturesFolder() + QStringLiteral("/../Elsewhere/outside.png"), false},
+        {"out of the folder by a linked folder", picturesFolder() + QStringLiteral("/linked/outside.png"), false},
+        {"a relative path", QStringLiteral("Elsewhere/outside.png"), false},
+        {"the folder itself", picturesFolder(), false},
+        {"a missing file", picturesFolder() + QStringLiteral("/2024/gone.png"), false},
+    };
+    PhotoThumbnailProvider provider;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PhotoLibrary().holds(row.path), row.read);
+        const QString id = PhotoPickerModel::thumbnailURL(row.path).path().mid(1);
+        QSize size;
+        EXPECT_EQ(!provider.requestImage(id, &size, {32, 32}).isNull(), row.read);
+    }
+    QSize size;
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("not base64!"), &size, {32, 32}).isNull());
+}
+
 TEST_F(PhotoLibraryTest, KeepsOnlyTheNewestUpToTheLimit)
 {
     QStringList newestFirst;
