@@ -9,6 +9,8 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 class AnsweringSearch : public ApplicationSearching {
@@ -248,23 +250,39 @@ TEST_F(ApplicationPickerViewBehaviourTest, IconsHaveRoundedCorners)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // The shipped catalog: its icons are pictures that fill their square.
-    Picker picker(ApplicationCatalog::bundled());
-    ASSERT_TRUE(picker.show());
-    QQuickItem* icon = picker.item(QStringLiteral("catalogIcon"));
-    ASSERT_NE(icon, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return icon->property("ready").toBool(); }));
-    const QImage picture = picker.window.grabWindow();
-    const double ratio = picker.window.devicePixelRatio();
-    const QRectF square = icon->mapRectToScene(icon->boundingRect());
-    const QColor behind = icon->property("behind").value<QColor>();
-    const auto pixel = [&](QPointF at) { return picture.pixelColor((at * ratio).toPoint()); };
-    // Corners of radius 10: the corner pixel shows what is behind, the
-    // middle of each edge the picture.
-    for (const QPointF corner : {square.topLeft() + QPointF(0.5, 0.5), square.topRight() + QPointF(-1.5, 0.5),
-                                 square.bottomLeft() + QPointF(0.5, -1.5), square.bottomRight() - QPointF(1.5, 1.5)})
-        EXPECT_EQ(pixel(corner), behind) << corner.x() << ", " << corner.y();
-    EXPECT_NE(pixel(QPointF(square.center().x(), square.top() + 1)), behind);
-    EXPECT_NE(pixel(QPointF(square.left() + 1, square.center().y())), behind);
+    const ShippedBundle shipped;
+    const QList<ApplicationCatalogEntry> entries = ApplicationCatalog::load(shipped.bundle()).mid(0, 3);
+    ASSERT_EQ(entries.size(), 3);
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list ? "list" : "grid");
+        Picker picker(entries);
+        if (list)
+            picker.model.toggleLayout();
+        ASSERT_TRUE(picker.show());
+        QQuickItem* icon = picker.item(QStringLiteral("catalogIcon"));
+        ASSERT_NE(icon, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return icon->property("ready").toBool(); }));
+        const QImage picture = picker.window.grabWindow();
+        const double ratio = picker.window.devicePixelRatio();
+        const QRectF square = icon->mapRectToScene(icon->boundingRect());
+        const QColor behind = icon->property("behind").value<QColor>();
+        const auto pixel = [&](QPointF at) {
+            return picture.pixelColor(int(std::floor(at.x() * ratio)), int(std::floor(at.y() * ratio)));
+        };
+        // Radius 10: the pixel 1.5 points in from a corner along its diagonal
+        // lies outside the arc (12 from its centre), the one 4.5 in inside (7.8).
+        const QPointF corners[] = {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()};
+        for (const QPointF corner : corners) {
+            const QPointF inwards((corner.x() < square.center().x() ? 1 : -1), (corner.y() < square.center().y() ? 1 : -1));
+            SCOPED_TRACE(testing::Message() << corner.x() << ", " << corner.y());
+            EXPECT_EQ(pixel(corner + inwards * 0.5), behind);
+            EXPECT_EQ(pixel(corner + inwards * 1.5), behind);
+            EXPECT_NE(pixel(corner + inwards * 4.5), behind);
+        }
+        EXPECT_NE(pixel(QPointF(square.center().x(), square.top() + 0.5)), behind);
+        EXPECT_NE(pixel(QPointF(square.left() + 0.5, square.center().y())), behind);
+        EXPECT_NE(pixel(QPointF(square.right() - 0.5, square.center().y())), behind);
+    }
 }
 
 TEST_F(ApplicationPickerViewBehaviourTest, KeepsItsMarginsWhenTheQueryChanges)

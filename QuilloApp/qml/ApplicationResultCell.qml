@@ -40,6 +40,7 @@ AbstractButton {
                 Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
             }
             Text {
+                id: name
                 objectName: "resultName"
                 text: cell.entry.name
                 textFormat: Text.PlainText
@@ -55,7 +56,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 FontMetrics {
                     id: fontMetrics
-                    font: parent.font
+                    font: name.font
                 }
             }
         }
