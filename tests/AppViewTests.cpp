@@ -344,3 +344,33 @@ TEST_F(AppViewTest, TabsShowKeyboardFocusAndIconButtonsHaveToolTips)
     QTest::mouseMove(&window(), newFolder->mapToScene(newFolder->boundingRect().center()).toPoint());
     EXPECT_TRUE(QTest::qWaitFor([&] { return tipShown(window().contentItem(), false); }, 3000));
 }
+
+// In the app's window the home screen is laid out at other widths before it
+// settles; a wrapping title in a row once kept a narrower width's height.
+TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAboveTheParagraph)
+{
+    app.reset();
+    environment.writeGroups({});
+    app = std::make_unique<QuilloApp>();
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* warning = item("sharedSpaceWarning");
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(warning->isVisible());
+    // The boxes the layout gave the items, not the extent of their text.
+    const auto box = [](const QQuickItem* shown) {
+        return shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+    };
+    const QQuickItem* titleItem = visibleText(QStringLiteral("桌面暂时读不到文件夹"));
+    ASSERT_NE(titleItem, nullptr);
+    const QRectF title = box(titleItem);
+    const QRectF symbol = box(item("sharedSpaceWarningSymbol"));
+    const QRectF paragraph = box(item("sharedSpaceWarningText"));
+    EXPECT_EQ(titleItem->property("lineCount").toInt(), 1);
+    EXPECT_NEAR(title.height(), titleItem->implicitHeight(), 0.5);
+    const double firstLine = titleItem->implicitHeight() / std::max(1, titleItem->property("lineCount").toInt());
+    EXPECT_NEAR(symbol.center().y(), title.top() + firstLine / 2, 1) << "the symbol on the title's line";
+    EXPECT_NEAR(title.left() - symbol.right(), 6, 0.5);
+    EXPECT_NEAR(paragraph.top() - title.bottom(), 6, 0.5);
+    EXPECT_NEAR(box(warning).bottom() - paragraph.bottom(), 12, 0.5);
+}

@@ -241,24 +241,6 @@ TEST_F(HomeViewTest, ShowsOneCardPerFolderInTheStoresOrder)
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 
-TEST_F(HomeViewTest, TheWarningsSymbolSitsOnItsTitlesLineSixPointsAboveTheParagraph)
-{
-    environment.writeGroups({});
-    showHome(threeFolders().mid(0, 1));
-    QQuickItem* warning = screen->item(QStringLiteral("sharedSpaceWarning"));
-    ASSERT_NE(warning, nullptr);
-    const auto rect = [](const QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); };
-    const QRectF symbol = rect(screen->item(QStringLiteral("sharedSpaceWarningSymbol")));
-    const QQuickItem* titleItem = itemShowing(warning, QStringLiteral("桌面暂时读不到文件夹"));
-    ASSERT_NE(titleItem, nullptr);
-    const QRectF title = rect(titleItem);
-    const QRectF paragraph = rect(screen->item(QStringLiteral("sharedSpaceWarningText")));
-    const double lineHeight = title.height() / std::max(1, titleItem->property("lineCount").toInt());
-    EXPECT_NEAR(symbol.center().y(), title.top() + lineHeight / 2, 1);
-    EXPECT_LE(symbol.height(), lineHeight + 0.5);
-    EXPECT_NEAR(paragraph.top() - title.bottom(), 6, 0.5);
-}
-
 TEST_F(HomeViewTest, EmojiInNamesAreDrawnInColour)
 {
     showHome({folderNamed(QStringLiteral("😀🍎"), 0)});

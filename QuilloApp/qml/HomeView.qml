@@ -95,22 +95,29 @@ Page {
                         anchors.top: parent.top
                         anchors.margins: 12
                         spacing: 6
-                        RowLayout {
-                            spacing: 6
+                        // The symbol on the title's first line. Placed by
+                        // hand: in a row layout the wrapping title kept the
+                        // height of a narrower width, pushing the symbol down.
+                        Item {
+                            implicitHeight: warningTitle.implicitHeight
                             Layout.fillWidth: true
                             Symbol {
+                                id: warningSymbol
                                 objectName: "sharedSpaceWarningSymbol"
                                 name: "exclamationmark.triangle.fill"
                                 pointSize: 15
                                 font.weight: Font.DemiBold
                                 color: "#ff9500"
+                                y: (warningTitle.implicitHeight / Math.max(1, warningTitle.lineCount) - height) / 2
                             }
                             Label {
+                                id: warningTitle
                                 text: "桌面暂时读不到文件夹"
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.Wrap
-                                Layout.fillWidth: true
+                                x: warningSymbol.width + 6
+                                width: parent.width - x
                             }
                         }
                         Label {
