@@ -330,19 +330,10 @@ TEST_F(AppViewTest, TabsShowKeyboardFocusAndIconButtonsHaveToolTips)
 
     QQuickItem* newFolder = item("newFolderToolButton");
     ASSERT_NE(newFolder, nullptr);
-    // A tool tip is a popup showing the button's name.
-    const std::function<bool(QQuickItem*, bool)> tipShown = [&](QQuickItem* under, bool inPopup) {
-        if (!under->isVisible())
-            return false;
-        inPopup = inPopup || under->inherits("QQuickPopupItem");
-        if (inPopup && under->property("text").toString() == QStringLiteral("新建文件夹"))
-            return true;
-        const QList<QQuickItem*> children = under->childItems();
-        return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return tipShown(child, inPopup); });
-    };
-    EXPECT_FALSE(tipShown(window().contentItem(), false));
+    const QString name = QStringLiteral("新建文件夹");
+    EXPECT_FALSE(popupShows(window().contentItem(), name));
     QTest::mouseMove(&window(), newFolder->mapToScene(newFolder->boundingRect().center()).toPoint());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tipShown(window().contentItem(), false); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popupShows(window().contentItem(), name); }, 3000));
 }
 
 // In the app's window the home screen is laid out at other widths before it

@@ -312,6 +312,35 @@ TEST_F(ApplicationPickerViewBehaviourTest, KeepsItsMarginsWhenTheQueryChanges)
     EXPECT_EQ(margins(), before);
 }
 
+TEST_F(ApplicationPickerViewBehaviourTest, IconOnlyButtonsShowTheirNamesAsToolTips)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const struct {
+        const char* button;
+        const char* tip;
+        bool byKeyboard;
+    } rows[] = {
+        {"layoutButton", "切换到列表", false},
+        {"clearSearchButton", "清除搜索", false},
+        {"layoutButton", "切换到列表", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.button << (row.byKeyboard ? " by keyboard" : " by pointer"));
+        Picker picker(catalog());
+        picker.model.setQuery(QStringLiteral("q"));
+        ASSERT_TRUE(picker.show());
+        QQuickItem* button = picker.item(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        const QString tip = QString::fromUtf8(row.tip);
+        EXPECT_FALSE(popupShows(picker.window.contentItem(), tip));
+        if (row.byKeyboard)
+            button->forceActiveFocus(Qt::TabFocusReason);
+        else
+            QTest::mouseMove(&picker.window, picker.centreOf(button));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popupShows(picker.window.contentItem(), tip); }, 3000));
+    }
+}
+
 TEST_F(ApplicationPickerViewBehaviourTest, EscapeCancels)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

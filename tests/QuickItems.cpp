@@ -2,6 +2,8 @@
 
 #include <QQuickItem>
 
+#include <algorithm>
+
 QQuickItem* findItem(QQuickItem* root, const QString& name)
 {
     if (!root)
@@ -12,6 +14,26 @@ QQuickItem* findItem(QQuickItem* root, const QString& name)
         if (QQuickItem* found = findItem(child, name))
             return found;
     return nullptr;
+}
+
+namespace {
+
+bool shows(QQuickItem* under, const QString& text, bool inPopup)
+{
+    if (!under->isVisible())
+        return false;
+    inPopup = inPopup || under->inherits("QQuickPopupItem");
+    if (inPopup && under->property("text").toString() == text)
+        return true;
+    const QList<QQuickItem*> children = under->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return shows(child, text, inPopup); });
+}
+
+} // namespace
+
+bool popupShows(QQuickItem* root, const QString& text)
+{
+    return root && shows(root, text, false);
 }
 
 QStringList textsReadAsMarkup(QQuickItem* root, const QString& marker)

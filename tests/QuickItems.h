@@ -9,6 +9,9 @@ class QQuickItem;
 // delegates and the contents of popups have no QObject parent there.
 [[nodiscard]] QQuickItem* findItem(QQuickItem* root, const QString& name);
 
+// Whether a popup under `root` (a tool tip, a menu) shows `text`.
+[[nodiscard]] bool popupShows(QQuickItem* root, const QString& text);
+
 // The texts shown under `root` that would be read as markup: visible text
 // items whose text contains `marker` and whose format is not plain text.
 [[nodiscard]] QStringList textsReadAsMarkup(QQuickItem* root, const QString& marker);

@@ -135,33 +135,25 @@ Page {
                                         }
                                     }
                                 }
-                                ToolButton {
+                                SymbolButton {
                                     objectName: "clearSearchButton"
                                     visible: view.picker.query.length > 0
-                                    Accessible.name: "清除搜索"
-                                    ToolTip.visible: hovered || visualFocus
-                                    ToolTip.delay: 500
-                                    ToolTip.text: "清除搜索"
+                                    text: "清除搜索"
+                                    symbol: "xmark.circle.fill"
+                                    symbolColor: palette.placeholderText
                                     implicitWidth: 44
                                     implicitHeight: 44
-                                    contentItem: Symbol {
-                                        name: "xmark.circle.fill"
-                                        color: palette.placeholderText
-                                    }
                                     onClicked: view.picker.clearQuery()
                                 }
                             }
                         }
-                        ToolButton {
+                        SymbolButton {
                             objectName: "layoutButton"
                             visible: !view.picker.accessibilityTextSize
-                            Accessible.name: view.picker.layoutButtonLabel
-                            ToolTip.visible: hovered || visualFocus
-                            ToolTip.delay: 500
-                            ToolTip.text: view.picker.layoutButtonLabel
+                            text: view.picker.layoutButtonLabel
+                            symbol: view.picker.layoutButtonSymbol
                             implicitWidth: 44
                             implicitHeight: 44
-                            contentItem: Symbol { name: view.picker.layoutButtonSymbol }
                             onClicked: view.picker.toggleLayout()
                         }
                     }

@@ -20,21 +20,15 @@ Page {
             font.bold: true
             anchors.centerIn: parent
         }
-        ToolButton {
+        // Shown as the symbol alone, as a toolbar shows it.
+        SymbolButton {
             objectName: "newFolderToolButton"
-            // Shown as the symbol alone, as a toolbar shows it.
             text: "新建文件夹"
-            Accessible.name: text
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: 500
-            ToolTip.text: text
+            symbol: "plus"
+            pointSize: 22
+            symbolColor: palette.highlight
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            contentItem: Symbol {
-                name: "plus"
-                pointSize: 22
-                color: palette.highlight
-            }
             onClicked: view.home.newFolder()
         }
     }

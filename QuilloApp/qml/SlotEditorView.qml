@@ -378,6 +378,9 @@ Page {
                                 Accessible.description: entry.selected ? "已选" : ""
                                 Accessible.checkable: true
                                 Accessible.checked: entry.selected
+                                // The tool tip needs the hover, also where the
+                                // platform has no hover effects.
+                                hoverEnabled: true
                                 ToolTip.visible: hovered || visualFocus
                                 ToolTip.delay: 500
                                 ToolTip.text: entry.title
