@@ -365,3 +365,20 @@ TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAbov
     EXPECT_NEAR(paragraph.top() - title.bottom(), 6, 0.5);
     EXPECT_NEAR(box(warning).bottom() - paragraph.bottom(), 12, 0.5);
 }
+
+// A click on the help tab leaves the keyboard with the tab button; the page
+// still scrolls with the keys that read it.
+TEST_F(AppViewTest, TheHelpPageScrollsWithTheKeyboardOnceItsTabIsChosen)
+{
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        click(item("tab-0"));
+        click(item("tab-1"));
+        ASSERT_TRUE(shows("helpScroll"));
+        QObject* flickable = item("helpScroll")->property("contentItem").value<QObject*>();
+        ASSERT_NE(flickable, nullptr);
+        flickable->setProperty("contentY", 0);
+        QTest::keyClick(&window(), key);
+        EXPECT_GT(flickable->property("contentY").toDouble(), 0);
+    }
+}

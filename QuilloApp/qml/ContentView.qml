@@ -33,9 +33,14 @@ Page {
             readonly property Component page: Component {
                 HelpView { help: root.help }
             }
+            // The page takes the keyboard when its tab is chosen, so that
+            // it scrolls with the keys at once.
             function showPage() {
-                if (shown && depth === 0)
+                if (!shown)
+                    return
+                if (depth === 0)
                     push(page, {}, StackView.Immediate)
+                currentItem.forceActiveFocus()
             }
             onShownChanged: showPage()
             Component.onCompleted: showPage()
