@@ -422,6 +422,15 @@ public:
         warnings += view.errors();
     }
 
+    // Shown and exposed, when the sheet loaded.
+    [[nodiscard]] bool show()
+    {
+        if (!view.rootObject())
+            return false;
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
+    }
+
     [[nodiscard]] QString problems() const
     {
         QStringList lines;
@@ -493,9 +502,7 @@ TEST_F(PhotoPickerSheetTest, ShowsEachPictureAndReportsTheClickedOne)
     Reports reports(model);
     ASSERT_TRUE(listed(model));
     SheetView sheet(model);
-    ASSERT_NE(sheet.view.rootObject(), nullptr) << sheet.problems().toStdString();
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
 
     EXPECT_EQ(sheet.item("photoGrid")->property("count").toInt(), 3);
     EXPECT_EQ(sheet.visibleItems("photoCell").size(), 3);
@@ -574,8 +581,7 @@ TEST_F(PhotoPickerSheetTest, CancelButtonDismissesWithoutAChoice)
     PhotoPickerModel model(library);
     Reports reports(model);
     SheetView sheet(model);
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     QMetaObject::invokeMethod(sheet.item("photoCancelButton"), "clicked");
     EXPECT_EQ(reports.events, QStringList{QStringLiteral("dismissed")});
 }
@@ -588,9 +594,7 @@ TEST_F(PhotoPickerSheetTest, EmptyFolderShowsTheNoteWithTheFolder)
     PhotoPickerModel model(library);
     ASSERT_TRUE(listed(model));
     SheetView sheet(model);
-    ASSERT_NE(sheet.view.rootObject(), nullptr) << sheet.problems().toStdString();
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
 
     const QQuickItem* note = sheet.item("photoEmptyNote");
     ASSERT_NE(note, nullptr);
@@ -612,8 +616,7 @@ TEST_F(PhotoPickerSheetTest, ShowsProgressWhileListing)
     // Lets the listing end before the model goes, whatever fails here.
     const auto release = qScopeGuard([&] { gates.proceed.release(); });
     SheetView sheet(model);
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     EXPECT_TRUE(sheet.item("photoLoading")->isVisible());
     EXPECT_FALSE(sheet.item("photoEmptyNote")->isVisible());
     sheet.save(QStringLiteral("photo-picker-loading.png"));
@@ -641,9 +644,7 @@ TEST_F(PhotoPickerSheetTest, ThumbnailsOfOneBitAndCameraSizePicturesKeepTheirCol
     PhotoPickerModel model(library);
     ASSERT_TRUE(listed(model));
     SheetView sheet(model);
-    ASSERT_NE(sheet.view.rootObject(), nullptr) << sheet.problems().toStdString();
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto thumbnails = sheet.visibleItems("photoThumbnail");
