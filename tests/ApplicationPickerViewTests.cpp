@@ -294,10 +294,11 @@ TEST_F(ApplicationPickerViewBehaviourTest, KeepsItsMarginsWhenTheQueryChanges)
     QQuickItem* list = picker.item(QStringLiteral("catalogList"));
     ASSERT_NE(selector, nullptr);
     ASSERT_NE(list, nullptr);
+    // The selector's buttons fill it, 8 points below the bar.
+    const QQuickItem* button = findItem(selector, QStringLiteral("sourceButton"));
+    ASSERT_NE(button, nullptr);
     const auto margins = [&] {
         const QRectF shown = selector->mapRectToScene(selector->boundingRect());
-        // The selector's buttons fill it, 8 points below the bar.
-        QQuickItem* button = findItem(selector, QStringLiteral("sourceButton"));
         const QRectF pressed = button->mapRectToScene(button->boundingRect());
         return std::make_tuple(shown.top(), pressed.top(), pressed.bottom() <= shown.bottom(),
                                list->property("contentY").toDouble());
