@@ -1,6 +1,7 @@
 #include "LaunchURLBuilder.h"
 
 #include "CanonicalUuid.h"
+#include "URLSyntax.h"
 
 #include <array>
 #include <utility>
@@ -38,26 +39,20 @@ std::optional<int> parseSlotIndex(QStringView text)
     return value;
 }
 
-// The host as written: the authority without user information and port.
-QStringView writtenHost(QStringView text, qsizetype authorityStart)
+// The authority as written, user information and port included.
+QStringView writtenAuthority(QStringView text, qsizetype authorityStart)
 {
     qsizetype end = authorityStart;
     while (end < text.size() && text[end] != u'/' && text[end] != u'?' && text[end] != u'#')
         ++end;
-    QStringView host = text.mid(authorityStart, end - authorityStart);
-    if (const qsizetype at = host.lastIndexOf(u'@'); at >= 0)
-        host = host.mid(at + 1);
-    if (const qsizetype colon = host.indexOf(u':'); colon >= 0)
-        host = host.left(colon);
-    return host;
+    return text.mid(authorityStart, end - authorityStart);
 }
 
-QUrl shortcutURL(const QString& name)
+QString shortcutURL(const QString& name)
 {
     // Every byte outside the unreserved set is escaped, so the value decodes
     // to exactly the name ("%" and "+" included), spaces as %20.
-    return QUrl(QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                QUrl::StrictMode);
+    return QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
 } // namespace
@@ -88,7 +83,7 @@ SlotLaunchAction LaunchURLBuilder::action(const SlotConfig& slot, bool supportsS
     return target ? SlotLaunchAction::link(*target) : SlotLaunchAction::none();
 }
 
-std::optional<QUrl> LaunchURLBuilder::url(const SlotConfig& slot)
+std::optional<QString> LaunchURLBuilder::url(const SlotConfig& slot)
 {
     if (slot.launchKind != SlotLaunchKind::shortcut && slot.launchKind != SlotLaunchKind::url)
         return std::nullopt;
@@ -97,10 +92,9 @@ std::optional<QUrl> LaunchURLBuilder::url(const SlotConfig& slot)
         return std::nullopt;
     if (slot.launchKind == SlotLaunchKind::shortcut)
         return shortcutURL(value);
-    const QUrl parsed(value, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.scheme().isEmpty())
+    if (!URLSyntax::isAbsoluteURL(value))
         return std::nullopt;
-    return parsed;
+    return value;
 }
 
 bool LaunchURLBuilder::hasAppTarget(const SlotConfig& slot)
@@ -125,7 +119,7 @@ std::optional<QString> LaunchURLBuilder::normalizedApplicationIdentifier(const Q
     return trimmed;
 }
 
-std::optional<QString> LaunchURLBuilder::applicationIdentifier(const QUrl& url)
+std::optional<QString> LaunchURLBuilder::applicationIdentifier(const QString& url)
 {
     static const std::array<std::pair<const char*, const char*>, 6> knownURLs{{
         {"weixin://", "com.tencent.xin"},
@@ -135,9 +129,8 @@ std::optional<QString> LaunchURLBuilder::applicationIdentifier(const QUrl& url)
         {"sms://", nullptr},
         {"mailto:", nullptr},
     }};
-    const QString text = url.toString(QUrl::FullyEncoded);
     for (const auto& [known, identifier] : knownURLs)
-        if (text.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+        if (url.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
             return identifier ? std::optional<QString>(QString::fromLatin1(identifier)) : std::nullopt;
     return std::nullopt;
 }
@@ -146,12 +139,15 @@ std::optional<LaunchURLBuilder::ConfigureTarget> LaunchURLBuilder::parseConfigur
                                                                                      const QString& scheme)
 {
     const QString prefix = scheme + QStringLiteral("://");
-    if (!urlText.startsWith(prefix, Qt::CaseSensitive) || writtenHost(urlText, prefix.size()) != u"configure")
+    if (!urlText.startsWith(prefix, Qt::CaseSensitive) || writtenAuthority(urlText, prefix.size()) != u"configure")
         return std::nullopt;
     const QUrl url(urlText, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
-    const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Split as written, so that an escaped "/" (%2F) is part of a segment.
+    QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (QString& segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toLatin1());
     if (segments.isEmpty() || segments.size() > 2)
         return std::nullopt;
     const auto folderID = CanonicalUuid::parse(segments[0]);
@@ -170,17 +166,15 @@ std::optional<LaunchURLBuilder::ConfigureTarget> LaunchURLBuilder::parseConfigur
     return parseConfigureURL(urlText, configureScheme());
 }
 
-bool LaunchURLBuilder::isConfiguredTarget(const QUrl& target, const QList<QuilloModel>& folders)
+bool LaunchURLBuilder::isConfiguredTarget(const QString& target, const QList<QuilloModel>& folders)
 {
-    const QString wanted = target.toString(QUrl::FullyEncoded);
     for (const QuilloModel& folder : folders) {
         const qsizetype visible = qMin<qsizetype>(folder.slots.size(), folder.requiredSlotCount());
         for (qsizetype i = 0; i < visible; ++i) {
             const SlotConfig& slot = folder.slots[i];
             if (slot.launchSource != SlotLaunchSource::app)
                 continue;
-            const auto slotURL = url(slot);
-            if (slotURL && slotURL->toString(QUrl::FullyEncoded) == wanted)
+            if (url(slot) == target)
                 return true;
         }
     }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "PhotoLibrary.h"
 #include "URLOpener.h"
 
 #include <QImage>
 #include <QList>
 #include <QSet>
+#include <QString>
 #include <QTimer>
-#include <QUrl>
 
 #include <functional>
 
@@ -15,13 +16,23 @@
 class FakeURLOpener : public URLOpener {
 public:
     QList<bool> answers;
-    QList<QUrl> requested;
+    QStringList requested;
 
-    void open(const QUrl& url, std::function<void(bool)> completion) override
+    void open(const QString& url, std::function<void(bool)> completion) override
     {
         requested.append(url);
         const bool answer = !answers.isEmpty() && answers.takeFirst();
         QTimer::singleShot(0, [completion = std::move(completion), answer] { completion(answer); });
+    }
+};
+
+// A photo library with no pictures: nothing of the person's folder is read.
+class EmptyPhotoLibrary : public PhotoLibrary {
+public:
+    [[nodiscard]] QString folder() const override { return QStringLiteral("/nonexistent"); }
+    [[nodiscard]] PictureListing pictureListing(int, int) const override
+    {
+        return [](const std::stop_token&) { return QStringList(); };
     }
 };
 
