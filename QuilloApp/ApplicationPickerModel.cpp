@@ -266,9 +266,9 @@ void ApplicationPickerModel::openStorePage(const QString& url)
 {
     const QUrl page(url, QUrl::StrictMode);
     // The page comes from a store answer: only a web page is handed to the
-    // desktop's opener, never a file or another program's link.
+    // desktop's opener, never a file or another program's link; as written.
     if (page.isValid() && page.scheme() == QLatin1String("https") && !page.host().isEmpty())
-        URLOpener::shared().open(page, [](bool) {});
+        URLOpener::shared().open(url, [](bool) {});
 }
 
 QVariantMap ApplicationPickerModel::cellData(const ApplicationCatalogEntry& entry)

@@ -271,6 +271,6 @@ TEST_F(ApplicationPickerModelTest, TheStorePageOpensOnlyAsAnHttpsPage)
         SCOPED_TRACE(row.page);
         opener.requested.clear();
         model.openStorePage(QString::fromUtf8(row.page));
-        EXPECT_EQ(opener.requested, row.opened ? QList<QUrl>{QUrl(QString::fromUtf8(row.page))} : QList<QUrl>{});
+        EXPECT_EQ(opener.requested, row.opened ? QStringList{QString::fromUtf8(row.page)} : QStringList{});
     }
 }

@@ -226,7 +226,7 @@ TEST_F(ApplicationPickerViewBehaviourTest, ARightClickOrLongPressNeverChooses)
         QTest::qWait(300); // the menu's opening transition
         QTest::mouseClick(&picker.window, Qt::LeftButton, {}, picker.centreOf(storeItem));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.opener.requested.isEmpty(); }));
-        EXPECT_EQ(picker.opener.requested, QList<QUrl>{QUrl(QStringLiteral("https://apps.example.com/app/id1"))});
+        EXPECT_EQ(picker.opener.requested, QStringList{QStringLiteral("https://apps.example.com/app/id1")});
         EXPECT_EQ(picker.selections, 0);
     }
 }
