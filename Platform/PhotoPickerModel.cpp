@@ -83,7 +83,8 @@ QUrl PhotoPickerModel::thumbnailURL(const QString& path)
 
 QString PhotoPickerModel::pathOfThumbnail(const QString& id)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(id.toLatin1(), idEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(id.toLatin1(), idEncoding | QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? QString::fromUtf8(*decoded) : QString();
 }
 

@@ -11,8 +11,8 @@
 #include <QAccessible>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScreen>
 #include <QSGRendererInterface>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -319,8 +319,8 @@ TEST_F(AppViewTest, TabsShowKeyboardFocusAndIconButtonsHaveToolTips)
     ASSERT_NE(frame, nullptr);
     EXPECT_FALSE(frame->isVisible());
     // Tab moves the focus onto the tab buttons eventually.
-    for (int i = 0; i < 30 && !(window().activeFocusItem() && window().activeFocusItem()->objectName().startsWith(
-                                                                  QStringLiteral("tab-")));
+    for (int i = 0; i < 30 && !(window().activeFocusItem() &&
+                                window().activeFocusItem()->objectName().startsWith(QStringLiteral("tab-")));
          ++i)
         QTest::keyClick(&window(), Qt::Key_Tab);
     QQuickItem* focused = window().activeFocusItem();

@@ -273,7 +273,8 @@ TEST_F(ApplicationPickerViewBehaviourTest, IconsHaveRoundedCorners)
         // lies outside the arc (12 from its centre), the one 4.5 in inside (7.8).
         const QPointF corners[] = {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()};
         for (const QPointF corner : corners) {
-            const QPointF inwards((corner.x() < square.center().x() ? 1 : -1), (corner.y() < square.center().y() ? 1 : -1));
+            const QPointF inwards((corner.x() < square.center().x() ? 1 : -1),
+                                  (corner.y() < square.center().y() ? 1 : -1));
             SCOPED_TRACE(testing::Message() << corner.x() << ", " << corner.y());
             EXPECT_EQ(pixel(corner + inwards * 0.5), behind);
             EXPECT_EQ(pixel(corner + inwards * 1.5), behind);

@@ -490,7 +490,7 @@ TEST_F(IconImageStoreTest, RefusesPicturesAboveTheLimitFromTheirHeader)
         QSize size;
         bool accepted;
     } rows[] = {
-        {{10000, 10000}, true}, {{12000, 8333}, true}, {{10001, 10000}, false},
+        {{10000, 10000}, true},  {{12000, 8333}, true},     {{10001, 10000}, false},
         {{30000, 30000}, false}, {{1, 100'000'001}, false},
     };
     for (const auto& row : rows) {

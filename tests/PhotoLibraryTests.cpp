@@ -177,7 +177,8 @@ TEST_F(PhotoLibraryTest, ThumbnailsAreReadOnlyFromThePicturesFolder)
         bool read;
     } rows[] = {
         {"a picture of the folder", inside, true},
-        {"the same, by a way through its own folder", picturesFolder() + QStringLiteral("/2024/../2024/inside.png"), true},
+        {"the same, by a way through its own folder", picturesFolder() + QStringLiteral("/2024/../2024/inside.png"),
+         true},
         {"a picture outside", outside, false},
         {"out of the folder by ..", picturesFolder() + QStringLiteral("/../Elsewhere/outside.png"), false},
         {"out of the folder by a linked folder", picturesFolder() + QStringLiteral("/linked/outside.png"), false},
@@ -689,8 +690,7 @@ TEST_F(PhotoPickerSheetTest, ThumbnailsOfOneBitAndCameraSizePicturesKeepTheirCol
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const auto thumbnails = sheet.visibleItems("photoThumbnail");
-            return thumbnails.size() == 5 &&
-                   std::all_of(thumbnails.begin(), thumbnails.end(), [](QQuickItem* image) {
+            return thumbnails.size() == 5 && std::all_of(thumbnails.begin(), thumbnails.end(), [](QQuickItem* image) {
                        return image->property("status").toInt() != 2; // not Image.Loading
                    });
         },

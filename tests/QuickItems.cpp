@@ -26,7 +26,8 @@ bool shows(QQuickItem* under, const QString& text, bool inPopup)
     if (inPopup && under->property("text").toString() == text)
         return true;
     const QList<QQuickItem*> children = under->childItems();
-    return std::any_of(children.begin(), children.end(), [&](QQuickItem* child) { return shows(child, text, inPopup); });
+    return std::any_of(children.begin(), children.end(),
+                       [&](QQuickItem* child) { return shows(child, text, inPopup); });
 }
 
 } // namespace

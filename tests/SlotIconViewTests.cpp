@@ -245,10 +245,15 @@ TEST_F(SlotIconViewTest, NameLineUnderTheIcon)
         double labelHeight;
         double fontSize; // 0: no name line
     } rows[] = {
-        {"微信", "微信", true, 16, 11}, {"", "未命名", true, 16, 11}, {"微信", "微信", true, 10, 6.9},
-        {"微信", "微信", true, 1, 1},   {"微信", "微信", true, 0, 0}, {"微信", "微信", false, 16, 0},
+        {"微信", "微信", true, 16, 11},
+        {"", "未命名", true, 16, 11},
+        {"微信", "微信", true, 10, 6.9},
+        {"微信", "微信", true, 1, 1},
+        {"微信", "微信", true, 0, 0},
+        {"微信", "微信", false, 16, 0},
         // At most one line: line breaks read as spaces.
-        {"a\nb", "a b", true, 16, 11}, {"a\r\nb\u2028c\rd", "a b c d", true, 16, 11},
+        {"a\nb", "a b", true, 16, 11},
+        {"a\r\nb\u2028c\rd", "a b c d", true, 16, 11},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.shownName << " " << row.showName << " " << row.labelHeight);
