@@ -4,6 +4,7 @@
 #include "InstalledApplicationEntries.h"
 #include "InstalledIconProvider.h"
 #include "PaintedContentItem.h"
+#include "PhotoThumbnailProvider.h"
 #include "QmlSymbols.h"
 
 #include <QFont>
@@ -19,13 +20,15 @@ std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine)
     engine.setNetworkAccessManagerFactory(network.get());
 
     // Named explicitly: under the C locale fontconfig would pick the
-    // Japanese shapes of the CJK glyphs for Chinese text.
+    // Japanese shapes of the CJK glyphs for Chinese text. Emoji in names
+    // come from the colour emoji font.
     QFont font = QGuiApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji")});
     QGuiApplication::setFont(font);
 
     engine.rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(&engine));
     engine.addImageProvider(QLatin1String(InstalledApplicationEntries::imageProviderName), new InstalledIconProvider);
+    PhotoThumbnailProvider::install(engine);
     static const bool registered = [] {
         PaintedContentItem::registerType();
         return true;
