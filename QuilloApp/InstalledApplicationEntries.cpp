@@ -70,11 +70,19 @@ QList<ApplicationCatalogEntry> entries(const QList<InstalledApplication>& applic
         entry.name = application.name;
         if (!application.genericName.isEmpty())
             entry.aliases.append(application.genericName);
-        if (!application.icon.isEmpty() && !icon(application.icon).isNull())
+        if (!application.icon.isEmpty())
             entry.installedIcon = application.icon;
         result.append(std::move(entry));
     }
     return result;
+}
+
+QList<ApplicationCatalogEntry> withFoundIcons(QList<ApplicationCatalogEntry> entries)
+{
+    for (ApplicationCatalogEntry& entry : entries)
+        if (entry.installedIcon && icon(*entry.installedIcon).isNull())
+            entry.installedIcon.reset();
+    return entries;
 }
 
 QImage draw(const QString& name, QSize size)

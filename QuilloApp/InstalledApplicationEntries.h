@@ -17,9 +17,11 @@
 namespace InstalledApplicationEntries {
 
 // In the applications' order; an application whose ID gives no identifier
-// is left out, and so is an icon that cannot be found (the cell shows the
-// placeholder).
+// is left out. Reads nothing.
 [[nodiscard]] QList<ApplicationCatalogEntry> entries(const QList<InstalledApplication>& applications);
+// The entries without the icons the icon themes do not have, so that their
+// cells show the placeholder. On the GUI thread.
+[[nodiscard]] QList<ApplicationCatalogEntry> withFoundIcons(QList<ApplicationCatalogEntry> entries);
 
 // The icon (a theme name or an image file) drawn at `size` device pixels,
 // from the icon's scalable form where it has one; null when there is none.

@@ -6,6 +6,7 @@
 #include "InstalledApplicationEntries.h"
 #include "LaunchURLBuilder.h"
 #include "PhotoPickerModel.h"
+#include "ShortcutFolder.h"
 #include "SlotIconView.h"
 #include "SlotLauncher.h"
 #include "SystemVersion.h"
@@ -26,8 +27,20 @@ const QString exampleWebAddress = QStringLiteral("https://example.com");
 
 SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, QObject* parent)
     : QObject(parent), m_draft(slot), m_original(std::move(slot)), m_folderID(folderID), m_index(index),
-      m_onSave(std::move(onSave))
+      m_onSave(std::move(onSave)), m_shortcutNames(ShortcutFolder::names())
 {
+}
+
+QStringList SlotEditorModel::shortcutSuggestions() const
+{
+    if (m_draft.launchKind != SlotLaunchKind::shortcut)
+        return {};
+    const QString typed = m_draft.launchValue.trimmed();
+    QStringList result;
+    for (const QString& name : m_shortcutNames)
+        if (name != typed && name.contains(typed, Qt::CaseInsensitive))
+            result.append(name);
+    return result;
 }
 
 SlotEditorModel::~SlotEditorModel()
@@ -334,8 +347,9 @@ void SlotEditorModel::setShowApplicationPicker(bool shows)
         return;
     if (shows) {
         m_applicationPicker = std::make_unique<ApplicationPickerModel>(
-            InstalledApplicationEntries::entries(InstalledApplications::all()), ApplicationCatalog::bundled(),
-            m_searching, UserDefaults::standard(),
+            InstalledApplicationEntries::withFoundIcons(
+                InstalledApplicationEntries::entries(InstalledApplications::all())),
+            ApplicationCatalog::bundled(), m_searching, UserDefaults::standard(),
             [this](const ApplicationCatalogEntry& entry) { chooseApplication(entry); });
         connect(m_applicationPicker.get(), &ApplicationPickerModel::dismissRequested, this,
                 [this] { setShowApplicationPicker(false); });

@@ -42,6 +42,7 @@ class SlotEditorModel : public QObject {
     Q_PROPERTY(int launchKind READ launchKindIndex WRITE setLaunchKindIndex NOTIFY draftChanged)
     Q_PROPERTY(QString launchValue READ launchValueBinding WRITE setLaunchValueBinding NOTIFY draftChanged)
     Q_PROPERTY(int draftLaunchKind READ draftLaunchKindIndex NOTIFY draftChanged)
+    Q_PROPERTY(QStringList shortcutSuggestions READ shortcutSuggestions NOTIFY draftChanged)
     Q_PROPERTY(QVariant previewContent READ previewContent NOTIFY draftChanged)
 
     // Derived texts and states of the launch settings.
@@ -114,6 +115,11 @@ public:
     void setLaunchKindBinding(SlotLaunchKind kind);
     [[nodiscard]] QString launchValueBinding() const { return m_draft.launchValue; }
     void setLaunchValueBinding(const QString& value);
+
+    // The shortcuts of the shortcuts folder the typed name could mean (all of
+    // them while it is empty), the typed name itself left out; read when the
+    // editor opens. Empty unless the slot runs a shortcut.
+    [[nodiscard]] QStringList shortcutSuggestions() const;
 
     [[nodiscard]] QString displayName() const { return m_draft.displayName; }
     void setDisplayName(const QString& name);
@@ -197,6 +203,7 @@ private:
     const QUuid m_folderID;
     const int m_index;
     OnSave m_onSave;
+    QStringList m_shortcutNames;
 
     std::optional<PhotoPickerItem> m_pickerItem;
     QSet<QString> m_importedFiles;

@@ -637,3 +637,57 @@ TEST_F(SlotEditorModelTest, NoImportedIconOutlivesTheSheetUnlessHandedOver)
         EXPECT_TRUE(photos.pending.isEmpty());
     }
 }
+
+TEST_F(SlotEditorModelTest, OffersTheShortcutsOfTheFolderUnderTheNameField)
+{
+    const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/quillo/shortcuts/");
+    writeFile(folder + QStringLiteral("晨间 记录"), "#!/bin/sh\n");
+    QFile::setPermissions(folder + QStringLiteral("晨间 记录"), QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(folder + QStringLiteral("晚间.desktop"), "[Desktop Entry]\nType=Application\nName=W\nExec=true\n");
+    open(slot(SlotLaunchKind::shortcut, QString()));
+
+    const std::pair<const char*, QStringList> rows[] = {
+        {"", {"晚间", "晨间 记录"}},
+        {"晨", {"晨间 记录"}},
+        {" 间 ", {"晚间", "晨间 记录"}},
+        {"晨间 记录", {}}, // the name is already there
+        {"其他", {}},      // a typed name that is no file still stands
+    };
+    for (const auto& [typed, suggested] : rows) {
+        SCOPED_TRACE(typed);
+        editor->setLaunchValueBinding(QString::fromUtf8(typed));
+        EXPECT_EQ(editor->shortcutSuggestions(), suggested);
+        EXPECT_EQ(editor->draft().launchValue, QString::fromUtf8(typed));
+    }
+    editor->setLaunchKindBinding(SlotLaunchKind::url);
+    EXPECT_EQ(editor->shortcutSuggestions(), QStringList());
+}
+
+TEST_F(SlotEditorModelTest, AnInstalledApplicationsIconIsImportedFromItsTheme)
+{
+    const QString theme = environment.root() + QStringLiteral("/XDG_DATA_HOME/icons/hicolor");
+    writeFile(theme + QStringLiteral("/index.theme"),
+              "[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+              "[scalable/apps]\nSize=64\nMinSize=8\nMaxSize=1024\nType=Scalable\n");
+    writeFile(theme + QStringLiteral("/scalable/apps/org.example.Green.svg"),
+              R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 2 2" width="2" height="2">)"
+              R"(<rect width="2" height="2" fill="#00ff00"/></svg>)");
+    open(SlotConfig::blank());
+    ApplicationCatalogEntry installed;
+    installed.bundleIdentifier = QStringLiteral("desktop.green");
+    installed.name = QStringLiteral("绿色");
+    installed.installedIcon = QStringLiteral("org.example.Green");
+    editor->chooseApplication(installed);
+    waitForIcon();
+
+    const SlotConfig& draft = editor->draft();
+    EXPECT_EQ(draft.launchKind, SlotLaunchKind::application);
+    EXPECT_EQ(draft.launchValue, QStringLiteral("desktop.green"));
+    EXPECT_EQ(draft.applicationName, QStringLiteral("绿色"));
+    ASSERT_TRUE(draft.iconFileName.has_value());
+    const QImage stored(environment.sharedContainer() + QStringLiteral("/Icons/") + *draft.iconFileName);
+    EXPECT_EQ(stored.size(), QSize(240, 240));
+    EXPECT_EQ(stored.pixel(0, 0), qRgb(0, 255, 0));
+    EXPECT_EQ(stored.pixel(239, 239), qRgb(0, 255, 0));
+    EXPECT_FALSE(anyAlert());
+}

@@ -219,10 +219,28 @@ Page {
                         background: null
                         leftPadding: 0
                     }
+                    // The existing shortcuts, to pick instead of typing.
+                    Flow {
+                        objectName: "shortcutSuggestions"
+                        visible: view.editor.draftLaunchKind === 2 && view.editor.shortcutSuggestions.length > 0
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: view.editor.shortcutSuggestions
+                            Button {
+                                required property string modelData
+                                objectName: "shortcutSuggestion"
+                                text: modelData
+                                Accessible.name: "使用快捷指令 " + modelData
+                                font.pixelSize: 15
+                                onClicked: view.editor.launchValue = modelData
+                            }
+                        }
+                    }
                     FootnoteLabel {
                         visible: view.editor.draftLaunchKind === 2
                         width: parent.width
-                        text: "名称须与快捷指令 App 中完全一致；可先创建「打开 App」快捷指令，再填写名称。"
+                        text: "名称须与快捷指令文件夹（~/.local/share/quillo/shortcuts/）中的文件名完全一致：一个可执行文件，或一个 .desktop 文件（名称不含 .desktop）。"
                     }
 
                     RowLayout {

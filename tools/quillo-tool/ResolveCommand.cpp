@@ -4,17 +4,21 @@
 #include "SharedStore.h"
 #include "SlotLauncher.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <optional>
+#include <variant>
 
 namespace {
 
-constexpr const char* usageText =
+constexpr const char* resolveUsage =
     "usage: quillo-tool resolve FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]";
+constexpr const char* openUsage =
+    "usage: quillo-tool open FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]";
 
 struct Request {
     QString file;
@@ -60,13 +64,14 @@ QString describe(const SlotLaunchAction& action)
     return QStringLiteral("openURL ") + action.url;
 }
 
-} // namespace
-
-int ToolCommands::resolve(const QStringList& arguments)
+// The slot's destination as a tap finds it, or the exit code after saying
+// why there is none to look for.
+std::variant<int, SlotLauncher::Destination> destination(const QStringList& arguments, const char* usage,
+                                                         QTemporaryDir& copy)
 {
     const auto request = parse(arguments);
     if (!request) {
-        QTextStream(stderr) << usageText << '\n';
+        QTextStream(stderr) << usage << '\n';
         return 2;
     }
     const QFileInfo file(request->file);
@@ -79,7 +84,6 @@ int ToolCommands::resolve(const QStringList& arguments)
 
     // The store reads "folders.json" of the storage directory: use the
     // file's own directory when it has that name, else a private copy.
-    QTemporaryDir copy;
     if (file.fileName() == QLatin1String(SharedStore::foldersFileName)) {
         AppGroup::overrideStorageDirectory(file.absolutePath());
     } else {
@@ -90,12 +94,45 @@ int ToolCommands::resolve(const QStringList& arguments)
         }
         AppGroup::overrideStorageDirectory(copy.path());
     }
+    return SlotLauncher::destination(request->folderID, request->slotIndex, request->size);
+}
 
-    const auto destination = SlotLauncher::destination(request->folderID, request->slotIndex, request->size);
-    if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
-        QTextStream(stderr) << description(*error) << '\n';
-        return 1;
-    }
-    QTextStream(stdout) << describe(std::get<SlotLaunchAction>(destination)) << '\n';
+int failure(SlotOpenError error)
+{
+    QTextStream(stderr) << description(error) << '\n';
+    return 1;
+}
+
+} // namespace
+
+int ToolCommands::resolve(const QStringList& arguments)
+{
+    QTemporaryDir copy;
+    const auto found = destination(arguments, resolveUsage, copy);
+    if (const int* code = std::get_if<int>(&found))
+        return *code;
+    const auto& slot = std::get<SlotLauncher::Destination>(found);
+    if (const auto* error = std::get_if<SlotOpenError>(&slot))
+        return failure(*error);
+    QTextStream(stdout) << describe(std::get<SlotLaunchAction>(slot)) << '\n';
     return 0;
+}
+
+int ToolCommands::open(const QStringList& arguments)
+{
+    QTemporaryDir copy;
+    const auto found = destination(arguments, openUsage, copy);
+    if (const int* code = std::get_if<int>(&found))
+        return *code;
+    const auto& slot = std::get<SlotLauncher::Destination>(found);
+    if (const auto* error = std::get_if<SlotOpenError>(&slot))
+        return failure(*error);
+    // The opener answers on the event loop.
+    bool opened = false;
+    SlotLauncher::open(std::get<SlotLaunchAction>(slot), [&opened](bool launched) {
+        opened = launched;
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+    return opened ? 0 : failure(SlotOpenError::cannotOpen);
 }

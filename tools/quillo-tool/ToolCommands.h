@@ -14,5 +14,8 @@ int catalog(const QStringList& arguments);
 int search(const QStringList& arguments);
 int render(const QStringList& arguments);
 int resolve(const QStringList& arguments);
+int open(const QStringList& arguments);
+int apps(const QStringList& arguments);
+int shortcuts(const QStringList& arguments);
 
 } // namespace ToolCommands

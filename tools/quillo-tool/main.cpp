@@ -22,6 +22,10 @@ constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
                                 as the system version draws it unless --version says otherwise
   resolve FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]
                                 print what a tap on the slot opens, or the message the person reads
+  open FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]
+                                open what a tap on the slot opens; else print the person's message
+  apps [QUERY]                  list the installed applications the picker offers: identifier, name
+  shortcuts                     list the shortcuts of $XDG_DATA_HOME/quillo/shortcuts/
 --storage DIR uses DIR instead of the app's storage directory.
 )";
 
@@ -58,6 +62,9 @@ int main(int argc, char** argv)
         // The widget host draws, and reads the storage itself.
         {QStringLiteral("render"), [&](const QStringList& rest) { return ToolCommands::render(rest + storageOption); }},
         {QStringLiteral("resolve"), ToolCommands::resolve},
+        {QStringLiteral("open"), ToolCommands::open},
+        {QStringLiteral("apps"), ToolCommands::apps},
+        {QStringLiteral("shortcuts"), ToolCommands::shortcuts},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
     if (command == commands.end())
