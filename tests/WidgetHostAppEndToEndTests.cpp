@@ -317,3 +317,68 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
         << icons().join(QLatin1Char(' ')).toStdString() << "\n"
         << m_app->transcript().toStdString();
 }
+
+TEST_F(AppEndToEndTest, AnInstalledApplicationAndAShortcutRunFromTheDesktop)
+{
+    // One installed application (in a data directory of the test's own, before
+    // the system's) and one shortcut; each writes its marker when it runs.
+    const QString bin = environment.root() + QStringLiteral("/bin");
+    const QString marker = bin + QStringLiteral("/marker");
+    writeFile(marker, "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(environment.root()) + "/'\"$1\".marker\n");
+    QFile::setPermissions(marker, QFile::ReadOwner | QFile::ExeOwner);
+    const QString data = environment.root() + QStringLiteral("/system-data");
+    writeFile(data + QStringLiteral("/applications/quillo-e2e-marker.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Marker\nName[zh_CN]=标记应用\nExec=" +
+                  QFile::encodeName(marker) + " app\n");
+    const QString shortcut = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/quillo/shortcuts/e2e 记录");
+    writeFile(shortcut, "#!/bin/sh\n'" + QFile::encodeName(marker) + "' shortcut\n");
+    QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::ExeOwner);
+    m_environment.insert(QStringLiteral("XDG_DATA_DIRS"),
+                         data + QLatin1Char(':') + m_environment.value(QStringLiteral("XDG_DATA_DIRS"),
+                                                                        QStringLiteral("/usr/local/share:/usr/share")));
+    const auto ran = [&](const char* name) {
+        return QTest::qWaitFor(
+            [&] { return QFile::exists(environment.root() + QStringLiteral("/%1.marker").arg(QLatin1String(name))); },
+            waitLimit);
+    };
+
+    start();
+    ASSERT_EQ(nextRepaint(), 0) << "the placed widget shows its empty view first";
+
+    // Slot 1: the installed application, from the picker's first page.
+    click(QStringLiteral("newFolderToolButton"));
+    click(QStringLiteral("cell-0"));
+    click(QStringLiteral("chooseApplicationButton"));
+    click(QStringLiteral("resultCell"), QStringLiteral("标记应用"));
+    ASSERT_TRUE(waitGone(QStringLiteral("ApplicationPickerView")));
+    click(QStringLiteral("finishButton"));
+    ASSERT_TRUE(waitGone(QStringLiteral("SlotEditorView")));
+
+    // Slot 2: the shortcut, picked under the name field.
+    click(QStringLiteral("cell-1"));
+    click(QStringLiteral("kindPicker"));
+    click(QStringLiteral("kind-2"), QStringLiteral("快捷指令"));
+    click(QStringLiteral("shortcutSuggestion"), QStringLiteral("e2e 记录"));
+    click(QStringLiteral("finishButton"));
+    ASSERT_TRUE(waitGone(QStringLiteral("SlotEditorView")));
+
+    click(QStringLiteral("saveButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored().size() == 1; }, waitLimit)) << m_app->transcript().toStdString();
+    const QuilloModel folder = stored().first();
+    EXPECT_EQ(folder.slots[0].launchKind, SlotLaunchKind::application);
+    EXPECT_EQ(folder.slots[0].launchValue, QStringLiteral("desktop.quillo-e2e-marker"));
+    EXPECT_EQ(folder.slots[0].applicationName, QStringLiteral("标记应用"));
+    EXPECT_EQ(folder.slots[1].launchKind, SlotLaunchKind::shortcut);
+    EXPECT_EQ(folder.slots[1].launchValue, QStringLiteral("e2e 记录"));
+
+    int buttons = -1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (buttons = nextRepaint()) == 2 || buttons < 0; }, waitLimit));
+    ASSERT_EQ(buttons, 2) << m_host->transcript().toStdString();
+
+    // Each tap runs its target through the app; nothing reaches the URL opener.
+    tapWidgetSlot(folder, 0);
+    EXPECT_TRUE(ran("app")) << m_app->transcript().toStdString();
+    tapWidgetSlot(folder, 1);
+    EXPECT_TRUE(ran("shortcut")) << m_app->transcript().toStdString();
+    EXPECT_FALSE(QFile::exists(opened()));
+}

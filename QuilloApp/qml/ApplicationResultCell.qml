@@ -11,6 +11,7 @@ AbstractButton {
     signal showStorePage(string url)
 
     objectName: "resultCell"
+    text: entry.name
     implicitHeight: grid ? Math.max(96, content.implicitHeight + 16) : Math.max(56, content.implicitHeight + 12)
     readonly property bool installed: entry.installed === true
     Accessible.name: installed ? entry.name + "，已安装" : entry.name
