@@ -246,6 +246,7 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
     click(QStringLiteral("newFolderToolButton"));
     click(QStringLiteral("cell-0"));
     click(QStringLiteral("chooseApplicationButton"));
+    click(QStringLiteral("sourceButton"), QStringLiteral("常用"));
     click(QStringLiteral("resultCell"));
     ASSERT_TRUE(waitGone(QStringLiteral("ApplicationPickerView")));
     click(QStringLiteral("finishButton"));
