@@ -28,6 +28,7 @@ using AppInfo = std::unique_ptr<GDesktopAppInfo, ObjectUnref>;
 struct KeyFileFree {
     void operator()(GKeyFile* file) const { g_key_file_free(file); }
 };
+using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
 
 QString taken(gchar* text)
 {
@@ -35,8 +36,6 @@ QString taken(gchar* text)
     g_free(text);
     return result;
 }
-
-using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
 
 // Names are Chinese whatever the process's locale is, as the menus of a
 // Chinese desktop are: the zh_CN, then the zh translation, then the default.
