@@ -28,7 +28,7 @@ void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const Q
 {
     const QLatin1String category(context.category ? context.category : "");
     if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
-        (message.contains(QLatin1String("qrc:/qml/ContentView.qml")) || category == QLatin1String("js")))
+        (message.contains(QLatin1String("qrc:/Quillo/Root/ContentView.qml")) || category == QLatin1String("js")))
         qmlWarnings->append(message);
     if (previousHandler)
         previousHandler(type, context, message);
@@ -260,7 +260,7 @@ TEST_F(AppViewTest, ClosingTheWindowWithUnsavedEditsAsksFirst)
     FolderEditorModel* home = app->home().folderEditor();
     ASSERT_NE(home, nullptr);
     home->selectSlot(0);
-    SlotEditorModel* slotEditor = home->slotEditorModel();
+    SlotEditorModel* slotEditor = home->slotEditor();
     ASSERT_NE(slotEditor, nullptr);
     slotEditor->setDisplayName(QStringLiteral("微信"));
     EXPECT_FALSE(window().close());

@@ -261,8 +261,8 @@ TEST_F(FolderEditorViewTest, TappingACellOpensTheSlotEditorForIt)
     Editor editor(store, folder);
     ASSERT_TRUE(editor.show());
     editor.click(editor.item(QStringLiteral("cell-4")));
-    ASSERT_NE(editor.model.slotEditorModel(), nullptr);
-    EXPECT_EQ(editor.model.slotEditorModel()->index(), 4);
+    ASSERT_NE(editor.model.slotEditor(), nullptr);
+    EXPECT_EQ(editor.model.slotEditor()->index(), 4);
     ASSERT_TRUE(editor.waitForOpened("slotSheet"));
     // The sheet holds the slot editor's own view.
     const auto* sheet = editor.object("slotSheet");
@@ -278,8 +278,8 @@ TEST_F(FolderEditorViewTest, TappingACellOpensTheSlotEditorForIt)
     // A finished slot comes back into the preview's cell.
     editor.click(editor.item(QStringLiteral("cell-7")));
     ASSERT_TRUE(editor.waitForOpened("slotSheet"));
-    editor.model.slotEditorModel()->setDisplayName(QStringLiteral("日历"));
-    editor.model.slotEditorModel()->finishEditing();
+    editor.model.slotEditor()->setDisplayName(QStringLiteral("日历"));
+    editor.model.slotEditor()->finishEditing();
     ASSERT_TRUE(editor.waitForClosed("slotSheet"));
     EXPECT_EQ(accessibleName(editor.item(QStringLiteral("cell-7"))), QStringLiteral("编辑位置 8，日历"));
     EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warningText().toStdString();
@@ -290,14 +290,14 @@ TEST_F(FolderEditorViewTest, TheInitialSlotOpensWhenShown)
     Editor editor(store, sampleFolder(), false, 6);
     ASSERT_TRUE(editor.show());
     EXPECT_EQ(editor.model.widgetSize(), FolderWidgetSize::small);
-    ASSERT_NE(editor.model.slotEditorModel(), nullptr);
-    EXPECT_EQ(editor.model.slotEditorModel()->index(), 6);
+    ASSERT_NE(editor.model.slotEditor(), nullptr);
+    EXPECT_EQ(editor.model.slotEditor()->index(), 6);
     EXPECT_TRUE(editor.waitForOpened("slotSheet"));
 
     // Closing the window asks the slot editor first.
-    editor.model.slotEditorModel()->setDisplayName(QStringLiteral("改"));
+    editor.model.slotEditor()->setDisplayName(QStringLiteral("改"));
     EXPECT_FALSE(editor.window.close());
-    EXPECT_TRUE(editor.model.slotEditorModel()->showDiscard());
+    EXPECT_TRUE(editor.model.slotEditor()->showDiscard());
 }
 
 TEST_F(FolderEditorViewTest, TheDemoNoteShowsForTheSample)

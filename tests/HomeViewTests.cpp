@@ -29,12 +29,13 @@ constexpr int phoneHeight = 844;
 // prepares its engine.
 class Screen {
 public:
-    Screen(const char* source, const QVariantMap& properties) : m_network(AppQuickEngine::prepare(*view.engine()))
+    Screen(const char* module, const char* source, const QVariantMap& properties)
+        : m_network(AppQuickEngine::prepare(*view.engine()))
     {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(phoneWidth, phoneHeight);
         view.setInitialProperties(properties);
-        view.setSource(QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(source)));
+        view.setSource(AppQuickEngine::viewURL(QLatin1String(module), QLatin1String(source)));
     }
     ~Screen() { view.engine()->setNetworkAccessManagerFactory(nullptr); }
     Screen(const Screen&) = delete;
@@ -173,7 +174,7 @@ protected:
         ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
         store.emplace();
         home.emplace(*store);
-        screen.emplace("HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
+        screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
         ASSERT_TRUE(screen->errors().isEmpty()) << screen->errors().toStdString();
         ASSERT_TRUE(screen->show());
     }
@@ -319,7 +320,7 @@ protected:
 
 TEST_F(HelpViewTest, ShowsTheWholePageAndNoControls)
 {
-    Screen screen("HelpView.qml", {{QStringLiteral("help"), HelpContent::variantSections()}});
+    Screen screen("Help", "HelpView.qml", {});
     ASSERT_TRUE(screen.errors().isEmpty()) << screen.errors().toStdString();
     ASSERT_TRUE(screen.show());
 

@@ -1,6 +1,6 @@
+#include "AppQuickEngine.h"
 #include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
-#include "QmlSymbols.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
 
@@ -378,11 +378,11 @@ public:
         QGuiApplication::setFont(font);
         QObject::connect(view.engine(), &QQmlEngine::warnings,
                          [this](const QList<QQmlError>& more) { warnings += more; });
-        view.engine()->rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(&view));
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(390, 640);
         view.setInitialProperties({{QStringLiteral("picker"), QVariant::fromValue(&model)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/qml/PhotoPickerSheet.qml")));
+        view.setSource(AppQuickEngine::viewURL(QStringLiteral("PhotoPicker"), QStringLiteral("PhotoPickerSheet.qml")));
         warnings += view.errors();
     }
 

@@ -1,6 +1,7 @@
 #include "ApplicationPickerModel.h"
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
+#include "PhotoPickerModel.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
 #include "SlotEditorWindow.h"
@@ -343,7 +344,7 @@ struct Presented {
     const char* sheet;
     const char* pickerPart; // an item of the picker's own view
     bool (SlotEditorModel::*shown)() const;
-    QObject* (SlotEditorModel::*picker)() const;
+    QObject* (*picker)(const SlotEditorModel&);
 };
 
 void PrintTo(const Presented& presented, std::ostream* out)
@@ -372,7 +373,7 @@ TEST_P(SlotEditorPickerSheetTest, ShowsThePickerUntilItCloses)
     EXPECT_NE(popup->findChild<QQuickItem*>(QLatin1String(presented.pickerPart)), nullptr);
 
     // The picker closes itself; the sheet follows, and Escape is the editor's again.
-    QMetaObject::invokeMethod((sheet.model.*presented.picker)(), "cancel");
+    QMetaObject::invokeMethod(presented.picker(sheet.model), "cancel");
     EXPECT_FALSE((sheet.model.*presented.shown)());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
     QTest::keyClick(&sheet.window, Qt::Key_Escape);
@@ -380,10 +381,12 @@ TEST_P(SlotEditorPickerSheetTest, ShowsThePickerUntilItCloses)
     EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, SlotEditorPickerSheetTest,
-                         ::testing::Values(Presented{"application", "chooseApplicationButton", "applicationSheet",
-                                                     "sourceSelector", &SlotEditorModel::showApplicationPicker,
-                                                     &SlotEditorModel::applicationPicker},
-                                           Presented{"photo", "photoButton", "photoSheet", "photoCancelButton",
-                                                     &SlotEditorModel::showPhotoPicker, &SlotEditorModel::photoPicker}),
-                         [](const auto& presented) { return std::string(presented.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SlotEditorPickerSheetTest,
+    ::testing::Values(Presented{"application", "chooseApplicationButton", "applicationSheet", "sourceSelector",
+                                &SlotEditorModel::showApplicationPicker,
+                                [](const SlotEditorModel& model) -> QObject* { return model.applicationPicker(); }},
+                      Presented{"photo", "photoButton", "photoSheet", "photoCancelButton",
+                                &SlotEditorModel::showPhotoPicker,
+                                [](const SlotEditorModel& model) -> QObject* { return model.photoPicker(); }}),
+    [](const auto& presented) { return std::string(presented.param.name); });

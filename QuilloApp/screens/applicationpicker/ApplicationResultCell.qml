@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillo.Ui
+
+// One application as a plain button: icon and name, in a grid cell or a row.
+AbstractButton {
+    id: cell
+    required property var entry
+    property bool grid: true
+    signal chosen()
+    signal showStorePage(string url)
+
+    objectName: "resultCell"
+    implicitHeight: grid ? Math.max(96, content.implicitHeight + 16) : Math.max(56, content.implicitHeight + 12)
+    Accessible.name: entry.name
+    onClicked: chosen()
+
+    background: Rectangle {
+        radius: 12
+        color: cell.down ? palette.mid : palette.alternateBase
+    }
+
+    contentItem: Item { // qmllint disable deferred-property-id
+        GridLayout {
+            id: content
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: cell.grid ? parent.top : undefined
+            anchors.verticalCenter: cell.grid ? undefined : parent.verticalCenter
+            anchors.topMargin: cell.grid ? 8 : 0
+            anchors.leftMargin: cell.grid ? 4 : 12
+            anchors.rightMargin: cell.grid ? 4 : 12
+            flow: cell.grid ? GridLayout.TopToBottom : GridLayout.LeftToRight
+            rowSpacing: 8
+            columnSpacing: 12
+            ApplicationCatalogIcon {
+                source: cell.entry.iconSource
+                Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
+            }
+            Text {
+                text: cell.entry.name
+                color: palette.windowText
+                font.pixelSize: cell.grid ? 13 : 17
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: cell.grid ? 2 : 1
+                // Two lines are always reserved in the grid, so rows line up.
+                Layout.preferredHeight: cell.grid ? 2 * fontMetrics.height : implicitHeight
+                horizontalAlignment: cell.grid ? Text.AlignHCenter : Text.AlignLeft
+                verticalAlignment: cell.grid ? Text.AlignTop : Text.AlignVCenter
+                Layout.fillWidth: true
+                FontMetrics {
+                    id: fontMetrics
+                    font.pixelSize: 13
+                }
+            }
+        }
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: if (cell.entry.storeURL.length > 0) menu.popup()
+    }
+    onPressAndHold: if (cell.entry.storeURL.length > 0) menu.popup()
+    Menu {
+        id: menu
+        MenuItem {
+            text: "在 App Store 查看"
+            onTriggered: cell.showStorePage(cell.entry.storeURL)
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PhotoLibrary.h"
+
+#include <QAbstractListModel>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// The photo picker's screen: the library's pictures as a grid, listed off
+// the main thread when the model is made. A choice is reported once, and
+// the picker then asks to be closed; so does cancelling.
+class PhotoPickerModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the slot editor.")
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(QString folder READ folder CONSTANT)
+
+public:
+    enum Role { urlRole = Qt::UserRole + 1, nameRole };
+
+    // The most pictures listed; the newest are kept.
+    static constexpr int pictureLimit = 2000;
+
+    explicit PhotoPickerModel(PhotoLibrary& library, QObject* parent = nullptr);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] QString folder() const { return m_folder; }
+
+    Q_INVOKABLE void choose(int row);
+    Q_INVOKABLE void cancel();
+
+Q_SIGNALS:
+    void loadingChanged();
+    void chosen(const PhotoPickerItem& item);
+    void dismissRequested();
+
+private:
+    QString m_folder;
+    QStringList m_pictures;
+    bool m_loading = true;
+    bool m_closed = false;
+};

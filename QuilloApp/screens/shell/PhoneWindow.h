@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ArtworkNetworkAccess.h"
+
+#include <QQuickView>
+#include <QVariantMap>
+
+#include <memory>
+
+// A window of the app's Qt Quick views: phone-sized and resizable, its
+// engine prepared as every view of the app needs, showing the view at
+// `source` with these required properties.
+class PhoneWindow : public QQuickView {
+    Q_OBJECT
+
+public:
+    static constexpr int phoneWidth = 390;
+    static constexpr int phoneHeight = 844;
+
+    ~PhoneWindow() override;
+
+protected:
+    PhoneWindow(const QString& title, const QUrl& source, const QVariantMap& properties, QWindow* parent);
+
+private:
+    std::unique_ptr<ArtworkNetworkAccessFactory> m_network;
+};
