@@ -1,9 +1,11 @@
 #include "AppInstanceChannel.h"
+#include "AppStoreApplicationSearch.h"
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
 #include "DesktopRegistration.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
+#include "FolderStore.h"
 #include "QuilloApp.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
@@ -22,6 +24,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -63,17 +66,21 @@ protected:
     {
         writeBehindTheStore(environment, {folder});
         URLOpener::setSharedForTesting(&opener);
-        app = std::make_unique<QuilloApp>();
+        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
     }
     void TearDown() override
     {
         app.reset();
+        store.reset();
         URLOpener::setSharedForTesting(nullptr);
     }
 
     const QString link = QStringLiteral("https://example.com/a?b=1");
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), link);
     FakeURLOpener opener;
+    // Made as the app starts, after the file is written; the app goes first.
+    AppStoreApplicationSearch appStore;
+    std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
 
@@ -274,7 +281,8 @@ protected:
 
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), QStringLiteral("https://example.com"));
     FolderStore store;
-    ContentModel content{store};
+    AppStoreApplicationSearch appStore;
+    ContentModel content{{store, appStore}};
 };
 
 } // namespace

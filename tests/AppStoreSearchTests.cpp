@@ -1,4 +1,5 @@
 #include "AppStoreApplicationSearch.h"
+#include "AppStoreResponseDecoder.h"
 #include "LoopbackHttpsServer.h"
 #include "TestEnvironment.h"
 
@@ -119,8 +120,8 @@ protected:
     {
         ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
         useSearchHost(QStringLiteral("127.0.0.1:%1").arg(server.port()));
-        client.trustCertificatesForTesting({LoopbackHttpsServer::certificate()});
-        client.setProxyForTesting(QNetworkProxy::NoProxy);
+        client.transport().trustCertificatesForTesting({LoopbackHttpsServer::certificate()});
+        client.transport().setProxyForTesting(QNetworkProxy::NoProxy);
     }
 
     void useSettings(const QString& searchHost, const QString& suffix)
@@ -412,7 +413,7 @@ TEST(AppStoreResponseTest, LongAnswersKeepTheirOrderAndTheirFirstFailure)
             expected.append(QStringLiteral("App %1").arg(i));
     }
     QStringList names;
-    for (const ApplicationCatalogEntry& e : entries(AppStoreApplicationSearch::decodeResponse(responseBody(results))))
+    for (const ApplicationCatalogEntry& e : entries(AppStoreResponseDecoder::decode(responseBody(results))))
         names.append(e.name);
     EXPECT_EQ(names, expected);
 
@@ -422,7 +423,7 @@ TEST(AppStoreResponseTest, LongAnswersKeepTheirOrderAndTheirFirstFailure)
         bad.insert(QStringLiteral("trackId"), QStringLiteral("not a number"));
         broken.replace(at, bad);
     }
-    const SearchResult result = AppStoreApplicationSearch::decodeResponse(responseBody(broken));
+    const SearchResult result = AppStoreResponseDecoder::decode(responseBody(broken));
     ASSERT_TRUE(failsWith(result, Kind::decoding));
     EXPECT_TRUE(std::get<AppStoreError>(result).description.startsWith(QStringLiteral("result 700,")))
         << std::get<AppStoreError>(result).description.toStdString();
@@ -489,7 +490,7 @@ TEST(AppStoreResponseTest, URLTextsAreValidAsQUrlStrictlyParsesThem)
         QJsonObject result = item(QStringLiteral("com.example.app"), QStringLiteral("App"));
         result.insert(QStringLiteral("artworkUrl512"), text); // kept
         result.insert(QStringLiteral("artworkUrl100"), text); // only checked
-        const SearchResult decoded = AppStoreApplicationSearch::decodeResponse(responseBody({result}));
+        const SearchResult decoded = AppStoreResponseDecoder::decode(responseBody({result}));
         const QUrl strict(text, QUrl::StrictMode);
         if (text.isEmpty() || !strict.isValid()) {
             EXPECT_TRUE(failsWith(decoded, Kind::decoding));
@@ -557,7 +558,7 @@ TEST_F(AppStoreSearchTest, NoServerIsATransportError)
 TEST_F(AppStoreSearchTest, AServerItDoesNotTrustIsATransportError)
 {
     AppStoreApplicationSearch untrusting;
-    untrusting.setProxyForTesting(QNetworkProxy::NoProxy);
+    untrusting.transport().setProxyForTesting(QNetworkProxy::NoProxy);
     answer(responseBody({}));
     EXPECT_TRUE(failsWith(search(untrusting, QStringLiteral("stranger")), Kind::transport));
     EXPECT_EQ(requestCount(), 0);
@@ -565,7 +566,7 @@ TEST_F(AppStoreSearchTest, AServerItDoesNotTrustIsATransportError)
 
 TEST_F(AppStoreSearchTest, ASilentServerTimesOut)
 {
-    client.setTransferTimeoutForTesting(200);
+    client.transport().setTransferTimeoutForTesting(200);
     answer(Response{200, {}, Ending::silent, {}});
     EXPECT_TRUE(failsWith(search(QStringLiteral("silence")), Kind::transport));
 }
@@ -589,7 +590,7 @@ protected:
     void SetUp() override
     {
         AppStoreSearchTest::SetUp();
-        client.setProxyForTesting(
+        client.transport().setProxyForTesting(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.proxyPort()));
     }
 

@@ -1,7 +1,9 @@
+#include "AppStoreApplicationSearch.h"
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
+#include "FolderStore.h"
 #include "QuickItems.h"
 #include "QuilloApp.h"
 #include "SlotEditorModel.h"
@@ -17,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -56,7 +59,7 @@ protected:
         previousHandler = qInstallMessageHandler(recordQmlWarning);
         writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
                   *FolderJson::encodeFolders({folder}));
-        app = std::make_unique<QuilloApp>();
+        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
@@ -64,6 +67,7 @@ protected:
     void TearDown() override
     {
         app.reset();
+        store.reset();
         qInstallMessageHandler(previousHandler);
         qmlWarnings = nullptr;
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
@@ -130,6 +134,9 @@ protected:
 
     const QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     QStringList warnings;
+    // Made as the app starts, after the file is written; the app goes first.
+    AppStoreApplicationSearch appStore;
+    std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
 

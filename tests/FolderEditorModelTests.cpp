@@ -1,3 +1,4 @@
+#include "AppStoreApplicationSearch.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
 #include "IconImageStore.h"
@@ -79,7 +80,7 @@ protected:
     {
         editor.reset();
         dismissals = 0;
-        editor = std::make_unique<FolderEditorModel>(store, folder, isNew, initialSlot);
+        editor = std::make_unique<FolderEditorModel>(AppServices{store, appStore}, folder, isNew, initialSlot);
         QObject::connect(editor.get(), &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
         return *editor;
     }
@@ -117,6 +118,7 @@ protected:
 
     PicturePhotoLibrary photos;
     FolderStore store;
+    AppStoreApplicationSearch appStore;
     std::unique_ptr<FolderEditorModel> editor;
     int dismissals = 0;
 };

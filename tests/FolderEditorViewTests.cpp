@@ -1,3 +1,4 @@
+#include "AppStoreApplicationSearch.h"
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
 #include "PaintedContentItem.h"
@@ -47,7 +48,7 @@ QuilloModel sampleFolder()
 // The editor's window on a folder, recording dismissals and QML warnings.
 struct Editor {
     Editor(FolderStore& store, const QuilloModel& folder, bool isNew = false, std::optional<int> initialSlot = {})
-        : model(store, folder, isNew, initialSlot), window(model)
+        : model(AppServices{store, appStore}, folder, isNew, initialSlot), window(model)
     {
         QObject::connect(&model, &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
     }
@@ -101,6 +102,7 @@ struct Editor {
 
     QStringList warnings;
     WarningRecorder recorder{warnings};
+    AppStoreApplicationSearch appStore;
     FolderEditorModel model;
     FolderEditorWindow window;
     int dismissals = 0;

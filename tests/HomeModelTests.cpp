@@ -1,3 +1,4 @@
+#include "AppStoreApplicationSearch.h"
 #include "ContentLayout.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
@@ -62,6 +63,7 @@ QStringList previewTexts(const QVariant& preview)
 
 class HomeModelTest : public WithTestEnvironment {
 protected:
+    AppStoreApplicationSearch appStore;
     static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
     [[nodiscard]] QString foldersPath() const
     {
@@ -82,7 +84,7 @@ TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
     const QuilloModel folder = GetParam().folder();
     store({folder});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
 
     ASSERT_EQ(home.cards().size(), 1);
     const QVariantMap card = cardAt(home, 0);
@@ -129,7 +131,7 @@ TEST_P(HomeCardPreviewTest, DrawsTheSmallWidget)
     folder.setLayout(GetParam().small, FolderWidgetSize::small);
     store({folder});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
 
     const QVariant preview = cardAt(home, 0).value(QStringLiteral("preview"));
     ASSERT_EQ(preview.metaType(), QMetaType::fromType<Content::Node>());
@@ -153,7 +155,7 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
     folder.widgetMargin = 20;
     store({folder});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
 
     const ContentLayout layout(cardAt(home, 0).value(QStringLiteral("preview")).value<Content::Node>(), {158, 158},
                                Content::Environment{});
@@ -168,7 +170,7 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
     QSignalSpy changed(&home, &HomeModel::cardsChanged);
 
     QuilloModel edited = folders.folders().first();
@@ -192,7 +194,7 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 {
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
     QSignalSpy requested(&home, &HomeModel::editorRequestChanged);
     EXPECT_FALSE(home.editorRequest());
     EXPECT_EQ(home.folderEditor(), nullptr);
@@ -226,7 +228,7 @@ TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
 {
     store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
 
     home.openFolder(1);
 
@@ -253,7 +255,7 @@ TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
 
     home.openFolder(0);
     FolderEditorModel* first = home.folderEditor();
@@ -281,7 +283,7 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
 
     for (int row : {-1, 1, 7}) {
         home.openFolder(row);
@@ -292,7 +294,7 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
 {
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
     QSignalSpy changed(&home, &HomeModel::sharedSpaceWarningChanged);
     EXPECT_FALSE(home.showsSharedSpaceWarning());
 
@@ -314,7 +316,7 @@ TEST_F(HomeModelTest, TheWarningIsReadAgainWhenTheFoldersChange)
 {
     environment.writeGroups({});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
     EXPECT_TRUE(home.showsSharedSpaceWarning());
 
     // Without the group the folders live in the private fallback, and the

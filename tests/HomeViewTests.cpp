@@ -1,4 +1,5 @@
 #include "AppQuickEngine.h"
+#include "AppStoreApplicationSearch.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
 #include "HelpContent.h"
@@ -173,7 +174,7 @@ protected:
     {
         ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
         store.emplace();
-        home.emplace(*store);
+        home.emplace(AppServices{*store, appStore});
         screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
         ASSERT_TRUE(screen->errors().isEmpty()) << screen->errors().toStdString();
         ASSERT_TRUE(screen->show());
@@ -188,6 +189,7 @@ protected:
                });
     }
 
+    AppStoreApplicationSearch appStore;
     std::optional<FolderStore> store;
     std::optional<HomeModel> home;
     std::optional<Screen> screen;

@@ -1,3 +1,4 @@
+#include "AppStoreApplicationSearch.h"
 #include "ApplicationPickerModel.h"
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
@@ -71,8 +72,9 @@ SlotConfig desktopActionSlot()
 // An editor window on one slot, recording saves and QML warnings.
 struct Sheet {
     explicit Sheet(const SlotConfig& slot)
-        : model(slot, QUuid::createUuid(), 0,
-                [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); }),
+        : model(
+              slot, QUuid::createUuid(), 0,
+              [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); }, appStore),
           window(model)
     {
     }
@@ -110,6 +112,7 @@ struct Sheet {
     QList<SlotConfig> saved;
     QStringList warnings;
     WarningRecorder recorder{warnings};
+    AppStoreApplicationSearch appStore;
     SlotEditorModel model;
     SlotEditorWindow window;
 };

@@ -3,7 +3,7 @@
 void AppStoreSearching::search(const QString& name, const QString& country, const Cancellation& cancelled,
                                std::function<void(Answer)> done)
 {
-    AppStoreApplicationSearch::shared().search(
+    m_client.search(
         name, country, nullptr,
         [done = std::move(done), cancelled](const AppStoreApplicationSearch::SearchResult& result) {
             if (cancelled.isCancelled())

@@ -26,6 +26,11 @@ public:
 // The App Store client as the picker's search.
 class AppStoreSearching : public ApplicationSearching {
 public:
+    explicit AppStoreSearching(AppStoreApplicationSearch& client) : m_client(client) {}
+
     void search(const QString& name, const QString& country, const Cancellation& cancelled,
                 std::function<void(Answer)> done) override;
+
+private:
+    AppStoreApplicationSearch& m_client;
 };

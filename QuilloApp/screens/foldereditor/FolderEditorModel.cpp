@@ -154,10 +154,10 @@ QList<PreviewCell> previewCells(const QuilloModel& folder, FolderWidgetSize widg
 
 using namespace FolderEditor;
 
-FolderEditorModel::FolderEditorModel(FolderStore& store, QuilloModel folder, bool isNew,
+FolderEditorModel::FolderEditorModel(AppServices services, QuilloModel folder, bool isNew,
                                      std::optional<int> initialSlotIndex, QObject* parent)
-    : QObject(parent), m_store(store), m_draft(folder), m_original(std::move(folder)), m_isNew(isNew),
-      m_initialSlotIndex(initialSlotIndex), m_previewWidth(qInf())
+    : QObject(parent), m_store(services.folders), m_appStore(services.appStore), m_draft(folder),
+      m_original(std::move(folder)), m_isNew(isNew), m_initialSlotIndex(initialSlotIndex), m_previewWidth(qInf())
 {
 }
 
@@ -437,7 +437,7 @@ void FolderEditorModel::selectSlot(int index)
     m_slotEditor = new SlotEditorModel(
         m_draft.slots[index], m_draft.id, index,
         [this, index](const SlotConfig& slot, const QSet<QString>& files) { acceptEditedSlot(index, slot, files); },
-        this);
+        m_appStore, this);
     connect(m_slotEditor, &SlotEditorModel::dismissRequested, this, &FolderEditorModel::closeSlotEditor);
     Q_EMIT slotEditorChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "Content.h"
 #include "FolderLayout.h"
 #include "FolderWidgetSize.h"
@@ -123,7 +124,7 @@ class FolderEditorModel : public QObject {
     Q_PROPERTY(SlotEditorModel* slotEditor READ slotEditor NOTIFY slotEditorChanged)
 
 public:
-    FolderEditorModel(FolderStore& store, QuilloModel folder, bool isNew, std::optional<int> initialSlotIndex,
+    FolderEditorModel(AppServices services, QuilloModel folder, bool isNew, std::optional<int> initialSlotIndex,
                       QObject* parent = nullptr);
     ~FolderEditorModel() override;
 
@@ -224,6 +225,7 @@ private:
     void close();
 
     FolderStore& m_store;
+    AppStoreApplicationSearch& m_appStore;
     QuilloModel m_draft;
     FolderWidgetSize m_widgetSize = FolderWidgetSize::small;
     std::optional<SlotEditorRequest> m_selectedSlot;

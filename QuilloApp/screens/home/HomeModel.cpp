@@ -34,7 +34,8 @@ QVariant preview(const QuilloModel& folder)
 
 } // namespace FolderCard
 
-HomeModel::HomeModel(FolderStore& store, QObject* parent) : QObject(parent), m_store(store)
+HomeModel::HomeModel(AppServices services, QObject* parent)
+    : QObject(parent), m_services(services), m_store(services.folders)
 {
     connect(&m_store, &FolderStore::foldersChanged, this, [this] {
         updateCards();
@@ -78,7 +79,7 @@ void HomeModel::present(FolderEditorRequest request)
 {
     if (m_editorRequest)
         return; // one editor sheet at a time
-    auto* editor = new FolderEditorModel(m_store, request.folder, request.isNew, std::nullopt, this);
+    auto* editor = new FolderEditorModel(m_services, request.folder, request.isNew, std::nullopt, this);
     // A closed editor lives on until deleted; only the open one counts.
     connect(editor, &FolderEditorModel::dismissRequested, this, [this, editor] {
         if (editor == m_folderEditor)

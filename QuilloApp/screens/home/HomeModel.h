@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "FolderEditorRequest.h"
 #include "QuilloModel.h"
 
@@ -42,7 +43,7 @@ class HomeModel : public QObject {
     Q_PROPERTY(FolderEditorModel* folderEditor READ folderEditor NOTIFY editorRequestChanged)
 
 public:
-    explicit HomeModel(FolderStore& store, QObject* parent = nullptr);
+    explicit HomeModel(AppServices services, QObject* parent = nullptr);
     ~HomeModel() override;
 
     [[nodiscard]] QVariantList cards() const { return m_cards; }
@@ -68,6 +69,7 @@ private:
     void dismissEditor();
     void updateCards();
 
+    AppServices m_services;
     FolderStore& m_store;
     QVariantList m_cards;
     bool m_showsSharedSpaceWarning = false;

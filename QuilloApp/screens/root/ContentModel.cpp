@@ -5,7 +5,8 @@
 
 #include <QVariantMap>
 
-ContentModel::ContentModel(FolderStore& store, QObject* parent) : QObject(parent), m_store(store)
+ContentModel::ContentModel(AppServices services, QObject* parent)
+    : QObject(parent), m_services(services), m_store(services.folders)
 {
     connect(&m_store, &FolderStore::configureRequestChanged, this, &ContentModel::follow);
     follow();
@@ -91,7 +92,7 @@ void ContentModel::present(const std::optional<ConfigureRequest>& request)
     if (previous && folder)
         Q_EMIT sheetChanged();
     if (folder) {
-        m_folderEditor = new FolderEditorModel(m_store, *folder, false, request->slotIndex, this);
+        m_folderEditor = new FolderEditorModel(m_services, *folder, false, request->slotIndex, this);
         connect(m_folderEditor, &FolderEditorModel::dismissRequested, this, &ContentModel::closeSheet);
     }
     Q_EMIT sheetChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "ConfigureRequest.h"
 
 #include <QObject>
@@ -38,7 +39,7 @@ public:
     enum Tab { FoldersTab = 0, HelpTab = 1 };
     Q_ENUM(Tab)
 
-    explicit ContentModel(FolderStore& store, QObject* parent = nullptr);
+    explicit ContentModel(AppServices services, QObject* parent = nullptr);
     ~ContentModel() override;
 
     [[nodiscard]] static QVariantList tabs();
@@ -69,6 +70,7 @@ private:
     void follow();
     void present(const std::optional<ConfigureRequest>& request);
 
+    AppServices m_services;
     FolderStore& m_store;
     int m_currentTab = FoldersTab;
     std::optional<ConfigureRequest> m_presented;

@@ -1,6 +1,6 @@
 #include "AppQuickEngine.h"
 
-#include "AppStoreApplicationSearch.h"
+#include "AppStoreEndpoints.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -26,7 +26,7 @@ QUrl viewURL(const QString& module, const QString& file)
 
 std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine)
 {
-    auto network = std::make_unique<ArtworkNetworkAccessFactory>(AppStoreApplicationSearch::artworkHostSuffix());
+    auto network = std::make_unique<ArtworkNetworkAccessFactory>(AppStoreEndpoints::artworkHostSuffix());
     engine.setNetworkAccessManagerFactory(network.get());
     // The modules' qmldir files are in the resources under their URIs.
     engine.addImportPath(QStringLiteral("qrc:/"));

@@ -1,6 +1,6 @@
 #include "ArtworkNetworkAccess.h"
 
-#include "AppStoreApplicationSearch.h"
+#include "AppStoreEndpoints.h"
 #include "EphemeralRequest.h"
 
 #include <QNetworkAccessManager>
@@ -49,7 +49,7 @@ public:
 protected:
     QNetworkReply* createRequest(Operation operation, const QNetworkRequest& original, QIODevice* data) override
     {
-        if (operation != GetOperation || !AppStoreApplicationSearch::isArtworkURL(original.url(), m_suffix))
+        if (operation != GetOperation || !AppStoreEndpoints::isArtworkURL(original.url(), m_suffix))
             return new RefusedReply(original, this);
         QNetworkRequest request(original);
         makeEphemeral(request);

@@ -14,7 +14,7 @@
 // Any other remote request fails at once, without a connection.
 class ArtworkNetworkAccessFactory : public QQmlNetworkAccessManagerFactory {
 public:
-    // `artworkHostSuffix` as AppStoreApplicationSearch::artworkHostSuffix()
+    // `artworkHostSuffix` as AppStoreEndpoints::artworkHostSuffix()
     // gives it; read once here, since managers are made on loader threads.
     explicit ArtworkNetworkAccessFactory(QString artworkHostSuffix);
 

@@ -10,8 +10,9 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-QuilloApp::QuilloApp(QObject* parent)
-    : QObject(parent), m_home(m_store), m_content(m_store), m_state(QGuiApplication::applicationState())
+QuilloApp::QuilloApp(AppServices services, QObject* parent)
+    : QObject(parent), m_services(services), m_home(services), m_content(services),
+      m_state(QGuiApplication::applicationState())
 {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &QuilloApp::setApplicationState);
 }
@@ -40,11 +41,11 @@ void QuilloApp::openURL(const QString& text)
     // QUrl lower-cases the scheme; a configure link's is compared as written.
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon > 0 && text.left(colon) == LaunchURLBuilder::configureScheme()) {
-        m_store.handleDeepLink(text);
+        m_services.folders.handleDeepLink(text);
         return;
     }
     const QUrl url(text, QUrl::StrictMode);
-    if (url.isValid() && LaunchURLBuilder::isConfiguredTarget(url, m_store.folders()))
+    if (url.isValid() && LaunchURLBuilder::isConfiguredTarget(url, m_services.folders.folders()))
         URLOpener::shared().open(url, [](bool) {});
 }
 
@@ -76,6 +77,6 @@ void QuilloApp::setApplicationState(Qt::ApplicationState state)
     m_state = state;
     if (state != Qt::ApplicationActive)
         return;
-    m_store.reload();
+    m_services.folders.reload();
     m_home.refresh();
 }

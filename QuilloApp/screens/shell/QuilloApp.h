@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppInstanceChannel.h"
+#include "AppServices.h"
 #include "ContentModel.h"
 #include "FolderStore.h"
 #include "HomeModel.h"
@@ -12,18 +13,18 @@
 
 class AppWindow;
 
-// The app: the one folder store (made first, kept for the app's life), the
-// screens' models and the window. It routes the URLs that reach the app,
+// The app: over the services main() made, the screens' models and the
+// window. It routes the URLs that reach the app,
 // asks the widgets to reload once the window is first on screen, and reads
 // the folders file again whenever the app becomes active.
 class QuilloApp : public QObject {
     Q_OBJECT
 
 public:
-    explicit QuilloApp(QObject* parent = nullptr);
+    explicit QuilloApp(AppServices services, QObject* parent = nullptr);
     ~QuilloApp() override;
 
-    [[nodiscard]] FolderStore& store() { return m_store; }
+    [[nodiscard]] FolderStore& store() { return m_services.folders; }
     [[nodiscard]] HomeModel& home() { return m_home; }
     [[nodiscard]] ContentModel& content() { return m_content; }
     // Made when first needed: an app started for a background intent never
@@ -52,7 +53,7 @@ Q_SIGNALS:
     void firstFrameSwapped();
 
 private:
-    FolderStore m_store;
+    AppServices m_services;
     HomeModel m_home;
     ContentModel m_content;
     std::unique_ptr<AppWindow> m_window;

@@ -23,9 +23,10 @@ const QString exampleWebAddress = QStringLiteral("https://example.com");
 
 } // namespace
 
-SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, QObject* parent)
+SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave,
+                                 AppStoreApplicationSearch& appStore, QObject* parent)
     : QObject(parent), m_draft(slot), m_original(std::move(slot)), m_folderID(folderID), m_index(index),
-      m_onSave(std::move(onSave))
+      m_onSave(std::move(onSave)), m_appStore(appStore), m_searching(appStore)
 {
 }
 
@@ -476,5 +477,5 @@ void SlotEditorModel::importApplicationIcon(const ApplicationCatalogEntry& entry
             setImporting(false);
         }
     };
-    AppStoreApplicationSearch::shared().iconData(entry, this, done, cancellation);
+    m_appStore.iconData(entry, this, done, cancellation);
 }

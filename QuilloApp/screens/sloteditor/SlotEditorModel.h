@@ -94,7 +94,9 @@ public:
 
     using OnSave = std::function<void(const SlotConfig& slot, const QSet<QString>& importedFiles)>;
 
-    SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, QObject* parent = nullptr);
+    // `appStore` searches for the picker and fetches application icons.
+    SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, AppStoreApplicationSearch& appStore,
+                    QObject* parent = nullptr);
     ~SlotEditorModel() override;
 
     [[nodiscard]] const SlotConfig& draft() const { return m_draft; }
@@ -228,6 +230,7 @@ private:
     bool m_showLaunchError = false;
     bool m_showImportError = false;
     bool m_showApplicationIconError = false;
+    AppStoreApplicationSearch& m_appStore;
     AppStoreSearching m_searching;
     std::unique_ptr<ApplicationPickerModel> m_applicationPicker;
     std::unique_ptr<PhotoPickerModel> m_photoPicker;
