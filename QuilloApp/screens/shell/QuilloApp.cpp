@@ -8,7 +8,6 @@
 #include "WidgetCenter.h"
 
 #include <QGuiApplication>
-#include <QUrl>
 
 QuilloApp::QuilloApp(AppServices services, QObject* parent)
     : QObject(parent), m_services(services), m_home(services), m_content(services),
@@ -44,9 +43,9 @@ void QuilloApp::openURL(const QString& text)
         m_services.folders.handleDeepLink(text);
         return;
     }
-    const QUrl url(text, QUrl::StrictMode);
-    if (url.isValid() && LaunchURLBuilder::isConfiguredTarget(url, m_services.folders.folders()))
-        URLOpener::shared().open(url, [](bool) {});
+    // Any other link is opened only when a slot holds exactly this text.
+    if (LaunchURLBuilder::isConfiguredTarget(text, m_services.folders.folders()))
+        URLOpener::shared().open(text, [](bool) {});
 }
 
 void QuilloApp::takeOver(const AppInstanceChannel::Handover& handover)
