@@ -76,3 +76,12 @@ QList<QuilloModel> SharedStore::loadFolders()
     }
     return *std::move(folders);
 }
+
+std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
+{
+    const QList<QuilloModel> folders = loadFolders();
+    for (const QuilloModel& folder : folders)
+        if (folder.id == id)
+            return folder;
+    return std::nullopt;
+}

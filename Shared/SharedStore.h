@@ -10,8 +10,9 @@
 #include <mutex>
 #include <optional>
 
-// Reads and writes the folders file in the storage directory. One instance
-// per process; one lock serialises every read and write in the process.
+// Reads the folders file in the storage directory; the app writes it with
+// its FoldersFileWriter. One instance per process; one lock serialises
+// every read and write in the process.
 class SharedStore {
 public:
     static constexpr const char* foldersFileName = "folders.json";
@@ -22,14 +23,8 @@ public:
     // file, or a file that does not read or decode. Never reports an error.
     [[nodiscard]] QList<QuilloModel> loadFolders();
 
-    // The app's side (defined in the app deliverable only):
-    // the first folder with the id, after a fresh load.
+    // The first folder with the id, after a fresh load.
     [[nodiscard]] std::optional<QuilloModel> folder(const QUuid& id);
-    // Replaces the whole file durably and atomically, then asks the widget
-    // host to reload. A file that was there but did not decode is kept under
-    // "folders.json.unreadable-<UTC time>" first. False on any failure, with
-    // the old file untouched and no reload.
-    [[nodiscard]] bool saveFolders(const QList<QuilloModel>& folders);
 
     // The bytes of a file with the spare capacity the decoder wants, or nothing.
     [[nodiscard]] static std::optional<QByteArray> readFile(const QString& path,
@@ -39,8 +34,9 @@ public:
                                        std::optional<FileIdentity>* identity = nullptr);
 
 private:
+    friend class FoldersFileWriter;
+
     SharedStore() = default;
-    bool keepUnreadableFile(const QString& path);
 
     // The version of the file this process last decoded or wrote: only it
     // may be replaced without decoding it first. Its identity alone vouches

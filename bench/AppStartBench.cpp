@@ -6,6 +6,7 @@
 // Runs in private XDG directories and offscreen; the app says when its first
 // frame is swapped (QUILLO_APP_TRACE=1).
 
+#include "FoldersFileWriter.h"
 #include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
@@ -87,7 +88,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (!SharedStore::shared().saveFolders(sampleFolders(folderCount, 24))) {
+    if (!FoldersFileWriter(SharedStore::shared()).save(sampleFolders(folderCount, 24))) {
         std::fprintf(stderr, "could not save the folders\n");
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "AppGroup.h"
 #include "DurableFile.h"
 #include "FolderJson.h"
+#include "FoldersFileWriter.h"
 #include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
@@ -122,7 +123,7 @@ void saveFolders(benchmark::State& state)
     writeSample(state);
     const QList<QuilloModel> folders = samples(state);
     for (auto _ : state)
-        if (!SharedStore::shared().saveFolders(folders))
+        if (!FoldersFileWriter(SharedStore::shared()).save(folders))
             std::abort();
 }
 

@@ -10,6 +10,7 @@
 
 #include "AppGroup.h"
 #include "Bundle.h"
+#include "FoldersFileWriter.h"
 #include "IconFileName.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
 
     const QString storage = AppGroup::storageDirectoryURL().value_or(QString());
     QList<QuilloModel> folders = makeFolders(storage);
-    if (!SharedStore::shared().saveFolders(folders)) {
+    if (!FoldersFileWriter(SharedStore::shared()).save(folders)) {
         std::fprintf(stderr, "could not save the folders in %s\n", qPrintable(storage));
         return 1;
     }
@@ -172,7 +173,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (QuilloModel& folder : folders)
             folder.slots[0].displayName = QStringLiteral("第 %1 轮").arg(round);
-        if (!SharedStore::shared().saveFolders(folders))
+        if (!FoldersFileWriter(SharedStore::shared()).save(folders))
             return 1;
         QElapsedTimer timer;
         timer.start();

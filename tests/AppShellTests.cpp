@@ -6,6 +6,7 @@
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "QuilloApp.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
@@ -258,7 +259,7 @@ TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
     app->bringForward();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
     // A save is the marker: once its request is in, any other would be too.
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     EXPECT_EQ(host.waitFor(2), 2);
 }
 

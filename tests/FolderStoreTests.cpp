@@ -1,6 +1,7 @@
 #include "CanonicalUuid.h"
 #include "Clock.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
@@ -71,7 +72,10 @@ protected:
         for (const QString& name : icons)
             writeFile(iconPath(name), "png");
     }
-    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
+    static void store(const QList<QuilloModel>& folders)
+    {
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
+    }
     static QList<QuilloModel> stored() { return SharedStore::shared().loadFolders(); }
 
     Clock::Override clock{now};

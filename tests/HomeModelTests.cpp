@@ -2,6 +2,7 @@
 #include "ContentLayout.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "HomeModel.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
@@ -64,7 +65,10 @@ QStringList previewTexts(const QVariant& preview)
 class HomeModelTest : public WithTestEnvironment {
 protected:
     AppStoreApplicationSearch appStore;
-    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
+    static void store(const QList<QuilloModel>& folders)
+    {
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
+    }
     [[nodiscard]] QString foldersPath() const
     {
         return environment.sharedContainer() + QStringLiteral("/folders.json");

@@ -2,6 +2,7 @@
 #include "AppStoreApplicationSearch.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "HelpContent.h"
 #include "HomeModel.h"
 #include "QmlWarningRecorder.h"
@@ -172,7 +173,7 @@ protected:
 
     void showHome(const QList<QuilloModel>& folders)
     {
-        ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
         store.emplace();
         home.emplace(AppServices{*store, appStore});
         screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});

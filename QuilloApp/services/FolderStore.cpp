@@ -1,6 +1,7 @@
 #include "FolderStore.h"
 
 #include "Clock.h"
+#include "FoldersFileWriter.h"
 #include "IconImageStore.h"
 #include "LaunchURLBuilder.h"
 #include "SharedStore.h"
@@ -75,7 +76,7 @@ bool FolderStore::save(const QuilloModel& folder)
     else
         updated.append(copy);
 
-    if (!SharedStore::shared().saveFolders(updated))
+    if (!FoldersFileWriter(SharedStore::shared()).save(updated))
         return false;
     setFolders(updated);
     deleteUnused(previousIcons, m_folders);
@@ -88,7 +89,7 @@ bool FolderStore::deleteFolder(const QuilloModel& folder)
     for (const QuilloModel& f : m_folders)
         if (f.id != folder.id)
             remaining.append(f);
-    if (!SharedStore::shared().saveFolders(remaining))
+    if (!FoldersFileWriter(SharedStore::shared()).save(remaining))
         return false;
     // Taken before the list changes: `folder` may be one of its elements.
     const auto names = iconNames(folder);

@@ -1,33 +1,24 @@
-// The writing side of the shared store exists in the app only.
-#include "SharedStore.h"
+#include "FoldersFileWriter.h"
 
 #include "AppGroup.h"
 #include "Clock.h"
 #include "DurableFile.h"
 #include "FolderJson.h"
+#include "SharedStore.h"
 #include "WidgetCenter.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
+bool FoldersFileWriter::save(const QList<QuilloModel>& folders)
 {
-    const QList<QuilloModel> folders = loadFolders();
-    for (const QuilloModel& folder : folders)
-        if (folder.id == id)
-            return folder;
-    return std::nullopt;
-}
-
-bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
-{
-    const std::lock_guard locker(m_lock);
+    const std::lock_guard locker(m_store.m_lock);
     const auto directory = AppGroup::storageDirectoryURL();
     if (!directory)
         return false;
     if (!QDir().mkpath(*directory))
         return false;
-    const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
+    const QString path = *directory + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName);
     if (!keepUnreadableFile(path))
         return false;
     // The file is written while it is encoded, so that the disk is busy
@@ -38,25 +29,26 @@ bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
     if (!bytes || !replacement.commit())
         return false;
     if (const auto identity = FileIdentity::of(path))
-        m_known = KnownFile{*identity, false, *bytes};
+        m_store.m_known = SharedStore::KnownFile{*identity, false, *bytes};
     else
-        m_known.reset();
+        m_store.m_known.reset();
     WidgetCenter::shared().reloadAllTimelines();
     return true;
 }
 
 // A file that loads as nothing would otherwise vanish with this save: it may
 // be damaged, or written by a newer version. Keep it beside the new one.
-bool SharedStore::keepUnreadableFile(const QString& path)
+bool FoldersFileWriter::keepUnreadableFile(const QString& path)
 {
     const auto identity = FileIdentity::of(path);
     if (!identity)
         return true;
-    const bool known = m_known && m_known->identity == *identity;
-    if (known && m_known->settled)
+    const auto& knownFile = m_store.m_known;
+    const bool known = knownFile && knownFile->identity == *identity;
+    if (known && knownFile->settled)
         return true;
-    const auto bytes = readFile(path);
-    if (bytes && known && !m_known->content.isNull() && m_known->content == *bytes)
+    const auto bytes = SharedStore::readFile(path);
+    if (bytes && known && !knownFile->content.isNull() && knownFile->content == *bytes)
         return true;
     if (bytes && FolderJson::decodeFolders(*bytes, Clock::now()))
         return true;
