@@ -1,5 +1,6 @@
 #include "AppStoreApplicationSearch.h"
 #include "AppStoreResponseDecoder.h"
+#include "GoldenFile.h"
 #include "LoopbackHttpsServer.h"
 #include "TestEnvironment.h"
 
@@ -11,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Kind = AppStoreError::Kind;
 using Entries = AppStoreApplicationSearch::Entries;
@@ -690,3 +693,56 @@ TEST_F(AppStoreIconTest, AShippedIconIsReadFromTheBundleWithoutTheNetwork)
 }
 
 } // namespace
+
+namespace {
+
+// What the decoder made of a body, as text to keep beside it.
+QByteArray describe(const SearchResult& result)
+{
+    if (const auto* failure = std::get_if<AppStoreError>(&result))
+        return "error " + QByteArray::number(int(failure->kind)) + ": " + failure->description.toUtf8() + '\n';
+    QByteArray text;
+    const auto optional = [](const std::optional<QUrl>& url) {
+        return url ? url->toString(QUrl::FullyEncoded).toUtf8() : QByteArray("-");
+    };
+    for (const ApplicationCatalogEntry& entry : std::get<Entries>(result)) {
+        text += entry.bundleIdentifier.toUtf8() + '\n';
+        text += "  name: " + entry.name.toUtf8() + '\n';
+        text += "  category: " + entry.category.toUtf8() + '\n';
+        text += "  storeID: " + (entry.storeID ? QByteArray::number(*entry.storeID) : QByteArray("-")) + '\n';
+        text += "  storeURL: " + optional(entry.storeURL) + '\n';
+        text += "  artworkURL: " + optional(entry.artworkURL) + '\n';
+    }
+    return text;
+}
+
+struct GoldenResponse {
+    const char* name; // tests/golden/appstore/<name>.json gives <name>.txt
+};
+
+void PrintTo(const GoldenResponse& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AppStoreResponseGoldenTest : public ::testing::TestWithParam<GoldenResponse> {};
+
+} // namespace
+
+TEST_P(AppStoreResponseGoldenTest, DecodesAsKept)
+{
+    const QString name = QString::fromLatin1(GetParam().name);
+    const QByteArray body = GoldenFile::read(QStringLiteral("appstore/%1.json").arg(name));
+    ASSERT_FALSE(body.isEmpty());
+    EXPECT_TRUE(GoldenFile::matchesText(describe(AppStoreResponseDecoder::decode(body)),
+                                        QStringLiteral("appstore/%1.txt").arg(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Responses, AppStoreResponseGoldenTest,
+                         ::testing::Values(GoldenResponse{"search-response"}, GoldenResponse{"wrong-type"},
+                                           GoldenResponse{"not-an-object"}),
+                         [](const ::testing::TestParamInfo<GoldenResponse>& row) {
+                             std::string name = row.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });

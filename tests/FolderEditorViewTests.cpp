@@ -19,6 +19,13 @@
 #include <memory>
 #include <optional>
 
+// Google Test names a size by its raw value, not by its bytes.
+// (Found by argument lookup, so beside the type, in the global namespace.)
+void PrintTo(FolderWidgetSize size, std::ostream* out)
+{
+    *out << size.rawValue().toStdString();
+}
+
 namespace {
 
 // A photo library with no pictures: nothing of the person's folder is read.

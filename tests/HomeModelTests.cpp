@@ -81,6 +81,11 @@ struct Subtitle {
     const char* subtitle;
 };
 
+void PrintTo(const Subtitle& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class HomeCardSubtitleTest : public HomeModelTest, public ::testing::WithParamInterface<Subtitle> {};
 
 TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
@@ -123,6 +128,11 @@ struct Preview {
     FolderLayout small;
     QStringList texts;
 };
+
+void PrintTo(const Preview& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class HomeCardPreviewTest : public HomeModelTest, public ::testing::WithParamInterface<Preview> {};
 

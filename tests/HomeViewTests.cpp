@@ -3,6 +3,7 @@
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
 #include "FoldersFileWriter.h"
+#include "GoldenFile.h"
 #include "HelpContent.h"
 #include "HomeModel.h"
 #include "QmlWarningRecorder.h"
@@ -354,5 +355,7 @@ TEST_F(HelpViewTest, ShowsTheWholePageAndNoControls)
 
     const QImage picture = screen.picture("help.png");
     EXPECT_GT(colourCount(picture), 8);
+    // The whole first screen of the page, pixel for pixel.
+    EXPECT_TRUE(GoldenFile::matchesImage(picture, QStringLiteral("help/help-page.png")));
     EXPECT_TRUE(screen.warnings.isEmpty()) << screen.warningText().toStdString();
 }

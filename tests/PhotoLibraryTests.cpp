@@ -193,6 +193,11 @@ struct LoadCase {
     Answer answer;
 };
 
+void PrintTo(const LoadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const QByteArray pictureBytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + " and the rest";
 
 class PhotoLoadTest : public PhotoLibraryTest, public ::testing::WithParamInterface<LoadCase> {};
