@@ -76,6 +76,7 @@ Page {
         Label {
             objectName: "title"
             text: view.editor.title
+            textFormat: Text.PlainText
             font.pixelSize: 17
             font.bold: true
             elide: Text.ElideRight
@@ -196,6 +197,7 @@ Page {
                                     }
                                     contentItem: Label {
                                         text: segment.text
+                                        textFormat: Text.PlainText
                                         font.pixelSize: segment.font.pixelSize
                                         font.bold: segment.selected
                                         horizontalAlignment: Text.AlignHCenter
@@ -354,12 +356,14 @@ Page {
                                 Layout.fillWidth: true
                                 Label {
                                     text: control.entry.title
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 17
                                     Layout.fillWidth: true
                                 }
                                 Label {
                                     objectName: "sliderValue-" + control.index
                                     text: control.entry.valueText
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 17
                                     color: view.secondaryColor
                                 }
@@ -400,6 +404,7 @@ Page {
                             required property string modelData
                             width: parent.width
                             text: modelData
+                            textFormat: Text.PlainText
                             font.pixelSize: 15
                             color: index === 0 ? palette.windowText : view.secondaryColor
                             wrapMode: Text.Wrap
@@ -478,6 +483,7 @@ Page {
         // The title is a sentence; it wraps instead of being cut.
         header: Label {
             text: deleteDialog.title
+            textFormat: Text.PlainText
             font.bold: true
             wrapMode: Text.Wrap
             padding: 12

@@ -70,7 +70,7 @@ Page {
                 id: cell
                 objectName: "photoCell"
                 required property int index
-                required property url url
+                required property url thumbnail
                 required property string name
 
                 width: grid.cellWidth - sheet.gap
@@ -87,12 +87,11 @@ Page {
                 background: Rectangle { color: palette.alternateBase }
                 contentItem: Image {
                     objectName: "photoThumbnail"
-                    source: cell.url
+                    source: cell.thumbnail
                     asynchronous: true
                     sourceSize.width: Math.round(cell.width * Screen.devicePixelRatio)
                     sourceSize.height: Math.round(cell.height * Screen.devicePixelRatio)
                     fillMode: Image.PreserveAspectCrop
-                    autoTransform: true
                     cache: false
                     clip: true
                 }

@@ -1,6 +1,7 @@
 #include "AppQuickEngine.h"
 
 #include "AppStoreEndpoints.h"
+#include "PhotoThumbnailProvider.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -32,10 +33,12 @@ std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine)
     engine.addImportPath(QStringLiteral("qrc:/"));
 
     // Named explicitly: under the C locale fontconfig would pick the
-    // Japanese shapes of the CJK glyphs for Chinese text.
+    // Japanese shapes of the CJK glyphs for Chinese text. Emoji in names
+    // come from the colour emoji font.
     QFont font = QGuiApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji")});
     QGuiApplication::setFont(font);
+    PhotoThumbnailProvider::install(engine);
     return network;
 }
 

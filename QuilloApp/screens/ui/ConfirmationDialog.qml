@@ -30,6 +30,7 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             contentItem: Label {
                 text: destructiveButton.text
+                textFormat: Text.PlainText
                 font: destructiveButton.font
                 color: Theme.destructive(Theme.isDark(palette.window))
                 horizontalAlignment: Text.AlignHCenter
