@@ -233,15 +233,22 @@ INSTANTIATE_TEST_SUITE_P(Widths, ContentLayoutTextShrink,
 
 // ---- Environment and readers
 
+// A value of a view's own, as the folder grid hands its cells their icon size.
+struct BoxSize {
+    using Value = double;
+    static constexpr Value defaultValue = 52;
+};
+
 TEST(ContentLayoutEnvironment, ChangeReachesReadersInsideOnly)
 {
     const auto sized = [](const Environment& environment) {
-        return box(environment.slotIconSize, environment.slotIconSize);
+        return box(environment.value<BoxSize>(), environment.value<BoxSize>());
     };
-    const Node root = VStack{HorizontalAlignment::leading,
-                             0,
-                             {Node(EnvironmentReader{sized}).environment([](Environment& e) { e.slotIconSize = 30; }),
-                              EnvironmentReader{sized}}};
+    const Node root =
+        VStack{HorizontalAlignment::leading,
+               0,
+               {Node(EnvironmentReader{sized}).environment([](Environment& e) { e.setValue<BoxSize>(30); }),
+                EnvironmentReader{sized}}};
     const ContentLayout layout(root, {200, 200}, {});
     EXPECT_EQ(itemRects(layout), (QList<QRectF>{{0, 0, 30, 30}, {0, 30, 52, 52}}));
 }

@@ -8,9 +8,12 @@
 #include <QSizeF>
 #include <QString>
 
+#include <any>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <typeindex>
 #include <variant>
 
 // What a view draws, as a value: a small tree of stacks, frames, grids,
@@ -24,16 +27,27 @@ enum class ColorScheme { light, dark };
 // The widget families a host can place.
 enum class WidgetFamily { systemSmall, systemMedium, systemLarge, systemExtraLarge, accessoryCircular };
 
-// Values that flow from a node to everything inside it.
+// Values that flow from a node to everything inside it: the device's, and
+// any a view defines for the views inside it, each under a key type with a
+// `Value` and a `defaultValue`.
 struct Environment {
-    // Read by the slot views; the folder grid sets them for its cells.
-    double slotIconSize = 52;
-    double slotIconCornerRatio = 0.24;
-    double slotLabelHeight = 16;
-
     double displayScale = 1; // pixels per point of the device painted on
     ColorScheme colorScheme = ColorScheme::light;
     WidgetFamily widgetFamily = WidgetFamily::systemSmall;
+
+    template <typename Key> [[nodiscard]] typename Key::Value value() const
+    {
+        const auto found = m_values.find(std::type_index(typeid(Key)));
+        return found == m_values.end() ? typename Key::Value(Key::defaultValue)
+                                       : std::any_cast<typename Key::Value>(found->second);
+    }
+    template <typename Key> void setValue(typename Key::Value value)
+    {
+        m_values.insert_or_assign(std::type_index(typeid(Key)), std::any(std::move(value)));
+    }
+
+private:
+    std::map<std::type_index, std::any> m_values;
 };
 
 enum class Alignment {
