@@ -1,13 +1,13 @@
-#include "QuilloModel.h"
+#include "DemoFolder.h"
 
 #include "Clock.h"
 
 #include <array>
 #include <utility>
 
-// The sample folder lives only in the widget deliverable, where the gallery
-// and placeholders show it; the app never creates it.
-QuilloModel QuilloModel::demo()
+namespace DemoFolder {
+
+QuilloModel make()
 {
     static const std::array<std::pair<const char*, const char*>, 9> samples{{
         {"微信", "message.fill"},
@@ -37,3 +37,5 @@ QuilloModel QuilloModel::demo()
     folder.normalize();
     return folder;
 }
+
+} // namespace DemoFolder
