@@ -292,5 +292,8 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return stored().isEmpty(); }, waitLimit));
     EXPECT_TRUE(QTest::qWaitFor([&] { return (buttons = nextRepaint()) == 0 || buttons < 0; }, waitLimit));
     EXPECT_EQ(buttons, 0);
+    // The app deletes the icons after the save that the widget answers, in
+    // another process: the widget may repaint first.
+    (void)QTest::qWaitFor([&] { return icons().isEmpty(); }, waitLimit);
     EXPECT_EQ(icons(), QStringList());
 }
