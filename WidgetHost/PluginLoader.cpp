@@ -1,5 +1,8 @@
 #include "PluginLoader.h"
 
+#include "Bundle.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -42,12 +45,23 @@ Result load(const QString& pluginPath, const QString& bundlePath)
 
 QString pluginBundlePath(const QString& appBundlePath)
 {
-    return appBundlePath + QStringLiteral("/PlugIns/QuilloWidget.appex");
+    const QString plugIns = appBundlePath + QStringLiteral("/PlugIns");
+    const QStringList bundles = QDir(plugIns).entryList({QStringLiteral("*.appex")}, QDir::Dirs, QDir::Name);
+    for (const QString& name : bundles) {
+        const QString path = plugIns + QLatin1Char('/') + name;
+        const QVariantMap extension = Bundle(path).objectForInfoDictionaryKey(QStringLiteral("NSExtension")).toMap();
+        if (extension.value(QStringLiteral("NSExtensionPointIdentifier")).toString() ==
+            QLatin1String(widgetExtensionPoint))
+            return path;
+    }
+    return plugIns;
 }
 
 QString pluginLibraryPath(const QString& pluginBundle)
 {
-    return pluginBundle + QStringLiteral("/QuilloWidget.so");
+    const QString executable =
+        Bundle(pluginBundle).objectForInfoDictionaryKey(QStringLiteral("CFBundleExecutable")).toString();
+    return executable.isEmpty() ? pluginBundle : pluginBundle + QLatin1Char('/') + executable;
 }
 
 } // namespace PluginLoader

@@ -136,8 +136,7 @@ std::optional<Failure> chooseFolder(WidgetKit::WidgetExtension& extension, const
 std::optional<Failure> render(const Options& options)
 {
     qputenv("QUILLO_SYSTEM_VERSION", QFile::encodeName(options.version + QStringLiteral(".0")));
-    const QString appBundle = options.bundle.isEmpty() ? Bundle::main().path() : options.bundle;
-    const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle);
+    const QString pluginBundle = PluginLoader::pluginBundlePath(options.bundle);
     const bool fromFile = QFileInfo(options.folder).isFile();
     QTemporaryDir dataHome;
     if (fromFile) {

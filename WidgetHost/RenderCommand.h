@@ -19,7 +19,7 @@ struct Options {
     bool dark = false;
     bool background = false;
     QString out;
-    QString bundle; // the app bundle; empty: this program's
+    QString bundle; // the app bundle; the program's main() fills in its own when not given
 };
 
 inline constexpr const char* usage =

@@ -1,8 +1,9 @@
-// widget-host: the desktop's widget host for the Quillo widget plug-in.
+// widget-host: the desktop's widget host for an app bundle's widget plug-in.
 //
 //   widget-host [--bundle DIR]
-//       Runs the host: loads DIR/PlugIns/QuilloWidget.appex/QuilloWidget.so
-//       (DIR defaults to this program's app bundle), places the widgets kept
+//       Runs the host: loads the widget plug-in of the app bundle DIR (the
+//       PlugIns/*.appex whose Info.plist declares the widget extension point;
+//       DIR defaults to this program's app bundle), places the widgets kept
 //       in $XDG_DATA_HOME/quillo/widget-host/widgets.json on the desktop and
 //       answers the app's reload requests at WidgetCenter::socketPath().
 //       Exits with status 1 and a message when the plug-in does not load or
@@ -28,6 +29,7 @@
 
 #include "AppIntentPerformer.h"
 #include "Bundle.h"
+#include "HostedApp.h"
 #include "PlacementStore.h"
 #include "PluginLoader.h"
 #include "RenderCommand.h"
@@ -86,29 +88,31 @@ QStringList argumentList(int argc, char** argv)
 int render(int argc, char** argv, const QStringList& arguments)
 {
     QString error;
-    const auto options = RenderCommand::parse(arguments.mid(1), &error);
+    auto options = RenderCommand::parse(arguments.mid(1), &error);
     if (!options) {
         fail(error + QLatin1Char('\n') + QLatin1String(RenderCommand::usage));
         return 1;
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (options->bundle.isEmpty())
+        options->bundle = Bundle::main().path();
     const QGuiApplication app(argc, argv);
     return RenderCommand::run(*options);
 }
 
-// Intents of the app go to the app program beside this one (started when
-// it is not running); the others stay with the plug-in and the host.
-std::unique_ptr<IntentPerformer> appIntentPerformer(WidgetKit::WidgetExtension& extension)
+// Intents of the app go to its program (started when it is not running);
+// the others stay with the plug-in and the host.
+std::unique_ptr<IntentPerformer> appIntentPerformer(WidgetKit::WidgetExtension& extension, const HostedApp& hosted)
 {
-    const QString appProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
     auto app = std::make_unique<AppIntentClient>(
         AppIntentChannel::socketPath(),
-        [appProgram](bool background) {
-            return QProcess::startDetached(appProgram,
+        [program = hosted.program](bool background) {
+            return !program.isEmpty() &&
+                   QProcess::startDetached(program,
                                            background ? QStringList{QStringLiteral("--background")} : QStringList{});
         },
-        QStringLiteral("无法启动 Quillo，请稍后重试。"));
+        QStringLiteral("无法启动 %1，请稍后重试。").arg(hosted.name));
     return std::make_unique<AppIntentPerformer>(std::move(app), std::make_unique<ExtensionIntentPerformer>(extension));
 }
 
@@ -128,9 +132,8 @@ int host(int argc, char** argv, const QStringList& arguments)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     quitOnTermination(app);
-    if (!bundle.isEmpty())
-        Bundle::setMain(Bundle(bundle));
-    const QString pluginBundle = PluginLoader::pluginBundlePath(Bundle::main().path());
+    const Bundle appBundle = bundle.isEmpty() ? Bundle::main() : Bundle(bundle);
+    const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle.path());
     QString error;
     auto widgetHost = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                         PlacementStore::defaultPath(), &error);
@@ -138,7 +141,8 @@ int host(int argc, char** argv, const QStringList& arguments)
         fail(error);
         return 1;
     }
-    widgetHost->setIntentPerformer(appIntentPerformer(widgetHost->extension()));
+    widgetHost->setIntentPerformer(appIntentPerformer(
+        widgetHost->extension(), HostedApp::read(appBundle, QCoreApplication::applicationDirPath())));
     widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
     widgetHost->start();
     return app.exec();

@@ -37,7 +37,7 @@ Bundle Bundle::main()
         const QString dir = executableDirectory();
         if (QFileInfo::exists(dir + QStringLiteral("/Info.plist")))
             return dir;
-        return QDir::cleanPath(dir + QStringLiteral("/../Quillo.app"));
+        return QDir::cleanPath(dir + QStringLiteral("/" QUILLO_BUNDLE_FROM_PROGRAMS));
     }();
     return Bundle(besideExecutable);
 }

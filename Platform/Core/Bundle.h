@@ -11,8 +11,8 @@ public:
     explicit Bundle(QString path = {});
 
     // The bundle of this process: $QUILLO_BUNDLE_DIR, else the directory of the
-    // executable when it holds an Info.plist, else "Quillo.app" beside the
-    // executable's directory (where the build puts the tools).
+    // executable when it holds an Info.plist, else the bundle where the build
+    // puts it relative to the programs' directory.
     [[nodiscard]] static Bundle main();
     // Makes every later main() answer with this bundle (tests, plug-ins).
     static void setMain(const Bundle& bundle);
