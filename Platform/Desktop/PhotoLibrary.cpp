@@ -1,11 +1,12 @@
 #include "PhotoLibrary.h"
 
+#include "MainThreadRelay.h"
+
 #include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -88,22 +89,9 @@ void PhotoLibrary::loadData(const PhotoPickerItem& item, QObject* context, std::
 {
     if (!context)
         return;
-    // The worker posts to this relay, not to the context: the context may be
-    // destroyed on its own thread while the worker posts. The relay lives
-    // until its delivery, where the context is checked on its own thread.
-    auto* relay = new QObject;
-    relay->moveToThread(context->thread());
     QThreadPool::globalInstance()->start(
-        [path = item.path, relay, guard = QPointer<QObject>(context), completion = std::move(completion)] {
-            LoadResult result = readPicture(path);
-            QMetaObject::invokeMethod(
-                relay,
-                [relay, guard, completion, result = std::move(result)] {
-                    relay->deleteLater();
-                    if (guard)
-                        completion(result);
-                },
-                Qt::QueuedConnection);
+        [path = item.path, relay = MainThreadRelay::forLifetimeOf(context), completion = std::move(completion)] {
+            relay->post([completion, result = readPicture(path)] { completion(result); });
         });
 }
 

@@ -1,5 +1,7 @@
 #include "PhotoPickerModel.h"
 
+#include "MainThreadRelay.h"
+
 #include <QFileInfo>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -18,12 +20,12 @@ public:
     PictureListing(const PhotoLibrary& library, QObject* parent, std::function<void(const QStringList&)> done)
         : QObject(parent), m_done(std::move(done))
     {
-        QThreadPool::globalInstance()->start([this, &library, finished = m_finished] {
-            QStringList pictures = library.pictures(PhotoPickerModel::pictureLimit);
-            QMetaObject::invokeMethod(
-                this, [this, pictures = std::move(pictures)] { m_done(pictures); }, Qt::QueuedConnection);
-            finished->release();
-        });
+        QThreadPool::globalInstance()->start(
+            [this, &library, relay = MainThreadRelay::forLifetimeOf(this), finished = m_finished] {
+                QStringList pictures = library.pictures(PhotoPickerModel::pictureLimit);
+                relay->post([this, pictures = std::move(pictures)] { m_done(pictures); });
+                finished->release();
+            });
     }
 
     ~PictureListing() override { m_finished->acquire(); }

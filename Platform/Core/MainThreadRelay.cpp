@@ -7,6 +7,15 @@ std::shared_ptr<MainThreadRelay> MainThreadRelay::create(QObject* receiver)
     return std::make_shared<MainThreadRelay>(receiver);
 }
 
+std::shared_ptr<MainThreadRelay> MainThreadRelay::forLifetimeOf(QObject* receiver)
+{
+    auto relay = create(receiver);
+    // Direct: runs on the receiver's thread as its destructor starts, before
+    // any later post could be queued to it.
+    QObject::connect(receiver, &QObject::destroyed, [relay] { relay->close(); });
+    return relay;
+}
+
 void MainThreadRelay::post(std::function<void()> call)
 {
     const QMutexLocker locker(&m_mutex);
