@@ -6,6 +6,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 SharedStore& SharedStore::shared()
 {
     static SharedStore store;
@@ -51,28 +54,45 @@ bool SharedStore::readFile(const QString& path, QByteArray& buffer, std::optiona
 
 QList<QuilloModel> SharedStore::loadFolders()
 {
+    return load(false).folders;
+}
+
+SharedStore::Loaded SharedStore::loadFoldersWithVersion()
+{
+    return load(true);
+}
+
+SharedStore::Loaded SharedStore::load(bool withVersion)
+{
     // Only the file access holds the lock; decoding does not, so that the
     // widgets' requests decode at the same time. Each thread keeps its
     // buffer: a fresh one of a large file costs an allocation and page
     // faults on every request.
     thread_local QByteArray buffer;
+    Loaded result;
     std::optional<FileIdentity> identity;
     qint64 readAt = 0;
     {
         const std::lock_guard locker(m_lock);
         const auto directory = AppGroup::storageDirectoryURL();
         if (!directory)
-            return {};
+            return result;
+        const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
         readAt = FileIdentity::nowNanoseconds();
-        if (!readFile(*directory + QLatin1Char('/') + QLatin1String(foldersFileName), buffer, &identity))
-            return {};
+        if (!readFile(path, buffer, &identity)) {
+            if (::access(QFile::encodeName(path).constData(), F_OK) != 0 && errno == ENOENT)
+                result.version.source = FoldersFileVersion::Source::noFile;
+            return result;
+        }
     }
     auto folders = FolderJson::decodeFolders(buffer, Clock::now());
     if (!folders)
-        return {};
-    if (identity) {
-        const std::lock_guard locker(m_lock);
-        m_known = KnownFile{*identity, identity->isSettledAt(readAt), {}};
+        return result;
+    result.folders = *std::move(folders);
+    if (withVersion && identity) {
+        const bool settled = identity->isSettledAt(readAt);
+        result.version = FoldersFileVersion{FoldersFileVersion::Source::file, *identity, settled,
+                                            settled ? 0 : FoldersFileVersion::hashOf(buffer)};
     }
-    return *std::move(folders);
+    return result;
 }

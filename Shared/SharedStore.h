@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
+#include "FoldersFileVersion.h"
 #include "QuilloModel.h"
 
 #include <QList>
@@ -22,13 +23,27 @@ public:
     // file, or a file that does not read or decode. Never reports an error.
     [[nodiscard]] QList<QuilloModel> loadFolders();
 
+    // The folders and the version of the file they came from, for the writer
+    // that saves them back.
+    struct Loaded {
+        QList<QuilloModel> folders;
+        FoldersFileVersion version;
+    };
+    [[nodiscard]] Loaded loadFoldersWithVersion();
+
     // The app's side (defined in the app deliverable only):
     // the first folder with the id, after a fresh load.
     [[nodiscard]] std::optional<QuilloModel> folder(const QUuid& id);
     // Replaces the whole file durably and atomically, then asks the widget
-    // host to reload. A file that was there but did not decode is kept under
-    // "folders.json.unreadable-<UTC time>" first. False on any failure, with
-    // the old file untouched and no reload.
+    // host to reload, without waiting for it and after the lock is released.
+    // A file in its place that is not `base` is kept beside it first: as
+    // "folders.json.unreadable-<UTC time>" when it does not decode, else as
+    // "folders.json.replaced-<UTC time>"; once per version. On success `base`
+    // becomes the version written. False on any failure, with the old file
+    // untouched and no reload.
+    [[nodiscard]] bool saveFolders(const QList<QuilloModel>& folders, FoldersFileVersion& base);
+    // The same for a writer that did not read the file first (set-up, tools):
+    // a file there that decodes counts as its base.
     [[nodiscard]] bool saveFolders(const QList<QuilloModel>& folders);
 
     // The bytes of a file with the spare capacity the decoder wants, or nothing.
@@ -40,17 +55,9 @@ public:
 
 private:
     SharedStore() = default;
-    bool keepUnreadableFile(const QString& path);
-
-    // The version of the file this process last decoded or wrote: only it
-    // may be replaced without decoding it first. Its identity alone vouches
-    // for it when the file had settled; else its bytes must still match.
-    struct KnownFile {
-        FileIdentity identity;
-        bool settled = false;
-        QByteArray content; // what this process wrote, to compare with
-    };
+    Loaded load(bool withVersion);
+    bool save(const QList<QuilloModel>& folders, FoldersFileVersion* base);
+    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base);
 
     std::mutex m_lock;
-    std::optional<KnownFile> m_known;
 };
