@@ -15,7 +15,8 @@ public:
     // runs an event loop): true when the opener took the URL.
     virtual void open(const QString& url, std::function<void(bool opened)> completion) = 0;
 
-    // The desktop's opener, unless a test replaced it.
+    // A DesktopURLOpener, unless a test replaced it. New code is handed an
+    // opener built in main() instead.
     [[nodiscard]] static URLOpener& shared();
     // Tests only: `opener` answers from now on (not owned); null restores the desktop's.
     static void setSharedForTesting(URLOpener* opener);
