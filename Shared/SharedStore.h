@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
+#include <future>
 #include <mutex>
 #include <optional>
 
@@ -21,6 +23,9 @@ public:
 
     // The folders in file order; empty when there is no storage directory, no
     // file, or a file that does not read or decode. Never reports an error.
+    // Each version of the file is decoded once for all who ask for it at the
+    // same time or soon after (the widgets ask all at once after each save);
+    // each decode is logged at debug level in the "quillo.store" category.
     [[nodiscard]] QList<QuilloModel> loadFolders();
 
     // The folders and the version of the file they came from, for the writer
@@ -59,5 +64,21 @@ private:
     bool save(const QList<QuilloModel>& folders, FoldersFileVersion* base);
     bool keepUnlessBase(const QString& path, const FoldersFileVersion* base);
 
+    // The version of the file decoded last, or being decoded, shared by the
+    // loads of that version. A version whose identity had settled when it
+    // was read is known by its identity; else its bytes must hash alike.
+    struct DecodedVersion {
+        QString path;
+        FileIdentity identity;
+        bool settled = false;
+        std::size_t contentHash = 0;
+        std::shared_future<std::optional<QList<QuilloModel>>> folders;
+        std::chrono::steady_clock::time_point lastUsed;
+    };
+    [[nodiscard]] std::optional<std::shared_future<std::optional<QList<QuilloModel>>>>
+    sharedDecode(const QString& path, const FileIdentity& identity, std::optional<std::size_t> contentHash);
+    void forgetUnusedDecode();
+
     std::mutex m_lock;
+    std::optional<DecodedVersion> m_decoded;
 };

@@ -18,6 +18,7 @@ PACKAGES=(
   libvips-tools time bc openssl libglib2.0-0 xdg-utils
   xvfb xauth xdotool
   imagemagick dbus-daemon
+  clang libclang-rt-dev
 )
 
 step() { printf '==> %s\n' "$*"; }

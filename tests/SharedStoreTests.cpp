@@ -1,6 +1,7 @@
 #include "AppGroup.h"
 #include "CanonicalUuid.h"
 #include "Clock.h"
+#include "FolderDecodeCounter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
@@ -16,6 +17,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -270,6 +272,50 @@ TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
     first.join();
     second.join();
     EXPECT_EQ(torn, 0);
+}
+
+// The widgets all ask at once after a save: one decode serves every load
+// of one version of the file, and every new version is decoded again, also
+// one rewritten in place within one tick of the file system's clock.
+TEST_F(SharedStoreTest, EachVersionOfTheFileIsDecodedOnceForAllLoads)
+{
+    const FolderDecodeCounter decodes;
+    const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
+    ASSERT_TRUE(SharedStore::shared().saveFolders(one));
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 8; ++r)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 5; ++i)
+                if (SharedStore::shared().loadFolders() != one)
+                    ++wrong;
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(decodes.count(), 1);
+
+    const QList<QuilloModel> two{folderNamed(QStringLiteral("二"))};
+    ASSERT_TRUE(SharedStore::shared().saveFolders(two));
+    EXPECT_EQ(SharedStore::shared().loadFolders(), two);
+    EXPECT_EQ(SharedStore::shared().loadFolders(), two);
+    EXPECT_EQ(decodes.count(), 2);
+
+    // Same size, inode and time: only the bytes tell this version apart.
+    const QByteArray path = QFile::encodeName(foldersPath());
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    QByteArray bytes = readFileBytes(foldersPath());
+    bytes.replace(QStringLiteral("二").toUtf8(), QStringLiteral("三").toUtf8());
+    {
+        QFile file(foldersPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    EXPECT_EQ(names(SharedStore::shared().loadFolders()), QStringList{QStringLiteral("三")});
+    EXPECT_EQ(decodes.count(), 3);
 }
 
 // A failed save returns false and leaves the previous file as it was.
