@@ -16,6 +16,7 @@
 #include "IconFileName.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
+#include "PluginLoader.h"
 #include "SharedStore.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
@@ -152,11 +153,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString pluginBundle = Bundle::main().path() + QStringLiteral("/PlugIns/QuilloWidget.appex");
+    const QString pluginBundle = PluginLoader::pluginBundlePath(Bundle::main().path());
     const long before = residentKilobytes();
     const long anonymousBefore = residentKilobytes("RssAnon");
     QString error;
-    auto host = WidgetHostApplication::fromPlugin(pluginBundle + QStringLiteral("/QuilloWidget.so"), pluginBundle,
+    auto host = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                   placementFile, &error);
     if (!host || !host->listen(WidgetCenter::socketPath(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -312,7 +312,8 @@ TEST_P(HomeViewNewFolderTest, OpensTheEditorOnANewFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, HomeViewNewFolderTest,
-                         ::testing::Values("emptyStateNewFolderButton", "newFolderToolButton"));
+                         ::testing::Values("emptyStateNewFolderButton", "newFolderToolButton"),
+                         [](const auto& row) { return std::string(row.param); });
 
 TEST_F(HomeViewTest, ACardOpensItsFolder)
 {

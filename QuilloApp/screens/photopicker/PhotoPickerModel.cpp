@@ -1,8 +1,8 @@
 #include "PhotoPickerModel.h"
 
+#include "MainThreadRelay.h"
+
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QPromise>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -12,18 +12,11 @@ PhotoPickerModel::PhotoPickerModel(PhotoLibrary& library, QObject* parent)
     : QAbstractListModel(parent), m_folder(library.folder())
 {
     // The listing needs nothing of the library or of this model: closing the
-    // picker stops it and never waits for it. The watcher goes with the
-    // model, and a late result with it.
-    auto promise = std::make_shared<QPromise<QStringList>>();
-    auto* watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { showPictures(watcher->result()); });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start(
-        [promise, stop = m_stop.get_token(), listing = library.pictureListing(pictureLimit, PhotoLibrary::entryLimit)] {
-            promise->start();
-            promise->addResult(listing(stop));
-            promise->finish();
-        });
+    // picker stops it and never waits for it, and a late result is dropped.
+    QThreadPool::globalInstance()->start([this, relay = MainThreadRelay::forLifetimeOf(this), stop = m_stop.get_token(),
+                                          listing = library.pictureListing(pictureLimit, PhotoLibrary::entryLimit)] {
+        relay->post([this, pictures = listing(stop)] { showPictures(pictures); });
+    });
 }
 
 PhotoPickerModel::~PhotoPickerModel()
