@@ -19,6 +19,7 @@ PACKAGES=(
   xvfb xauth xdotool
   imagemagick dbus-daemon
   clang libclang-rt-dev
+  desktop-file-utils appstream dpkg-dev librsvg2-bin file
 )
 
 step() { printf '==> %s\n' "$*"; }
