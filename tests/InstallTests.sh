@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed tree and the Debian package: `cmake --install` with DESTDIR
 # into a temporary prefix, moved elsewhere, runs (the tool, the host's render
-# command, the app from the moved tree); every RUNPATH stays
+# command, the host and the app from the moved tree); every RUNPATH stays
 # inside the tree; the desktop files validate; `cpack -G DEB` makes the
 # package with its files, dependencies and maintainer scripts.
 #   InstallTests.sh BUILD_DIR SOURCE_DIR
@@ -106,6 +106,24 @@ file -b "$tmp/storage/Icons/$icon" | grep -q 'PNG image data, 240 x 240' || fail
 run_as_person render "$prefix/bin/quillo-widget-host" render --folder "$source/samples/widget/folders.json" \
     --family medium --out "$tmp/widget.png" || fail "quillo-widget-host render"
 file -b "$tmp/widget.png" | grep -q 'PNG image data, 728 x 340' || fail "render drew $(file -b "$tmp/widget.png")"
+
+echo "== an installed host switches on the start at login with its first widget; a build tree's does not"
+host_run() { # NAME PROGRAM: runs the host until all its widgets are drawn
+  run_as_person "$1" "$2" >"$tmp/$1.out" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  await "$pid" "$1 drawing its first widget" grep -qx all-current "$tmp/$1.out"
+  stop "$pid"
+}
+autostart=config/autostart/com.tovren.quillo.widgethost.desktop
+host_run installed-host "$prefix/bin/quillo-widget-host"
+grep -qx "Exec=$prefix/bin/quillo-widget-host" "$tmp/installed-host/$autostart" ||
+  fail "no autostart entry for the installed host: $(cat "$tmp/installed-host.out")"
+desktop-file-validate "$tmp/installed-host/$autostart" || fail "the autostart entry does not validate"
+build_host=$build/bin/quillo-widget-host
+[[ -x $build_host ]] || build_host=$build/bin/widget-host
+host_run build-host "$build_host"
+[[ ! -e $tmp/build-host/$autostart ]] || fail "the build tree's host switched on the start at login"
 
 echo "== an installed app relies on the installed desktop entry"
 run_as_person app "$prefix/bin/quillo" --background >"$tmp/app.out" 2>&1 &

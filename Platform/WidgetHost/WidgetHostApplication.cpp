@@ -238,6 +238,7 @@ QString WidgetHostApplication::addWidget(const QString& kind, WidgetKit::WidgetF
         open(widget);
         request(widget);
     }
+    Q_EMIT widgetAdded(widget.id);
     return widget.id;
 }
 
@@ -306,7 +307,17 @@ void WidgetHostApplication::showMenu(const QString& id, QPoint globalPosition)
     menu->addAction(QStringLiteral("移除小组件"), this, [this, id] { removeWidget(id); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("添加小组件…"), this, [this] { showGallery(); });
+    if (!m_menuActions.isEmpty())
+        menu->addSeparator();
+    for (QAction* action : std::as_const(m_menuActions))
+        if (action)
+            menu->addAction(action);
     menu->popup(globalPosition);
+}
+
+void WidgetHostApplication::addMenuAction(QAction* action)
+{
+    m_menuActions.append(action);
 }
 
 void WidgetHostApplication::showGallery()

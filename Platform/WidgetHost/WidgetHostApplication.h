@@ -14,6 +14,7 @@
 #include <memory>
 
 class ErrorBubble;
+class QAction;
 class ReloadServer;
 class TimelineScheduler;
 class WidgetWindow;
@@ -61,8 +62,12 @@ public:
 
     void showGallery();
     void showConfigurationSheet(const QString& id);
+    // Shown at the end of every widget's menu (the host's own switches).
+    void addMenuAction(QAction* action);
 
 Q_SIGNALS:
+    // A widget was placed on the desktop by addWidget.
+    void widgetAdded(const QString& id);
     // The widget's window painted a new timeline entry.
     void widgetRepainted(const QString& id);
     // Every request made so far has been answered and painted.
@@ -97,5 +102,6 @@ private:
     std::unique_ptr<ErrorBubble> m_errorBubble;
     QSet<QString> m_unpainted; // widgets whose newest timeline is not on screen yet
     QPointer<QObject> m_gallery;
+    QList<QPointer<QAction>> m_menuActions;
     bool m_trace = false;
 };

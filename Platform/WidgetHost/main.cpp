@@ -6,7 +6,9 @@
 //       in $XDG_DATA_HOME/quillo/widget-host/widgets.json on the desktop and
 //       answers the app's reload requests at WidgetCenter::socketPath().
 //       Exits with status 1 and a message when the plug-in does not load or
-//       another host already runs.
+//       another host already runs. Every widget's menu has the switch
+//       "登录时显示小组件" (see LoginStart); an installed host switches it on
+//       with its first widget, unless it was set before.
 //
 //   widget-host render --folder FILE-OR-ID --family small|medium|large
 //                      [--version 26|27] [--storage DIR] [--scale N] [--dark]
@@ -30,12 +32,14 @@
 
 #include "AppIntentPerformer.h"
 #include "Bundle.h"
+#include "LoginStart.h"
 #include "PlacementStore.h"
 #include "PluginLoader.h"
 #include "RenderCommand.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
@@ -114,6 +118,34 @@ std::unique_ptr<IntentPerformer> appIntentPerformer(WidgetKit::WidgetExtension& 
     return std::make_unique<AppIntentPerformer>(std::move(app), std::make_unique<ExtensionIntentPerformer>(extension));
 }
 
+// The switch "登录时显示小组件" in the widgets' menu. An installed host turns
+// it on when it first has a widget on the desktop; a build tree's never does.
+void offerLoginStart(WidgetHostApplication& widgetHost, QObject* parent)
+{
+    auto loginStart = std::make_shared<LoginStart>(LoginStart::forProgram(QCoreApplication::applicationFilePath()));
+    auto* action = new QAction(QStringLiteral("登录时显示小组件"), parent);
+    action->setCheckable(true);
+    action->setChecked(loginStart->isOn());
+    QObject::connect(action, &QAction::toggled, action, [loginStart, action](bool on) {
+        if (!loginStart->setOn(on)) {
+            fail(QStringLiteral("无法更改登录时启动：%1").arg(loginStart->entryPath()));
+            const QSignalBlocker blocker(action);
+            action->setChecked(loginStart->isOn());
+        }
+    });
+    widgetHost.addMenuAction(action);
+    if (!Bundle::programsAreInstalled())
+        return;
+    const auto firstWidget = [loginStart, action, &widgetHost] {
+        if (!widgetHost.widgets().isEmpty() && loginStart->switchOnFirstTime()) {
+            const QSignalBlocker blocker(action);
+            action->setChecked(true);
+        }
+    };
+    QObject::connect(&widgetHost, &WidgetHostApplication::widgetAdded, action, firstWidget);
+    firstWidget();
+}
+
 int host(int argc, char** argv, const QStringList& arguments)
 {
     QString bundle;
@@ -143,6 +175,7 @@ int host(int argc, char** argv, const QStringList& arguments)
     widgetHost->setIntentPerformer(appIntentPerformer(widgetHost->extension()));
     widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
     widgetHost->start();
+    offerLoginStart(*widgetHost, &app);
     return app.exec();
 }
 
