@@ -1,11 +1,12 @@
 #include "FolderProvider.h"
 
 #include "Clock.h"
+#include "DemoFolder.h"
 #include "ResolveFolder.h"
 
 FolderEntry FolderProvider::placeholder(const WidgetKit::TimelineContext&) const
 {
-    return {Clock::now(), SelectFolderIntent{}, QuilloModel::demo()};
+    return {Clock::now(), SelectFolderIntent{}, DemoFolder::make()};
 }
 
 FolderEntry FolderProvider::snapshot(const SelectFolderIntent& configuration, const WidgetKit::TimelineContext&) const

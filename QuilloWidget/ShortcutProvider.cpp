@@ -1,11 +1,12 @@
 #include "ShortcutProvider.h"
 
 #include "Clock.h"
+#include "DemoFolder.h"
 #include "ResolveFolder.h"
 
 ShortcutEntry ShortcutProvider::placeholder(const WidgetKit::TimelineContext&) const
 {
-    return {Clock::now(), GridShortcutIntent{}, QuilloModel::demo(), true};
+    return {Clock::now(), GridShortcutIntent{}, DemoFolder::make(), true};
 }
 
 ShortcutEntry ShortcutProvider::snapshot(const GridShortcutIntent& configuration,
@@ -13,7 +14,7 @@ ShortcutEntry ShortcutProvider::snapshot(const GridShortcutIntent& configuration
 {
     std::optional<QuilloModel> folder = resolveFolder(configuration.folder);
     if (!folder && context.isPreview)
-        folder = QuilloModel::demo();
+        folder = DemoFolder::make();
     return {Clock::now(), configuration, std::move(folder), context.isPreview};
 }
 

@@ -1,6 +1,7 @@
 #include "FolderGridView.h"
 
 #include "FolderGridMetrics.h"
+#include "SlotEnvironment.h"
 
 #include <algorithm>
 
@@ -36,9 +37,9 @@ Node FolderGridView::body() const
         return grid.frame(metrics.gridWidth, metrics.gridHeight)
             .frame(offered.width(), offered.height())
             .environment([metrics, cornerRatio](Environment& environment) {
-                environment.slotIconSize = metrics.iconSize;
-                environment.slotIconCornerRatio = cornerRatio;
-                environment.slotLabelHeight = metrics.labelHeight;
+                environment.setValue<SlotEnvironment::IconSize>(metrics.iconSize);
+                environment.setValue<SlotEnvironment::IconCornerRatio>(cornerRatio);
+                environment.setValue<SlotEnvironment::LabelHeight>(metrics.labelHeight);
             });
     }};
 }

@@ -36,8 +36,6 @@ struct QuilloModel {
 
     // A new folder with the given name as is, 36 blank slots, names hidden.
     [[nodiscard]] static QuilloModel blank(const QString& name);
-    // The sample folder "演示文件夹"; defined in the widget deliverable only.
-    [[nodiscard]] static QuilloModel demo();
 
     // Keeps at most 64 slots and pads with blank slots up to the largest
     // layout's slot count. Never drops slots a smaller layout hides.

@@ -159,8 +159,16 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     result.folders = *std::move(folders);
     if (withVersion && identity) {
         const bool settled = identity->isSettledAt(readAt);
-        result.version =
-            FoldersFileVersion{FoldersFileVersion::Source::file, *identity, settled, settled ? 0 : hash};
+        result.version = FoldersFileVersion{FoldersFileVersion::Source::file, *identity, settled, settled ? 0 : hash};
     }
     return result;
+}
+
+std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
+{
+    const QList<QuilloModel> folders = loadFolders();
+    for (const QuilloModel& folder : folders)
+        if (folder.id == id)
+            return folder;
+    return std::nullopt;
 }

@@ -13,8 +13,9 @@
 #include <mutex>
 #include <optional>
 
-// Reads and writes the folders file in the storage directory. One instance
-// per process; one lock serialises every read and write in the process.
+// Reads the folders file in the storage directory; the app writes it with
+// its FoldersFileWriter. One instance per process; one lock serialises
+// every read and write in the process.
 class SharedStore {
 public:
     static constexpr const char* foldersFileName = "folders.json";
@@ -36,20 +37,8 @@ public:
     };
     [[nodiscard]] Loaded loadFoldersWithVersion();
 
-    // The app's side (defined in the app deliverable only):
-    // the first folder with the id, after a fresh load.
+    // The first folder with the id, after a fresh load.
     [[nodiscard]] std::optional<QuilloModel> folder(const QUuid& id);
-    // Replaces the whole file durably and atomically, then asks the widget
-    // host to reload, without waiting for it and after the lock is released.
-    // A file in its place that is not `base` is kept beside it first: as
-    // "folders.json.unreadable-<UTC time>" when it does not decode, else as
-    // "folders.json.replaced-<UTC time>"; once per version. On success `base`
-    // becomes the version written. False on any failure, with the old file
-    // untouched and no reload.
-    [[nodiscard]] bool saveFolders(const QList<QuilloModel>& folders, FoldersFileVersion& base);
-    // The same for a writer that did not read the file first (set-up, tools):
-    // a file there that decodes counts as its base.
-    [[nodiscard]] bool saveFolders(const QList<QuilloModel>& folders);
 
     // The bytes of a file with the spare capacity the decoder wants, or nothing.
     [[nodiscard]] static std::optional<QByteArray> readFile(const QString& path,
@@ -59,10 +48,11 @@ public:
                                        std::optional<FileIdentity>* identity = nullptr);
 
 private:
+    // The app's writer holds the same lock.
+    friend class FoldersFileWriter;
+
     SharedStore() = default;
     Loaded load(bool withVersion);
-    bool save(const QList<QuilloModel>& folders, FoldersFileVersion* base);
-    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base);
 
     // The version of the file decoded last, or being decoded, shared by the
     // loads of that version. A version whose identity had settled when it

@@ -1,5 +1,6 @@
 #include "SlotIconView.h"
 
+#include "SlotEnvironment.h"
 #include "SlotIconImage.h"
 
 #include <QRegularExpression>
@@ -57,7 +58,7 @@ Node SlotIconView::body() const
     const SlotIconView view = *this;
     return EnvironmentReader{[view](const Environment& environment) -> Node {
         const double size = view.iconSize;
-        const double radius = size * environment.slotIconCornerRatio;
+        const double radius = size * environment.value<SlotEnvironment::IconCornerRatio>();
         const int pixels = int(std::ceil(size * environment.displayScale));
         Node icon;
         if (const std::optional<QImage> image = loadSlotIconImage(view.slot.iconFileName, pixels))
@@ -68,8 +69,9 @@ Node SlotIconView::body() const
             icon = placeholderIcon(size, radius);
 
         VStack stack{HorizontalAlignment::center, 0, {icon.frame(size, size)}};
-        if (view.showName && environment.slotLabelHeight > 0)
-            stack.children.append(nameLine(view.slot, size, environment.slotLabelHeight));
+        const double labelHeight = environment.value<SlotEnvironment::LabelHeight>();
+        if (view.showName && labelHeight > 0)
+            stack.children.append(nameLine(view.slot, size, labelHeight));
         return stack;
     }};
 }
@@ -78,6 +80,6 @@ Node StandardSlotCell::body() const
 {
     const StandardSlotCell cell = *this;
     return EnvironmentReader{[cell](const Environment& environment) -> Node {
-        return SlotIconView{cell.slot, cell.showName, environment.slotIconSize}.body();
+        return SlotIconView{cell.slot, cell.showName, environment.value<SlotEnvironment::IconSize>()}.body();
     }};
 }

@@ -1,11 +1,14 @@
 // From the start of the real app program to its first frame on screen, over
-// a folders file of 20 folders; the median of the repetitions.
+// a folders file of 20 folders, against a bare Qt Quick window with one Text
+// started, drawn once and ended in the same run; the median of the
+// repetitions of each, run alternately.
 //
 //   build/bin/app-start-bench [--benchmark_repetitions=N]
 //
 // Runs in private XDG directories and offscreen; the app says when its first
 // frame is swapped (QUILLO_APP_TRACE=1).
 
+#include "FoldersFileWriter.h"
 #include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
@@ -35,15 +38,16 @@ QProcessEnvironment appEnvironment()
     return environment;
 }
 
-// Seconds until the line "first-frame", or a negative number when it never came.
-double startToFirstFrame(const QProcessEnvironment& environment)
+// Seconds from starting `program` until it prints "first-frame", or a
+// negative number when it never did.
+double startToFirstFrame(const QString& program, const QProcessEnvironment& environment)
 {
     QProcess app;
     app.setProcessEnvironment(environment);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
-    app.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo"), {});
+    app.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program, {});
     double seconds = -1;
     while (timer.elapsed() < waitLimitMs && app.state() != QProcess::NotRunning) {
         if (!app.canReadLine() && !app.waitForReadyRead(int(waitLimitMs - timer.elapsed())))
@@ -58,21 +62,33 @@ double startToFirstFrame(const QProcessEnvironment& environment)
     return seconds;
 }
 
-void appStart(benchmark::State& state)
+void timeStarts(benchmark::State& state, const QString& program)
 {
     const QProcessEnvironment environment = appEnvironment();
     for (auto _ : state) {
-        const double seconds = startToFirstFrame(environment);
+        const double seconds = startToFirstFrame(program, environment);
         if (seconds < 0) {
-            state.SkipWithError("the app showed no first frame");
+            state.SkipWithError("no first frame");
             break;
         }
         state.SetIterationTime(seconds);
     }
+}
+
+void appStart(benchmark::State& state)
+{
+    timeStarts(state, QStringLiteral("quillo"));
     state.counters["folders"] = folderCount;
 }
 
+void bareWindowStart(benchmark::State& state)
+{
+    timeStarts(state, QStringLiteral("bare-quick-window"));
+}
+
+// Both in the same run, so that both see the same machine.
 BENCHMARK(appStart)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(bareWindowStart)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -87,7 +103,7 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (!SharedStore::shared().saveFolders(sampleFolders(folderCount, 24))) {
+    if (!FoldersFileWriter(SharedStore::shared()).save(sampleFolders(folderCount, 24))) {
         std::fprintf(stderr, "could not save the folders\n");
         return 1;
     }
@@ -95,9 +111,12 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double median = reporter.realTime("appStart", "iterations:1/repeats:15/manual_time");
-    if (median > 0)
-        std::printf("\nstart to first frame, %d folders: median %.1f ms; goal under 300 ms\n", folderCount, median);
+    const double quillo = reporter.realTime("appStart", "iterations:1/repeats:15/manual_time");
+    const double bare = reporter.realTime("bareWindowStart", "iterations:1/repeats:15/manual_time");
+    if (quillo > 0 && bare > 0)
+        std::printf("\nstart to first frame, %d folders: median %.1f ms; a bare Qt Quick window: %.1f ms; "
+                    "%.2fx, goal at most 2x\n",
+                    folderCount, quillo, bare, quillo / bare);
     benchmark::Shutdown();
     return 0;
 }

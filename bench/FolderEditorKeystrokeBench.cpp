@@ -8,6 +8,7 @@
 // Runs in private XDG directories and offscreen unless QT_QPA_PLATFORM says
 // otherwise.
 
+#include "AppStoreApplicationSearch.h"
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
 #include "MedianReporter.h"
@@ -46,7 +47,8 @@ QuilloModel namedFolder()
 // The editor on screen with its name field focused.
 struct Screen {
     FolderStore store;
-    FolderEditorModel model{store, namedFolder(), false, std::nullopt};
+    AppStoreApplicationSearch appStore;
+    FolderEditorModel model{AppServices{store, appStore}, namedFolder(), false, std::nullopt};
     FolderEditorWindow window{model};
     QQuickItem* field = nullptr;
     PaintedContentItem* preview = nullptr;

@@ -4,6 +4,7 @@
 #include "AppGroup.h"
 #include "DurableFile.h"
 #include "FolderJson.h"
+#include "FoldersFileWriter.h"
 #include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
@@ -124,7 +125,7 @@ void saveFolders(benchmark::State& state)
     // As the app saves: over the version it read and then wrote.
     FoldersFileVersion version = SharedStore::shared().loadFoldersWithVersion().version;
     for (auto _ : state)
-        if (!SharedStore::shared().saveFolders(folders, version))
+        if (!FoldersFileWriter(SharedStore::shared()).save(folders, version))
             std::abort();
 }
 

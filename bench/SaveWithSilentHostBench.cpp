@@ -2,6 +2,7 @@
 // what it accepted, or it stopped accepting (its queue is full). Either way a
 // save must take as long as one with no host at all.
 #include "FoldersFileVersion.h"
+#include "FoldersFileWriter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
 #include "SocketDirectory.h"
@@ -117,7 +118,7 @@ void save(benchmark::State& state, Host kind)
     const QList<QuilloModel> folders = sampleFolders(10, 16);
     FoldersFileVersion version = SharedStore::shared().loadFoldersWithVersion().version;
     for (auto _ : state)
-        if (!SharedStore::shared().saveFolders(folders, version))
+        if (!FoldersFileWriter(SharedStore::shared()).save(folders, version))
             std::abort();
 }
 

@@ -2,6 +2,8 @@
 // (4,000,000 bytes) against simdjson parsing the same bytes into its DOM,
 // measured in one run.
 #include "AppStoreApplicationSearch.h"
+#include "AppStoreResponseDecoder.h"
+#include "AppStoreTransport.h"
 #include "MedianReporter.h"
 
 #include <QCoreApplication>
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr qsizetype responseSize = AppStoreApplicationSearch::maximumBodySize;
+constexpr qsizetype responseSize = AppStoreTransport::maximumBodySize;
 
 QByteArray quoted(const QByteArray& text)
 {
@@ -148,8 +150,7 @@ void decode(benchmark::State& state, bool freeing)
     bytes.reserve(bytes.size() + qsizetype(simdjson::SIMDJSON_PADDING)); // as the client receives it
     qsizetype results = 0;
     for (auto _ : state) {
-        auto decoded =
-            std::make_unique<AppStoreApplicationSearch::SearchResult>(AppStoreApplicationSearch::decodeResponse(bytes));
+        auto decoded = std::make_unique<AppStoreResponseDecoder::Result>(AppStoreResponseDecoder::decode(bytes));
         const auto* entries = std::get_if<AppStoreApplicationSearch::Entries>(decoded.get());
         if (!entries) {
             state.SkipWithError("the response did not decode");

@@ -12,9 +12,11 @@
 #include "AppGroup.h"
 #include "Bundle.h"
 #include "FolderDecodeCounter.h"
+#include "FoldersFileWriter.h"
 #include "IconFileName.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
+#include "PluginLoader.h"
 #include "SharedStore.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
@@ -127,7 +129,7 @@ int main(int argc, char** argv)
 
     const QString storage = AppGroup::storageDirectoryURL().value_or(QString());
     QList<QuilloModel> folders = makeFolders(storage);
-    if (!SharedStore::shared().saveFolders(folders)) {
+    if (!FoldersFileWriter(SharedStore::shared()).save(folders)) {
         std::fprintf(stderr, "could not save the folders in %s\n", qPrintable(storage));
         return 1;
     }
@@ -151,11 +153,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const QString pluginBundle = Bundle::main().path() + QStringLiteral("/PlugIns/QuilloWidget.appex");
+    const QString pluginBundle = PluginLoader::pluginBundlePath(Bundle::main().path());
     const long before = residentKilobytes();
     const long anonymousBefore = residentKilobytes("RssAnon");
     QString error;
-    auto host = WidgetHostApplication::fromPlugin(pluginBundle + QStringLiteral("/QuilloWidget.so"), pluginBundle,
+    auto host = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                   placementFile, &error);
     if (!host || !host->listen(WidgetCenter::socketPath(), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -175,7 +177,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round) {
         for (QuilloModel& folder : folders)
             folder.slots[0].displayName = QStringLiteral("第 %1 轮").arg(round);
-        if (!SharedStore::shared().saveFolders(folders))
+        if (!FoldersFileWriter(SharedStore::shared()).save(folders))
             return 1;
         QElapsedTimer timer;
         timer.start();

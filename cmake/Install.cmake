@@ -9,7 +9,7 @@ set(quillo_install_plugin ${QUILLO_INSTALL_BUNDLE_DIR}/PlugIns/QuilloWidget.appe
 
 # Where the programs of an installed tree find their bundle.
 file(RELATIVE_PATH quillo_installed_bundle_from_programs /prefix/bin /prefix/${QUILLO_INSTALL_BUNDLE_DIR})
-target_compile_definitions(quillo_platform PRIVATE
+target_compile_definitions(quillo_platform_core PRIVATE
   QUILLO_INSTALLED_BUNDLE_FROM_PROGRAMS="${quillo_installed_bundle_from_programs}")
 
 # The host program is installed as quillo-widget-host, whatever its target is called.

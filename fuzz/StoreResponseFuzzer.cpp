@@ -1,11 +1,11 @@
 // The App Store client's response decoder on any body.
-#include "AppStoreApplicationSearch.h"
+#include "AppStoreResponseDecoder.h"
 
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArray body(reinterpret_cast<const char*>(data), qsizetype(size));
-    (void)AppStoreApplicationSearch::decodeResponse(body);
+    (void)AppStoreResponseDecoder::decode(body);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "AppIntentChannel.h"
 #include "CanonicalUuid.h"
 #include "DesktopRegistration.h"
+#include "FoldersFileWriter.h"
 #include "OpenSlotIntent.h"
 #include "ProcessSession.h"
 #include "SharedStore.h"
@@ -78,7 +79,7 @@ QuilloModel folderWithLink()
 TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
 {
     const QuilloModel folder = folderWithLink();
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
 
     const AppIntentChannel::Reply opened =
         tap(OpenSlotInBackgroundIntent(folder.id, 0, FolderWidgetSize::small).intentValue());
@@ -99,7 +100,7 @@ TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
                                    QStringLiteral("opened")}));
 
     // A slot whose folder is gone: the message the person reads.
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     EXPECT_EQ(tap(OpenSlotIntent(folder.id, 0, FolderWidgetSize::small).intentValue()),
               QStringLiteral("未能打开。请确认目标 App 已安装，或检查快捷指令名称和链接。"));
 }
@@ -107,7 +108,7 @@ TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
 TEST_F(AppProcessTest, ALaterStartHandsItsConfigureLinkToTheRunningApp)
 {
     const QuilloModel folder = folderWithLink();
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
     QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
     traced.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));

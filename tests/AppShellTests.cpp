@@ -1,9 +1,12 @@
 #include "AppInstanceChannel.h"
+#include "AppStoreApplicationSearch.h"
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
 #include "DesktopRegistration.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
+#include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "QuilloApp.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
@@ -22,6 +25,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -63,11 +67,12 @@ protected:
     {
         writeBehindTheStore(environment, {folder});
         URLOpener::setSharedForTesting(&opener);
-        app = std::make_unique<QuilloApp>();
+        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
     }
     void TearDown() override
     {
         app.reset();
+        store.reset();
         URLOpener::setSharedForTesting(nullptr);
     }
 
@@ -75,6 +80,9 @@ protected:
     const QString link = QStringLiteral("myapp://OpenPage/X?b=1");
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), link);
     FakeURLOpener opener;
+    // Made as the app starts, after the file is written; the app goes first.
+    AppStoreApplicationSearch appStore;
+    std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
 
@@ -251,7 +259,7 @@ TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
     app->bringForward();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
     // A save is the marker: once its request is in, any other would be too.
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     EXPECT_EQ(host.waitFor(2), 2);
 }
 
@@ -277,7 +285,8 @@ protected:
 
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), QStringLiteral("https://example.com"));
     FolderStore store;
-    ContentModel content{store};
+    AppStoreApplicationSearch appStore;
+    ContentModel content{{store, appStore}};
 };
 
 } // namespace

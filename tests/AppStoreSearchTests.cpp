@@ -1,4 +1,6 @@
 #include "AppStoreApplicationSearch.h"
+#include "AppStoreResponseDecoder.h"
+#include "GoldenFile.h"
 #include "LoopbackHttpsServer.h"
 #include "TestEnvironment.h"
 
@@ -10,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using Kind = AppStoreError::Kind;
 using Entries = AppStoreApplicationSearch::Entries;
@@ -119,8 +123,8 @@ protected:
     {
         ASSERT_TRUE(server.problem().isEmpty()) << server.problem().toStdString();
         useSearchHost(QStringLiteral("127.0.0.1:%1").arg(server.port()));
-        client.trustCertificatesForTesting({LoopbackHttpsServer::certificate()});
-        client.setProxyForTesting(QNetworkProxy::NoProxy);
+        client.transport().trustCertificatesForTesting({LoopbackHttpsServer::certificate()});
+        client.transport().setProxyForTesting(QNetworkProxy::NoProxy);
     }
 
     void useSettings(const QString& searchHost, const QString& suffix)
@@ -412,7 +416,7 @@ TEST(AppStoreResponseTest, LongAnswersKeepTheirOrderAndTheirFirstFailure)
             expected.append(QStringLiteral("App %1").arg(i));
     }
     QStringList names;
-    for (const ApplicationCatalogEntry& e : entries(AppStoreApplicationSearch::decodeResponse(responseBody(results))))
+    for (const ApplicationCatalogEntry& e : entries(AppStoreResponseDecoder::decode(responseBody(results))))
         names.append(e.name);
     EXPECT_EQ(names, expected);
 
@@ -422,7 +426,7 @@ TEST(AppStoreResponseTest, LongAnswersKeepTheirOrderAndTheirFirstFailure)
         bad.insert(QStringLiteral("trackId"), QStringLiteral("not a number"));
         broken.replace(at, bad);
     }
-    const SearchResult result = AppStoreApplicationSearch::decodeResponse(responseBody(broken));
+    const SearchResult result = AppStoreResponseDecoder::decode(responseBody(broken));
     ASSERT_TRUE(failsWith(result, Kind::decoding));
     EXPECT_TRUE(std::get<AppStoreError>(result).description.startsWith(QStringLiteral("result 700,")))
         << std::get<AppStoreError>(result).description.toStdString();
@@ -489,7 +493,7 @@ TEST(AppStoreResponseTest, URLTextsAreValidAsQUrlStrictlyParsesThem)
         QJsonObject result = item(QStringLiteral("com.example.app"), QStringLiteral("App"));
         result.insert(QStringLiteral("artworkUrl512"), text); // kept
         result.insert(QStringLiteral("artworkUrl100"), text); // only checked
-        const SearchResult decoded = AppStoreApplicationSearch::decodeResponse(responseBody({result}));
+        const SearchResult decoded = AppStoreResponseDecoder::decode(responseBody({result}));
         const QUrl strict(text, QUrl::StrictMode);
         if (text.isEmpty() || !strict.isValid()) {
             EXPECT_TRUE(failsWith(decoded, Kind::decoding));
@@ -557,7 +561,7 @@ TEST_F(AppStoreSearchTest, NoServerIsATransportError)
 TEST_F(AppStoreSearchTest, AServerItDoesNotTrustIsATransportError)
 {
     AppStoreApplicationSearch untrusting;
-    untrusting.setProxyForTesting(QNetworkProxy::NoProxy);
+    untrusting.transport().setProxyForTesting(QNetworkProxy::NoProxy);
     answer(responseBody({}));
     EXPECT_TRUE(failsWith(search(untrusting, QStringLiteral("stranger")), Kind::transport));
     EXPECT_EQ(requestCount(), 0);
@@ -565,7 +569,7 @@ TEST_F(AppStoreSearchTest, AServerItDoesNotTrustIsATransportError)
 
 TEST_F(AppStoreSearchTest, ASilentServerTimesOut)
 {
-    client.setTransferTimeoutForTesting(200);
+    client.transport().setTransferTimeoutForTesting(200);
     answer(Response{200, {}, Ending::silent, {}});
     EXPECT_TRUE(failsWith(search(QStringLiteral("silence")), Kind::transport));
 }
@@ -589,7 +593,7 @@ protected:
     void SetUp() override
     {
         AppStoreSearchTest::SetUp();
-        client.setProxyForTesting(
+        client.transport().setProxyForTesting(
             QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), server.proxyPort()));
     }
 
@@ -689,3 +693,56 @@ TEST_F(AppStoreIconTest, AShippedIconIsReadFromTheBundleWithoutTheNetwork)
 }
 
 } // namespace
+
+namespace {
+
+// What the decoder made of a body, as text to keep beside it.
+QByteArray describe(const SearchResult& result)
+{
+    if (const auto* failure = std::get_if<AppStoreError>(&result))
+        return "error " + QByteArray::number(int(failure->kind)) + ": " + failure->description.toUtf8() + '\n';
+    QByteArray text;
+    const auto optional = [](const std::optional<QUrl>& url) {
+        return url ? url->toString(QUrl::FullyEncoded).toUtf8() : QByteArray("-");
+    };
+    for (const ApplicationCatalogEntry& entry : std::get<Entries>(result)) {
+        text += entry.bundleIdentifier.toUtf8() + '\n';
+        text += "  name: " + entry.name.toUtf8() + '\n';
+        text += "  category: " + entry.category.toUtf8() + '\n';
+        text += "  storeID: " + (entry.storeID ? QByteArray::number(*entry.storeID) : QByteArray("-")) + '\n';
+        text += "  storeURL: " + optional(entry.storeURL) + '\n';
+        text += "  artworkURL: " + optional(entry.artworkURL) + '\n';
+    }
+    return text;
+}
+
+struct GoldenResponse {
+    const char* name; // tests/golden/appstore/<name>.json gives <name>.txt
+};
+
+void PrintTo(const GoldenResponse& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class AppStoreResponseGoldenTest : public ::testing::TestWithParam<GoldenResponse> {};
+
+} // namespace
+
+TEST_P(AppStoreResponseGoldenTest, DecodesAsKept)
+{
+    const QString name = QString::fromLatin1(GetParam().name);
+    const QByteArray body = GoldenFile::read(QStringLiteral("appstore/%1.json").arg(name));
+    ASSERT_FALSE(body.isEmpty());
+    EXPECT_TRUE(GoldenFile::matchesText(describe(AppStoreResponseDecoder::decode(body)),
+                                        QStringLiteral("appstore/%1.txt").arg(name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Responses, AppStoreResponseGoldenTest,
+                         ::testing::Values(GoldenResponse{"search-response"}, GoldenResponse{"wrong-type"},
+                                           GoldenResponse{"not-an-object"}),
+                         [](const ::testing::TestParamInfo<GoldenResponse>& row) {
+                             std::string name = row.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });

@@ -1,7 +1,9 @@
+#include "AppStoreApplicationSearch.h"
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
+#include "FolderStore.h"
 #include "QuickItems.h"
 #include "QuilloApp.h"
 #include "SlotEditorModel.h"
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -30,7 +33,7 @@ void recordQmlWarning(QtMsgType type, const QMessageLogContext& context, const Q
 {
     const QLatin1String category(context.category ? context.category : "");
     if (qmlWarnings && type != QtDebugMsg && type != QtInfoMsg &&
-        (message.contains(QLatin1String("qrc:/qml/ContentView.qml")) || category == QLatin1String("js")))
+        (message.contains(QLatin1String("qrc:/Quillo/Root/ContentView.qml")) || category == QLatin1String("js")))
         qmlWarnings->append(message);
     if (previousHandler)
         previousHandler(type, context, message);
@@ -58,7 +61,7 @@ protected:
         previousHandler = qInstallMessageHandler(recordQmlWarning);
         writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
                   *FolderJson::encodeFolders({folder}));
-        app = std::make_unique<QuilloApp>();
+        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
@@ -66,6 +69,7 @@ protected:
     void TearDown() override
     {
         app.reset();
+        store.reset();
         qInstallMessageHandler(previousHandler);
         qmlWarnings = nullptr;
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
@@ -132,6 +136,9 @@ protected:
 
     const QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     QStringList warnings;
+    // Made as the app starts, after the file is written; the app goes first.
+    AppStoreApplicationSearch appStore;
+    std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
 
@@ -262,7 +269,7 @@ TEST_F(AppViewTest, ClosingTheWindowWithUnsavedEditsAsksFirst)
     FolderEditorModel* home = app->home().folderEditor();
     ASSERT_NE(home, nullptr);
     home->selectSlot(0);
-    SlotEditorModel* slotEditor = home->slotEditorModel();
+    SlotEditorModel* slotEditor = home->slotEditor();
     ASSERT_NE(slotEditor, nullptr);
     slotEditor->setDisplayName(QStringLiteral("微信"));
     EXPECT_FALSE(window().close());
@@ -341,8 +348,9 @@ TEST_F(AppViewTest, TabsShowKeyboardFocusAndIconButtonsHaveToolTips)
 TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAboveTheParagraph)
 {
     app.reset();
+    store.reset();
     environment.writeGroups({});
-    app = std::make_unique<QuilloApp>();
+    app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
     app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* warning = item("sharedSpaceWarning");

@@ -46,6 +46,11 @@ struct Shown {
     bool list;
 };
 
+void PrintTo(const Shown& shown, std::ostream* out)
+{
+    *out << shown.name;
+}
+
 class ApplicationPickerViewTest : public WithTestEnvironment, public ::testing::WithParamInterface<Shown> {
 protected:
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }

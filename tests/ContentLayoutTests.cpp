@@ -1,4 +1,5 @@
 #include "ContentLayout.h"
+#include "RowName.h"
 
 #include <QPainter>
 
@@ -141,10 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"clear shapes draw nothing",
                    Node(Shape{8, Style::clear(), std::nullopt}).overlay(Shape{}, Alignment::center),
                    {10, 10},
-                   {}}));
+                   {}}),
+    RowNamed{});
 
 // Frame alignments, for a 10 × 10 box in a 40 × 20 frame.
 struct AlignmentCase {
+    const char* name;
     Alignment alignment;
     QPointF origin;
 };
@@ -158,13 +161,17 @@ TEST_P(ContentLayoutFrameAlignment, PlacesChild)
     EXPECT_EQ(layout.items()[0].rect, QRectF(GetParam().origin, QSizeF(10, 10))) << int(GetParam().alignment);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, ContentLayoutFrameAlignment,
-    ::testing::Values(AlignmentCase{Alignment::center, {15, 5}}, AlignmentCase{Alignment::leading, {0, 5}},
-                      AlignmentCase{Alignment::trailing, {30, 5}}, AlignmentCase{Alignment::top, {15, 0}},
-                      AlignmentCase{Alignment::bottom, {15, 10}}, AlignmentCase{Alignment::topLeading, {0, 0}},
-                      AlignmentCase{Alignment::topTrailing, {30, 0}}, AlignmentCase{Alignment::bottomLeading, {0, 10}},
-                      AlignmentCase{Alignment::bottomTrailing, {30, 10}}));
+INSTANTIATE_TEST_SUITE_P(All, ContentLayoutFrameAlignment,
+                         ::testing::Values(AlignmentCase{"center", Alignment::center, {15, 5}},
+                                           AlignmentCase{"leading", Alignment::leading, {0, 5}},
+                                           AlignmentCase{"trailing", Alignment::trailing, {30, 5}},
+                                           AlignmentCase{"top", Alignment::top, {15, 0}},
+                                           AlignmentCase{"bottom", Alignment::bottom, {15, 10}},
+                                           AlignmentCase{"topLeading", Alignment::topLeading, {0, 0}},
+                                           AlignmentCase{"topTrailing", Alignment::topTrailing, {30, 0}},
+                                           AlignmentCase{"bottomLeading", Alignment::bottomLeading, {0, 10}},
+                                           AlignmentCase{"bottomTrailing", Alignment::bottomTrailing, {30, 10}}),
+                         RowNamed{});
 
 // ---- Text
 
@@ -229,19 +236,27 @@ INSTANTIATE_TEST_SUITE_P(Widths, ContentLayoutTextShrink,
                                            ShrinkCase{"shrinks to the width", 0.6, 0.8, 0.8, false},
                                            ShrinkCase{"shrinks down to the minimum", 0.6, 0.6, 0.6, false},
                                            ShrinkCase{"elides below the minimum", 0.6, 0.4, 0.6, true},
-                                           ShrinkCase{"no shrinking allowed", 1, 0.7, 1, true}));
+                                           ShrinkCase{"no shrinking allowed", 1, 0.7, 1, true}),
+                         RowNamed{});
 
 // ---- Environment and readers
+
+// A value of a view's own, as the folder grid hands its cells their icon size.
+struct BoxSize {
+    using Value = double;
+    static constexpr Value defaultValue = 52;
+};
 
 TEST(ContentLayoutEnvironment, ChangeReachesReadersInsideOnly)
 {
     const auto sized = [](const Environment& environment) {
-        return box(environment.slotIconSize, environment.slotIconSize);
+        return box(environment.value<BoxSize>(), environment.value<BoxSize>());
     };
-    const Node root = VStack{HorizontalAlignment::leading,
-                             0,
-                             {Node(EnvironmentReader{sized}).environment([](Environment& e) { e.slotIconSize = 30; }),
-                              EnvironmentReader{sized}}};
+    const Node root =
+        VStack{HorizontalAlignment::leading,
+               0,
+               {Node(EnvironmentReader{sized}).environment([](Environment& e) { e.setValue<BoxSize>(30); }),
+                EnvironmentReader{sized}}};
     const ContentLayout layout(root, {200, 200}, {});
     EXPECT_EQ(itemRects(layout), (QList<QRectF>{{0, 0, 30, 30}, {0, 30, 52, 52}}));
 }

@@ -1,4 +1,5 @@
 #include "ContinuousCorners.h"
+#include "RowName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Radius 50 on a 40-high capsule is limited to 20: round ends.
                       ContainsCase{"capsule end is a half circle, inside", {0, 0, 100, 40}, 50, {6.5, 7}, true},
                       ContainsCase{"capsule end is a half circle, outside", {0, 0, 100, 40}, 50, {3, 5}, false},
-                      ContainsCase{"capsule middle of the end", {0, 0, 100, 40}, 50, {0.5, 20}, true}));
+                      ContainsCase{"capsule middle of the end", {0, 0, 100, 40}, 50, {0.5, 20}, true}),
+    RowNamed{});
 
 TEST(ContinuousCorners, OutlineStaysWithinTheRectangle)
 {

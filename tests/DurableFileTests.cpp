@@ -1,4 +1,5 @@
 #include "DurableFile.h"
+#include "FoldersFileWriter.h"
 #include "IconImageStore.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
@@ -71,7 +72,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(SharedStore::shared().saveFolders({QuilloModel::blank(QStringLiteral("甲"))}));
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({QuilloModel::blank(QStringLiteral("甲"))}));
         QDir().mkpath(icons());
     }
 };
@@ -99,7 +100,7 @@ TEST_P(DurableFileKilledWriterTest, LeavesNothingForGood)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DurableFileKilledWriterTest,
     ::testing::Values(
-        KilledWriter{"FoldersFile", "folders.json", [] { return SharedStore::shared().saveFolders({}); }},
+        KilledWriter{"FoldersFile", "folders.json", [] { return FoldersFileWriter(SharedStore::shared()).save({}); }},
         KilledWriter{
             "Icon", "Icons/A-B-C.png",
             [] { return IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()).has_value(); }}),
@@ -135,7 +136,7 @@ TEST_F(DurableFileTest, AWriteSweepsAbandonedTemporariesOnly)
         }
     }
 
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     ASSERT_TRUE(IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -150,7 +151,7 @@ TEST_F(DurableFileTest, AReplacementInProgressIsNotSwept)
     const QString path = storage() + QStringLiteral("/folders.json");
     DurableFile::Replacement replacement(path);
     ASSERT_TRUE(replacement.append("[]"));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     ASSERT_TRUE(replacement.commit());
     EXPECT_EQ(readFileBytes(path), QByteArray("[]"));
     EXPECT_EQ(temporaries(storage()), QStringList());

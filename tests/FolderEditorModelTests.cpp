@@ -1,3 +1,4 @@
+#include "AppStoreApplicationSearch.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
 #include "IconImageStore.h"
@@ -78,7 +79,7 @@ protected:
     {
         editor.reset();
         dismissals = 0;
-        editor = std::make_unique<FolderEditorModel>(store, folder, isNew, initialSlot);
+        editor = std::make_unique<FolderEditorModel>(AppServices{store, appStore}, folder, isNew, initialSlot);
         QObject::connect(editor.get(), &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
         return *editor;
     }
@@ -116,6 +117,7 @@ protected:
 
     PicturePhotoLibrary photos;
     FolderStore store;
+    AppStoreApplicationSearch appStore;
     std::unique_ptr<FolderEditorModel> editor;
     int dismissals = 0;
 };
@@ -386,8 +388,8 @@ TEST_F(FolderEditorModelTest, TheInitialSlotOpensInTheFirstSizeThatShowsIt)
         if (row.opensIn) {
             ASSERT_TRUE(editor->selectedSlot());
             EXPECT_EQ(*editor->selectedSlot(), SlotEditorRequest{*row.index});
-            ASSERT_NE(editor->slotEditorModel(), nullptr);
-            EXPECT_EQ(editor->slotEditorModel()->index(), *row.index);
+            ASSERT_NE(editor->slotEditor(), nullptr);
+            EXPECT_EQ(editor->slotEditor()->index(), *row.index);
         } else {
             EXPECT_FALSE(editor->selectedSlot());
             EXPECT_EQ(editor->slotEditor(), nullptr);
@@ -399,8 +401,8 @@ TEST_F(FolderEditorModelTest, TheInitialSlotOpensOnlyOnce)
 {
     open(folderNamed(QStringLiteral("常用")), false, 2);
     editor->openInitialSlot();
-    ASSERT_NE(editor->slotEditorModel(), nullptr);
-    closeSlotEditor(editor->slotEditorModel());
+    ASSERT_NE(editor->slotEditor(), nullptr);
+    closeSlotEditor(editor->slotEditor());
     EXPECT_EQ(editor->slotEditor(), nullptr);
     EXPECT_EQ(editor->selectedSlotIndex(), -1);
 
@@ -586,14 +588,14 @@ TEST_F(FolderEditorModelTest, TheSlotEditorEditsOneSlotOfTheDraft)
     open(folderNamed(QStringLiteral("常用")));
     editor->selectSlot(3);
     EXPECT_EQ(editor->selectedSlotIndex(), 3);
-    auto* slotEditor = editor->slotEditorModel();
+    auto* slotEditor = editor->slotEditor();
     ASSERT_NE(slotEditor, nullptr);
     EXPECT_EQ(slotEditor->index(), 3);
     EXPECT_EQ(slotEditor->folderID(), editor->draft().id);
     EXPECT_EQ(slotEditor->draft(), editor->draft().slots[3]);
 
     editor->selectSlot(5);
-    EXPECT_EQ(editor->slotEditorModel(), slotEditor) << "one slot editor at a time";
+    EXPECT_EQ(editor->slotEditor(), slotEditor) << "one slot editor at a time";
 
     // It imports a picture, is named and finishes.
     slotEditor->setPickerItem(PhotoPickerItem{QUuid::createUuid(), QStringLiteral("/p.png")});
@@ -626,7 +628,7 @@ TEST_F(FolderEditorModelTest, ACancelledSlotEditorChangesNothing)
 {
     open(folderNamed(QStringLiteral("常用")));
     editor->selectSlot(0);
-    auto* slotEditor = editor->slotEditorModel();
+    auto* slotEditor = editor->slotEditor();
     ASSERT_NE(slotEditor, nullptr);
     slotEditor->setDisplayName(QStringLiteral("支付宝"));
     slotEditor->discard();
@@ -639,7 +641,7 @@ TEST_F(FolderEditorModelTest, DroppedUnclosedItDeletesWhatWasImportedForIt)
     open(folderNamed(QStringLiteral("常用")));
     const QString staged = stageIcon(1);
     editor->selectSlot(0);
-    auto* slotEditor = editor->slotEditorModel();
+    auto* slotEditor = editor->slotEditor();
     slotEditor->setPickerItem(PhotoPickerItem{QUuid::createUuid(), QStringLiteral("/p.png")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !slotEditor->isImporting(); }));
     const QString imported = slotEditor->draft().iconFileName.value_or(QString());

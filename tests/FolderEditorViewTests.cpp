@@ -1,3 +1,4 @@
+#include "AppStoreApplicationSearch.h"
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
 #include "PaintedContentItem.h"
@@ -17,6 +18,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+// Google Test names a size by its raw value, not by its bytes.
+// (Found by argument lookup, so beside the type, in the global namespace.)
+void PrintTo(FolderWidgetSize size, std::ostream* out)
+{
+    *out << size.rawValue().toStdString();
+}
 
 namespace {
 
@@ -40,7 +48,7 @@ QuilloModel sampleFolder()
 // The editor's window on a folder, recording dismissals and QML warnings.
 struct Editor {
     Editor(FolderStore& store, const QuilloModel& folder, bool isNew = false, std::optional<int> initialSlot = {})
-        : model(store, folder, isNew, initialSlot), window(model)
+        : model(AppServices{store, appStore}, folder, isNew, initialSlot), window(model)
     {
         QObject::connect(&model, &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
     }
@@ -94,6 +102,7 @@ struct Editor {
 
     QStringList warnings;
     WarningRecorder recorder{warnings};
+    AppStoreApplicationSearch appStore;
     FolderEditorModel model;
     FolderEditorWindow window;
     int dismissals = 0;
@@ -254,8 +263,8 @@ TEST_F(FolderEditorViewTest, TappingACellOpensTheSlotEditorForIt)
     Editor editor(store, folder);
     ASSERT_TRUE(editor.show());
     editor.click(editor.item(QStringLiteral("cell-4")));
-    ASSERT_NE(editor.model.slotEditorModel(), nullptr);
-    EXPECT_EQ(editor.model.slotEditorModel()->index(), 4);
+    ASSERT_NE(editor.model.slotEditor(), nullptr);
+    EXPECT_EQ(editor.model.slotEditor()->index(), 4);
     ASSERT_TRUE(editor.waitForOpened("slotSheet"));
     // The sheet holds the slot editor's own view.
     const auto* sheet = editor.object("slotSheet");
@@ -271,8 +280,8 @@ TEST_F(FolderEditorViewTest, TappingACellOpensTheSlotEditorForIt)
     // A finished slot comes back into the preview's cell.
     editor.click(editor.item(QStringLiteral("cell-7")));
     ASSERT_TRUE(editor.waitForOpened("slotSheet"));
-    editor.model.slotEditorModel()->setDisplayName(QStringLiteral("日历"));
-    editor.model.slotEditorModel()->finishEditing();
+    editor.model.slotEditor()->setDisplayName(QStringLiteral("日历"));
+    editor.model.slotEditor()->finishEditing();
     ASSERT_TRUE(editor.waitForClosed("slotSheet"));
     EXPECT_EQ(accessibleName(editor.item(QStringLiteral("cell-7"))), QStringLiteral("编辑位置 8，日历"));
     EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warningText().toStdString();
@@ -283,14 +292,14 @@ TEST_F(FolderEditorViewTest, TheInitialSlotOpensWhenShown)
     Editor editor(store, sampleFolder(), false, 6);
     ASSERT_TRUE(editor.show());
     EXPECT_EQ(editor.model.widgetSize(), FolderWidgetSize::small);
-    ASSERT_NE(editor.model.slotEditorModel(), nullptr);
-    EXPECT_EQ(editor.model.slotEditorModel()->index(), 6);
+    ASSERT_NE(editor.model.slotEditor(), nullptr);
+    EXPECT_EQ(editor.model.slotEditor()->index(), 6);
     EXPECT_TRUE(editor.waitForOpened("slotSheet"));
 
     // Closing the window asks the slot editor first.
-    editor.model.slotEditorModel()->setDisplayName(QStringLiteral("改"));
+    editor.model.slotEditor()->setDisplayName(QStringLiteral("改"));
     EXPECT_FALSE(editor.window.close());
-    EXPECT_TRUE(editor.model.slotEditorModel()->showDiscard());
+    EXPECT_TRUE(editor.model.slotEditor()->showDiscard());
 }
 
 TEST_F(FolderEditorViewTest, TheDemoNoteShowsForTheSample)

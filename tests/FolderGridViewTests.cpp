@@ -1,6 +1,7 @@
 #include "ContentLayout.h"
 #include "FolderGridMetrics.h"
 #include "FolderGridView.h"
+#include "SlotEnvironment.h"
 #include "SlotIconView.h"
 #include "TestEnvironment.h"
 
@@ -130,9 +131,9 @@ TEST(FolderGridViewLayoutTest, CellsSeeTheGridsValues)
         const FolderGridMetrics metrics(folder, FolderWidgetSize::small, {170, 170}, row.showNames, true);
         ASSERT_EQ(seen->size(), 9);
         for (const Environment& environment : *seen) {
-            EXPECT_DOUBLE_EQ(environment.slotIconSize, metrics.iconSize);
-            EXPECT_DOUBLE_EQ(environment.slotLabelHeight, metrics.labelHeight);
-            EXPECT_DOUBLE_EQ(environment.slotIconCornerRatio, row.handedRatio);
+            EXPECT_DOUBLE_EQ(environment.value<SlotEnvironment::IconSize>(), metrics.iconSize);
+            EXPECT_DOUBLE_EQ(environment.value<SlotEnvironment::LabelHeight>(), metrics.labelHeight);
+            EXPECT_DOUBLE_EQ(environment.value<SlotEnvironment::IconCornerRatio>(), row.handedRatio);
         }
     }
 }

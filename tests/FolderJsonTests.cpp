@@ -1,3 +1,4 @@
+#include "DemoFolder.h"
 #include "FolderJson.h"
 
 #include <gtest/gtest.h>
@@ -1029,7 +1030,7 @@ TEST(FolderJsonRoundTripTest, WrittenFoldersReadBackEqual)
     QuilloModel withFractions = QuilloModel::blank(QStringLiteral("家"));
     withFractions.createdAt = utc(2025, 3, 1, 8, 30, 0, 640);
     withFractions.updatedAt = utc(2025, 3, 1, 9, 0, 0, 1);
-    const QList<QuilloModel> folders{fullFolder(), withFractions, QuilloModel::demo(), QuilloModel::blank(QString())};
+    const QList<QuilloModel> folders{fullFolder(), withFractions, DemoFolder::make(), QuilloModel::blank(QString())};
 
     const auto bytes = FolderJson::encodeFolders(folders);
     ASSERT_TRUE(bytes);

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DemoFolder.h"
 #include "FolderLayout.h"
 #include "FolderThemePreference.h"
 #include "FolderWidgetSize.h"
@@ -397,7 +398,7 @@ TEST(BlankFolderTest, EachFolderGetsItsOwnIds)
 TEST(DemoFolderTest, HasNineNamedSlotsPaddedTo36)
 {
     const Clock::Override clock(pinnedNow);
-    const QuilloModel folder = QuilloModel::demo();
+    const QuilloModel folder = DemoFolder::make();
     EXPECT_FALSE(folder.id.isNull());
     EXPECT_EQ(folder.name, QStringLiteral("演示文件夹"));
     EXPECT_EQ(folder.smallLayout, L::grid3x3);
@@ -434,7 +435,7 @@ TEST(DemoFolderTest, HasNineNamedSlotsPaddedTo36)
         expectBlank(folder.slots[i]);
     EXPECT_EQ(idsOf(folder).size(), 36);
     EXPECT_EQ(folder.configuredSlotCount(), 9);
-    EXPECT_NE(QuilloModel::demo().id, folder.id);
+    EXPECT_NE(DemoFolder::make().id, folder.id);
 }
 
 // ---------------------------------------------------------------- configuredSlotCount

@@ -1,4 +1,5 @@
 #include "FolderEntity.h"
+#include "FoldersFileWriter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
@@ -23,7 +24,7 @@ std::vector<std::string> names(const QList<FolderEntity>& entities)
 
 class FolderQueryTest : public WithTestEnvironment {
 protected:
-    void SetUp() override { ASSERT_TRUE(SharedStore::shared().saveFolders({a, b, c})); }
+    void SetUp() override { ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({a, b, c})); }
 
     QuilloModel a = folderNamed(QStringLiteral("甲"));
     QuilloModel b = folderNamed(QStringLiteral("乙"));
@@ -71,7 +72,7 @@ TEST_F(FolderQueryTest, AllAndSuggestedEntitiesAreEveryFolderInFileOrder)
 TEST_F(FolderQueryTest, AnswersFromTheCurrentFile)
 {
     b.name = QStringLiteral("乙（改）");
-    ASSERT_TRUE(SharedStore::shared().saveFolders({a, b}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({a, b}));
     EXPECT_EQ(names(FolderQuery::entities({b.id, c.id})), std::vector<std::string>{"乙（改）"});
     EXPECT_EQ(names(FolderQuery::allEntities()), (std::vector<std::string>{"甲", "乙（改）"}));
 }
@@ -88,7 +89,7 @@ TEST_F(FolderQueryWithoutFoldersTest, QueriesWithoutFoldersFileAreEmpty)
 TEST_F(FolderQueryWithoutFoldersTest, QueriesOfAnUndecodableFileAreEmpty)
 {
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "[{\"id\": 1}]");
     EXPECT_TRUE(FolderQuery::allEntities().isEmpty());
     EXPECT_TRUE(FolderQuery::entities({folder.id}).isEmpty());

@@ -1,6 +1,7 @@
 #include "CanonicalUuid.h"
 #include "Clock.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
@@ -72,7 +73,10 @@ protected:
         for (const QString& name : icons)
             writeFile(iconPath(name), "png");
     }
-    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
+    static void store(const QList<QuilloModel>& folders)
+    {
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
+    }
     static QList<QuilloModel> stored() { return SharedStore::shared().loadFolders(); }
 
     Clock::Override clock{now};
@@ -519,11 +523,13 @@ INSTANTIATE_TEST_SUITE_P(
                       }},
         UnreadVersion{"WrittenBySomeoneElseSinceTheStoreRead",
                       [](TestEnvironment&, FolderStore&, const QString&) {
-                          ASSERT_TRUE(SharedStore::shared().saveFolders({folderWith(QStringLiteral("别人写的"))}));
+                          ASSERT_TRUE(
+                              FoldersFileWriter(SharedStore::shared()).save({folderWith(QStringLiteral("别人写的"))}));
                       }},
         UnreadVersion{"ReadBySomeoneElseInThisProcessAfterItChanged",
                       [](TestEnvironment&, FolderStore&, const QString&) {
-                          ASSERT_TRUE(SharedStore::shared().saveFolders({folderWith(QStringLiteral("别人写的"))}));
+                          ASSERT_TRUE(
+                              FoldersFileWriter(SharedStore::shared()).save({folderWith(QStringLiteral("别人写的"))}));
                           ASSERT_EQ(SharedStore::shared().loadFolders().size(), 1);
                       }}),
     [](const auto& row) { return std::string(row.param.name); });

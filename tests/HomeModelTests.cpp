@@ -1,6 +1,8 @@
+#include "AppStoreApplicationSearch.h"
 #include "ContentLayout.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "HomeModel.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
@@ -62,7 +64,11 @@ QStringList previewTexts(const QVariant& preview)
 
 class HomeModelTest : public WithTestEnvironment {
 protected:
-    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
+    AppStoreApplicationSearch appStore;
+    static void store(const QList<QuilloModel>& folders)
+    {
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
+    }
     [[nodiscard]] QString foldersPath() const
     {
         return environment.sharedContainer() + QStringLiteral("/folders.json");
@@ -75,6 +81,11 @@ struct Subtitle {
     const char* subtitle;
 };
 
+void PrintTo(const Subtitle& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class HomeCardSubtitleTest : public HomeModelTest, public ::testing::WithParamInterface<Subtitle> {};
 
 TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
@@ -82,7 +93,7 @@ TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
     const QuilloModel folder = GetParam().folder();
     store({folder});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
 
     ASSERT_EQ(home.cards().size(), 1);
     const QVariantMap card = cardAt(home, 0);
@@ -118,6 +129,11 @@ struct Preview {
     QStringList texts;
 };
 
+void PrintTo(const Preview& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class HomeCardPreviewTest : public HomeModelTest, public ::testing::WithParamInterface<Preview> {};
 
 // The preview is the small widget: its layout's slots, named only when the
@@ -129,7 +145,7 @@ TEST_P(HomeCardPreviewTest, DrawsTheSmallWidget)
     folder.setLayout(GetParam().small, FolderWidgetSize::small);
     store({folder});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
 
     const QVariant preview = cardAt(home, 0).value(QStringLiteral("preview"));
     ASSERT_EQ(preview.metaType(), QMetaType::fromType<Content::Node>());
@@ -153,7 +169,7 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
     folder.widgetMargin = 20;
     store({folder});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
 
     const ContentLayout layout(cardAt(home, 0).value(QStringLiteral("preview")).value<Content::Node>(), {158, 158},
                                Content::Environment{});
@@ -168,7 +184,7 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    const HomeModel home(folders);
+    const HomeModel home({folders, appStore});
     QSignalSpy changed(&home, &HomeModel::cardsChanged);
 
     QuilloModel edited = folders.folders().first();
@@ -192,7 +208,7 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 {
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
     QSignalSpy requested(&home, &HomeModel::editorRequestChanged);
     EXPECT_FALSE(home.editorRequest());
     EXPECT_EQ(home.folderEditor(), nullptr);
@@ -226,7 +242,7 @@ TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
 {
     store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
 
     home.openFolder(1);
 
@@ -253,7 +269,7 @@ TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
 
     home.openFolder(0);
     FolderEditorModel* first = home.folderEditor();
@@ -281,7 +297,7 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
 
     for (int row : {-1, 1, 7}) {
         home.openFolder(row);
@@ -292,7 +308,7 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
 {
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
     QSignalSpy changed(&home, &HomeModel::sharedSpaceWarningChanged);
     EXPECT_FALSE(home.showsSharedSpaceWarning());
 
@@ -314,7 +330,7 @@ TEST_F(HomeModelTest, TheWarningIsReadAgainWhenTheFoldersChange)
 {
     environment.writeGroups({});
     FolderStore folders;
-    HomeModel home(folders);
+    HomeModel home({folders, appStore});
     EXPECT_TRUE(home.showsSharedSpaceWarning());
 
     // Without the group the folders live in the private fallback, and the

@@ -1,6 +1,9 @@
 #include "AppQuickEngine.h"
+#include "AppStoreApplicationSearch.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
+#include "GoldenFile.h"
 #include "HelpContent.h"
 #include "HomeModel.h"
 #include "QmlWarningRecorder.h"
@@ -29,12 +32,13 @@ constexpr int phoneHeight = 844;
 // prepares its engine.
 class Screen {
 public:
-    Screen(const char* source, const QVariantMap& properties) : m_network(AppQuickEngine::prepare(*view.engine()))
+    Screen(const char* module, const char* source, const QVariantMap& properties)
+        : m_network(AppQuickEngine::prepare(*view.engine()))
     {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(phoneWidth, phoneHeight);
         view.setInitialProperties(properties);
-        view.setSource(QUrl(QStringLiteral("qrc:/qml/") + QLatin1String(source)));
+        view.setSource(AppQuickEngine::viewURL(QLatin1String(module), QLatin1String(source)));
     }
     ~Screen() { view.engine()->setNetworkAccessManagerFactory(nullptr); }
     Screen(const Screen&) = delete;
@@ -170,10 +174,10 @@ protected:
 
     void showHome(const QList<QuilloModel>& folders)
     {
-        ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
         store.emplace();
-        home.emplace(*store);
-        screen.emplace("HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
+        home.emplace(AppServices{*store, appStore});
+        screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
         ASSERT_TRUE(screen->errors().isEmpty()) << screen->errors().toStdString();
         ASSERT_TRUE(screen->show());
     }
@@ -187,6 +191,7 @@ protected:
                });
     }
 
+    AppStoreApplicationSearch appStore;
     std::optional<FolderStore> store;
     std::optional<HomeModel> home;
     std::optional<Screen> screen;
@@ -307,7 +312,8 @@ TEST_P(HomeViewNewFolderTest, OpensTheEditorOnANewFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, HomeViewNewFolderTest,
-                         ::testing::Values("emptyStateNewFolderButton", "newFolderToolButton"));
+                         ::testing::Values("emptyStateNewFolderButton", "newFolderToolButton"),
+                         [](const auto& row) { return std::string(row.param); });
 
 TEST_F(HomeViewTest, ACardOpensItsFolder)
 {
@@ -335,7 +341,7 @@ protected:
 
 TEST_F(HelpViewTest, ShowsTheWholePageAndNoControls)
 {
-    Screen screen("HelpView.qml", {{QStringLiteral("help"), HelpContent::variantSections()}});
+    Screen screen("Help", "HelpView.qml", {});
     ASSERT_TRUE(screen.errors().isEmpty()) << screen.errors().toStdString();
     ASSERT_TRUE(screen.show());
 
@@ -366,12 +372,14 @@ TEST_F(HelpViewTest, ShowsTheWholePageAndNoControls)
 
     const QImage picture = screen.picture("help.png");
     EXPECT_GT(colourCount(picture), 8);
+    // The whole first screen of the page, pixel for pixel.
+    EXPECT_TRUE(GoldenFile::matchesImage(picture, QStringLiteral("help/help-page.png")));
     EXPECT_TRUE(screen.warnings.isEmpty()) << screen.warningText().toStdString();
 }
 
 TEST_F(HelpViewTest, ScrollsWithTheKeyboard)
 {
-    Screen screen("HelpView.qml", {{QStringLiteral("help"), HelpContent::variantSections()}});
+    Screen screen("Help", "HelpView.qml", {});
     ASSERT_TRUE(screen.show());
     auto* scroll = qobject_cast<QQuickItem*>(screen.object("helpScroll"));
     ASSERT_NE(scroll, nullptr);

@@ -4,10 +4,11 @@
 # command, the host and the app from the moved tree); every RUNPATH stays
 # inside the tree; the desktop files validate; `cpack -G DEB` makes the
 # package with its files, dependencies and maintainer scripts.
-#   InstallTests.sh BUILD_DIR SOURCE_DIR
+#   InstallTests.sh BUILD_DIR SOURCE_DIR BUILD_TREE_HOST_PROGRAM
 set -euo pipefail
 build=$1
 source=$2
+build_host=$3
 tmp=$(mktemp -d)
 pids=()
 
@@ -33,7 +34,7 @@ run_as_person() {
       DBUS_SESSION_BUS_ADDRESS=disabled: XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
       XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
       ASAN_OPTIONS="${ASAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
-      QUILLO_HOST_TRACE=1 "$@"
+      QUILLO_HOST_TRACE=1 QUILLO_APP_TRACE=1 "$@"
 }
 
 # Waits up to 60 s for the command to succeed while process PID runs.
@@ -120,15 +121,14 @@ host_run installed-host "$prefix/bin/quillo-widget-host"
 grep -qx "Exec=$prefix/bin/quillo-widget-host" "$tmp/installed-host/$autostart" ||
   fail "no autostart entry for the installed host: $(cat "$tmp/installed-host.out")"
 desktop-file-validate "$tmp/installed-host/$autostart" || fail "the autostart entry does not validate"
-build_host=$build/bin/quillo-widget-host
-[[ -x $build_host ]] || build_host=$build/bin/widget-host
 host_run build-host "$build_host"
 [[ ! -e $tmp/build-host/$autostart ]] || fail "the build tree's host switched on the start at login"
 
-echo "== an installed app relies on the installed desktop entry"
-run_as_person app "$prefix/bin/quillo" --background >"$tmp/app.out" 2>&1 &
+echo "== an installed app shows its window and relies on the installed desktop entry"
+run_as_person app "$prefix/bin/quillo" >"$tmp/app.out" 2>&1 &
 app=$!
 pids+=("$app")
+await "$app" "the installed app's first frame" grep -qx first-frame "$tmp/app.out"
 await "$app" "the installed app answering intents" test -S "$tmp/app/runtime/quillo/app-intents"
 stop "$app"
 [[ ! -e $tmp/app/data/applications/com.tovren.quillo.desktop && ! -e $tmp/app/config/mimeapps.list ]] ||

@@ -1,7 +1,7 @@
+#include "AppQuickEngine.h"
 #include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
 #include "PhotoThumbnailProvider.h"
-#include "QmlSymbols.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
 #include "TestPictures.h"
@@ -261,6 +261,11 @@ struct LoadCase {
     Answer answer;
 };
 
+void PrintTo(const LoadCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 const QByteArray pictureBytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + " and the rest";
 
 class PhotoLoadTest : public PhotoLibraryTest, public ::testing::WithParamInterface<LoadCase> {};
@@ -455,12 +460,12 @@ public:
         QGuiApplication::setFont(font);
         QObject::connect(view.engine(), &QQmlEngine::warnings,
                          [this](const QList<QQmlError>& more) { warnings += more; });
-        view.engine()->rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(&view));
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         PhotoThumbnailProvider::install(*view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(390, 640);
         view.setInitialProperties({{QStringLiteral("picker"), QVariant::fromValue(&model)}});
-        view.setSource(QUrl(QStringLiteral("qrc:/qml/PhotoPickerSheet.qml")));
+        view.setSource(AppQuickEngine::viewURL(QStringLiteral("PhotoPicker"), QStringLiteral("PhotoPickerSheet.qml")));
         warnings += view.errors();
     }
 

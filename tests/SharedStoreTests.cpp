@@ -2,6 +2,7 @@
 #include "CanonicalUuid.h"
 #include "Clock.h"
 #include "FolderDecodeCounter.h"
+#include "FoldersFileWriter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
@@ -85,7 +86,7 @@ TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual)
 {
     QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     folder.createdAt = folder.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     EXPECT_EQ(AppGroup::storageDirectoryURL(), environment.sharedContainer());
     const QList<QuilloModel> loaded = SharedStore::shared().loadFolders();
     ASSERT_EQ(loaded.size(), 1);
@@ -96,14 +97,14 @@ TEST_F(SharedStoreTest, LoadKeepsFileOrder)
 {
     const QList<QuilloModel> folders{folderNamed(QStringLiteral("乙")), folderNamed(QStringLiteral("甲")),
                                      folderNamed(QStringLiteral("丙"))};
-    ASSERT_TRUE(SharedStore::shared().saveFolders(folders));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
     EXPECT_EQ(SharedStore::shared().loadFolders(), folders);
 }
 
 TEST_F(SharedStoreTest, SavingAnEmptyListWritesAnEmptyArray)
 {
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     const QJsonDocument written = QJsonDocument::fromJson(readFileBytes(foldersPath()));
     ASSERT_TRUE(written.isArray());
     EXPECT_TRUE(written.array().isEmpty());
@@ -117,7 +118,7 @@ TEST_F(SharedStoreTest, WritesIndentedUtf8WithSortedKeys)
     QuilloModel folder = folderNamed(QStringLiteral("工作"));
     folder.slots[0].iconFileName = QStringLiteral("a.png");
     folder.slots[0].applicationName = QStringLiteral("微信");
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     const QByteArray bytes = readFileBytes(foldersPath());
     EXPECT_TRUE(bytes.contains("工作")) << "names are written as UTF-8, not escaped";
     EXPECT_GT(bytes.count('\n'), 40) << "the document is indented";
@@ -148,7 +149,7 @@ TEST_F(SharedStoreTest, SavesIntoPrivateFallbackWithoutSharedContainer)
 {
     environment.writeGroups({});
     const QuilloModel folder = folderNamed(QStringLiteral("本地"));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     EXPECT_TRUE(QFileInfo::exists(environment.privateFallback() + QStringLiteral("/folders.json")));
     EXPECT_FALSE(QFileInfo::exists(foldersPath()));
     EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
@@ -220,9 +221,9 @@ TEST_F(SharedStoreTest, FolderByIdReadsTheFileEveryTime)
 {
     QuilloModel folder = folderNamed(QStringLiteral("旧名"));
     EXPECT_FALSE(SharedStore::shared().folder(folder.id));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     folder.name = QStringLiteral("新名");
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     EXPECT_EQ(SharedStore::shared().folder(folder.id)->name, QStringLiteral("新名"));
 }
 
@@ -230,13 +231,13 @@ TEST_F(SharedStoreTest, FolderByIdReadsTheFileEveryTime)
 // new one is moved into place, never written over the old bytes.
 TEST_F(SharedStoreTest, ReplacesTheFileAsAWhole)
 {
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
     const QByteArray before = readFileBytes(foldersPath());
     QFile reader(foldersPath());
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
 
-    ASSERT_TRUE(
-        SharedStore::shared().saveFolders({folderNamed(QStringLiteral("新一")), folderNamed(QStringLiteral("新二"))}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared())
+                    .save({folderNamed(QStringLiteral("新一")), folderNamed(QStringLiteral("新二"))}));
     EXPECT_EQ(reader.readAll(), before);
     EXPECT_EQ(names(SharedStore::shared().loadFolders()),
               (QStringList{QStringLiteral("新一"), QStringLiteral("新二")}));
@@ -249,7 +250,7 @@ TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
 {
     const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
     const QList<QuilloModel> two{folderNamed(QStringLiteral("二")), folderNamed(QStringLiteral("三"))};
-    ASSERT_TRUE(SharedStore::shared().saveFolders(one));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(one));
 
     std::atomic<bool> done = false;
     std::atomic<int> torn = 0;
@@ -265,7 +266,7 @@ TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
     std::thread first(read);
     std::thread second(read);
     for (int i = 0; i < 40; ++i)
-        EXPECT_TRUE(SharedStore::shared().saveFolders(i % 2 ? one : two));
+        EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save(i % 2 ? one : two));
     while (loads < 10)
         std::this_thread::yield();
     done = true;
@@ -281,7 +282,7 @@ TEST_F(SharedStoreTest, EachVersionOfTheFileIsDecodedOnceForAllLoads)
 {
     const FolderDecodeCounter decodes;
     const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
-    ASSERT_TRUE(SharedStore::shared().saveFolders(one));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(one));
     std::atomic<int> wrong = 0;
     std::vector<std::thread> readers;
     for (int r = 0; r < 8; ++r)
@@ -296,7 +297,7 @@ TEST_F(SharedStoreTest, EachVersionOfTheFileIsDecodedOnceForAllLoads)
     EXPECT_EQ(decodes.count(), 1);
 
     const QList<QuilloModel> two{folderNamed(QStringLiteral("二"))};
-    ASSERT_TRUE(SharedStore::shared().saveFolders(two));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(two));
     EXPECT_EQ(SharedStore::shared().loadFolders(), two);
     EXPECT_EQ(SharedStore::shared().loadFolders(), two);
     EXPECT_EQ(decodes.count(), 2);
@@ -330,7 +331,7 @@ class SharedStoreSaveFailureTest : public SharedStoreTest, public ::testing::Wit
 TEST_P(SharedStoreSaveFailureTest, KeepsThePreviousFile)
 {
     const QuilloModel previous = folderNamed(QStringLiteral("旧"));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({previous}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({previous}));
     const QByteArray before = readFileBytes(foldersPath());
 
     EXPECT_FALSE(GetParam().save(environment));
@@ -349,32 +350,32 @@ QList<QuilloModel> manyFolders()
     return folders;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreSaveFailureTest,
-                         ::testing::Values(SaveFailure{"NoStorageDirectory",
-                                                       [](TestEnvironment& environment) {
-                                                           environment.writeInfo({});
-                                                           environment.writeGroups({});
-                                                           return SharedStore::shared().saveFolders(manyFolders());
-                                                       }},
-                                           SaveFailure{"NumberThatCannotBeWritten",
-                                                       [](TestEnvironment&) {
-                                                           QList<QuilloModel> folders = manyFolders();
-                                                           folders[2].iconScale =
-                                                               std::numeric_limits<double>::quiet_NaN();
-                                                           return SharedStore::shared().saveFolders(folders);
-                                                       }},
-                                           SaveFailure{"InfiniteSpacing",
-                                                       [](TestEnvironment&) {
-                                                           QList<QuilloModel> folders = manyFolders();
-                                                           folders[0].spacing = std::numeric_limits<double>::infinity();
-                                                           return SharedStore::shared().saveFolders(folders);
-                                                       }},
-                                           SaveFailure{"WriteFails",
-                                                       [](TestEnvironment&) {
-                                                           const FileSizeLimit limit(1024);
-                                                           return SharedStore::shared().saveFolders(manyFolders());
-                                                       }}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedStoreSaveFailureTest,
+    ::testing::Values(SaveFailure{"NoStorageDirectory",
+                                  [](TestEnvironment& environment) {
+                                      environment.writeInfo({});
+                                      environment.writeGroups({});
+                                      return FoldersFileWriter(SharedStore::shared()).save(manyFolders());
+                                  }},
+                      SaveFailure{"NumberThatCannotBeWritten",
+                                  [](TestEnvironment&) {
+                                      QList<QuilloModel> folders = manyFolders();
+                                      folders[2].iconScale = std::numeric_limits<double>::quiet_NaN();
+                                      return FoldersFileWriter(SharedStore::shared()).save(folders);
+                                  }},
+                      SaveFailure{"InfiniteSpacing",
+                                  [](TestEnvironment&) {
+                                      QList<QuilloModel> folders = manyFolders();
+                                      folders[0].spacing = std::numeric_limits<double>::infinity();
+                                      return FoldersFileWriter(SharedStore::shared()).save(folders);
+                                  }},
+                      SaveFailure{"WriteFails",
+                                  [](TestEnvironment&) {
+                                      const FileSizeLimit limit(1024);
+                                      return FoldersFileWriter(SharedStore::shared()).save(manyFolders());
+                                  }}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 // The storage directory cannot be made because a regular file is in its place.
 TEST_F(SharedStoreTest, FailsWhenTheDirectoryCannotBeCreated)
@@ -382,7 +383,7 @@ TEST_F(SharedStoreTest, FailsWhenTheDirectoryCannotBeCreated)
     environment.writeGroups({});
     const QString fallback = environment.privateFallback();
     writeFile(fallback, "not a directory");
-    EXPECT_FALSE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("x"))}));
+    EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("x"))}));
     EXPECT_EQ(readFileBytes(fallback), QByteArray("not a directory"));
 }
 
@@ -404,7 +405,7 @@ TEST_P(SharedStoreUnreadableFileTest, IsKeptBeforeItIsReplaced)
     writeFile(foldersPath(), GetParam().bytes);
     EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
     const QuilloModel folder = folderNamed(QStringLiteral("新"));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
 
     const QString kept = QStringLiteral("folders.json.unreadable-20261218T101500Z");
     EXPECT_EQ(storageEntries(), (QStringList{QStringLiteral("folders.json"), kept}));
@@ -412,7 +413,7 @@ TEST_P(SharedStoreUnreadableFileTest, IsKeptBeforeItIsReplaced)
     EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
 
     // The file is now readable: the next save keeps nothing more.
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     EXPECT_EQ(storageEntries().size(), 2);
 }
 
@@ -425,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreUnreadableFileTest,
 TEST_F(SharedStoreTest, ReadableFileIsReplacedWithoutACopy)
 {
     writeFile(foldersPath(), document({minimalFolder(QUuid::createUuid(), QStringLiteral("别人写的"))}));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("新"))}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("新"))}));
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")});
 }
 
@@ -434,9 +435,9 @@ TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther)
 {
     const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
     writeFile(foldersPath(), "first damage");
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     writeFile(foldersPath(), "second damage");
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
 
     const QString base = storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z");
     EXPECT_EQ(readFileBytes(base), QByteArray("first damage"));
@@ -450,7 +451,7 @@ TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther)
 TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad)
 {
     const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
     ASSERT_EQ(SharedStore::shared().loadFolders().size(), 1);
     QFile file(foldersPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
@@ -458,7 +459,7 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad)
     file.close();
     const QByteArray damaged = readFileBytes(foldersPath());
 
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")), damaged);
 }
 
@@ -467,7 +468,7 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad)
 TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick)
 {
     const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
     const QByteArray path = QFile::encodeName(foldersPath());
     struct stat before {};
     ASSERT_EQ(::stat(path.constData(), &before), 0);
@@ -480,7 +481,7 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick)
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")), damaged);
 }
 
@@ -495,12 +496,12 @@ TEST_F(SharedStoreTest, FailedSavesKeepNoCopies)
         many.append(folderNamed(QString::number(i)));
     for (int attempt = 0; attempt < 3; ++attempt) {
         const FileSizeLimit limit(1024);
-        EXPECT_FALSE(SharedStore::shared().saveFolders(many));
+        EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save(many));
     }
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")});
     EXPECT_EQ(readFileBytes(foldersPath()), QByteArray("damaged"));
 
-    ASSERT_TRUE(SharedStore::shared().saveFolders(many));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(many));
     EXPECT_EQ(storageEntries(), (QStringList{QStringLiteral("folders.json"),
                                              QStringLiteral("folders.json.unreadable-20261218T101500Z")}));
 }
@@ -522,12 +523,12 @@ protected:
 
 TEST_P(SharedStoreReplacedTest, KeepsWhatTheListDidNotComeFrom)
 {
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
     FoldersFileVersion base = GetParam().prepare(foldersPath());
     const QByteArray there = readFileBytes(foldersPath());
     const QuilloModel folder = folderNamed(QStringLiteral("新"));
 
-    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}, base));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}, base));
     EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
     QStringList expected{QStringLiteral("folders.json")};
     if (GetParam().kept) {
@@ -564,7 +565,8 @@ INSTANTIATE_TEST_SUITE_P(
         Replaced{"TheVersionItWrote",
                  [](const QString&) {
                      FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
-                     EXPECT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("中"))}, base));
+                     EXPECT_TRUE(
+                         FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("中"))}, base));
                      return base;
                  },
                  nullptr},
@@ -578,7 +580,7 @@ INSTANTIATE_TEST_SUITE_P(
         Replaced{"AnOlderVersion",
                  [](const QString&) {
                      const FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
-                     EXPECT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("别人"))}));
+                     EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("别人"))}));
                      return base;
                  },
                  "folders.json.replaced-20261218T101500Z"},

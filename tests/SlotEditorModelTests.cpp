@@ -1,3 +1,4 @@
+#include "AppStoreApplicationSearch.h"
 #include "ApplicationWorkspace.h"
 #include "IconImageStore.h"
 #include "PhotoLibrary.h"
@@ -108,10 +109,12 @@ protected:
     {
         saves.clear();
         dismissals = 0;
-        editor = std::make_unique<SlotEditorModel>(slot, folderID, index,
-                                                   [this](const SlotConfig& saved, const QSet<QString>& files) {
-                                                       saves.append({saved, files});
-                                                   });
+        editor = std::make_unique<SlotEditorModel>(
+            slot, folderID, index,
+            [this](const SlotConfig& saved, const QSet<QString>& files) {
+                saves.append({saved, files});
+            },
+            appStore);
         QObject::connect(editor.get(), &SlotEditorModel::dismissRequested, [this] { ++dismissals; });
         return *editor;
     }
@@ -155,6 +158,7 @@ protected:
     HeldPhotoLibrary photos;
     FakeURLOpener opener;
     FakeWorkspace workspace;
+    AppStoreApplicationSearch appStore;
     std::unique_ptr<SlotEditorModel> editor;
     QList<Save> saves;
     int dismissals = 0;

@@ -1,6 +1,8 @@
+#include "AppStoreApplicationSearch.h"
 #include "ApplicationPickerModel.h"
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
+#include "PhotoPickerModel.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
 #include "SlotEditorWindow.h"
@@ -70,8 +72,9 @@ SlotConfig desktopActionSlot()
 // An editor window on one slot, recording saves and QML warnings.
 struct Sheet {
     explicit Sheet(const SlotConfig& slot)
-        : model(slot, QUuid::createUuid(), 0,
-                [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); }),
+        : model(
+              slot, QUuid::createUuid(), 0,
+              [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); }, appStore),
           window(model)
     {
     }
@@ -109,6 +112,7 @@ struct Sheet {
     QList<SlotConfig> saved;
     QStringList warnings;
     WarningRecorder recorder{warnings};
+    AppStoreApplicationSearch appStore;
     SlotEditorModel model;
     SlotEditorWindow window;
 };
@@ -336,7 +340,7 @@ struct Presented {
     const char* sheet;
     const char* pickerPart; // an item of the picker's own view
     bool (SlotEditorModel::*shown)() const;
-    QObject* (SlotEditorModel::*picker)() const;
+    QObject* (*picker)(const SlotEditorModel&);
 };
 
 void PrintTo(const Presented& presented, std::ostream* out)
@@ -365,7 +369,7 @@ TEST_P(SlotEditorPickerSheetTest, ShowsThePickerUntilItCloses)
     EXPECT_NE(popup->findChild<QQuickItem*>(QLatin1String(presented.pickerPart)), nullptr);
 
     // The picker closes itself; the sheet follows, and Escape is the editor's again.
-    QMetaObject::invokeMethod((sheet.model.*presented.picker)(), "cancel");
+    QMetaObject::invokeMethod(presented.picker(sheet.model), "cancel");
     EXPECT_FALSE((sheet.model.*presented.shown)());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
     QTest::keyClick(&sheet.window, Qt::Key_Escape);
@@ -373,10 +377,12 @@ TEST_P(SlotEditorPickerSheetTest, ShowsThePickerUntilItCloses)
     EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sheets, SlotEditorPickerSheetTest,
-                         ::testing::Values(Presented{"application", "chooseApplicationButton", "applicationSheet",
-                                                     "sourceSelector", &SlotEditorModel::showApplicationPicker,
-                                                     &SlotEditorModel::applicationPicker},
-                                           Presented{"photo", "photoButton", "photoSheet", "photoCancelButton",
-                                                     &SlotEditorModel::showPhotoPicker, &SlotEditorModel::photoPicker}),
-                         [](const auto& presented) { return std::string(presented.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SlotEditorPickerSheetTest,
+    ::testing::Values(Presented{"application", "chooseApplicationButton", "applicationSheet", "sourceSelector",
+                                &SlotEditorModel::showApplicationPicker,
+                                [](const SlotEditorModel& model) -> QObject* { return model.applicationPicker(); }},
+                      Presented{"photo", "photoButton", "photoSheet", "photoCancelButton",
+                                &SlotEditorModel::showPhotoPicker,
+                                [](const SlotEditorModel& model) -> QObject* { return model.photoPicker(); }}),
+    [](const auto& presented) { return std::string(presented.param.name); });

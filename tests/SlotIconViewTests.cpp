@@ -1,4 +1,5 @@
 #include "ContentLayout.h"
+#include "SlotEnvironment.h"
 #include "SlotIconImage.h"
 #include "SlotIconView.h"
 #include "TestEnvironment.h"
@@ -259,7 +260,7 @@ TEST_F(SlotIconViewTest, NameLineUnderTheIcon)
         SCOPED_TRACE(testing::Message() << row.shownName << " " << row.showName << " " << row.labelHeight);
         const double labelHeight = row.labelHeight;
         const Node view = SlotIconView{symbolSlot(QString::fromUtf8(row.name)), row.showName, 40}.body().environment(
-            [labelHeight](Environment& e) { e.slotLabelHeight = labelHeight; });
+            [labelHeight](Environment& e) { e.setValue<SlotEnvironment::LabelHeight>(labelHeight); });
         const QList<ContentLayout::Item> texts = itemsOfKind(itemsOf(view, {40, 60}), ContentLayout::Item::Kind::text);
         if (row.fontSize == 0) {
             EXPECT_TRUE(texts.isEmpty());
@@ -294,8 +295,9 @@ TEST_F(SlotIconViewTest, StandardCellOutsideAGridUsesTheDefaults)
 
     // The corners are those of ratio 0.24.
     const auto picture = [](const Node& node, double ratio) {
-        return ContentLayout(node.environment([ratio](Environment& e) { e.slotIconCornerRatio = ratio; }), {52, 68},
-                             scaled(2))
+        return ContentLayout(
+                   node.environment([ratio](Environment& e) { e.setValue<SlotEnvironment::IconCornerRatio>(ratio); }),
+                   {52, 68}, scaled(2))
             .render();
     };
     const Node view = SlotIconView{symbolSlot(), true, 52}.body();
@@ -309,7 +311,7 @@ TEST_F(SlotIconViewTest, NothingIsDrawnOutsideTheIconAndName)
     for (const SlotConfig& slot : {SlotConfig::blank(), symbolSlot(), pictureSlot(QStringLiteral("icon.png"))}) {
         SCOPED_TRACE(slot.symbolName.toStdString());
         const Node view = SlotIconView{slot, false, 40}.body().frame(60, 60).environment(
-            [](Environment& e) { e.slotIconCornerRatio = 0.3; });
+            [](Environment& e) { e.setValue<SlotEnvironment::IconCornerRatio>(0.3); });
         const QImage picture = ContentLayout(view, {60, 60}, scaled(2)).render();
         for (QPointF point : {QPointF(2, 2), QPointF(30, 5), QPointF(11, 11), QPointF(49, 49), QPointF(58, 30)})
             EXPECT_EQ(pixelAt(picture, point).alpha(), 0);

@@ -1,5 +1,6 @@
 #include "ApplicationWorkspace.h"
 #include "CanonicalUuid.h"
+#include "FoldersFileWriter.h"
 #include "IntentSystemContext.h"
 #include "LaunchDiagnostics.h"
 #include "OpenSlotIntents.h"
@@ -95,7 +96,7 @@ class SlotLauncherTest : public WithTestEnvironment {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(SharedStore::shared().saveFolders({sampleFolder()}));
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({sampleFolder()}));
         URLOpener::setSharedForTesting(&opener);
         ApplicationWorkspace::setSharedForTesting(&workspace);
     }

@@ -1,3 +1,5 @@
+#include "FakePluginBundle.h"
+#include "HostedApp.h"
 #include "PluginLoader.h"
 #include "TestEnvironment.h"
 
@@ -93,4 +95,47 @@ TEST(WidgetHostLoader, TheProgramExitsWithStatusOneWhenThePluginIsMissing)
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(host.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(host.readAllStandardError()).contains(QStringLiteral("找不到小组件插件")));
+}
+
+// The host finds the plug-in and the app's program through the bundles'
+// Info.plist files, never by the app's name.
+TEST(WidgetHostLoader, FindsThePluginBundleThatDeclaresTheWidgetExtensionPoint)
+{
+    TestEnvironment environment;
+    const QString app = environment.root() + QStringLiteral("/Some.app");
+    writeFile(app + QStringLiteral("/PlugIns/Another.appex/Info.plist"),
+              R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>NSExtension</key><dict>
+<key>NSExtensionPointIdentifier</key><string>com.example.share</string></dict></dict></plist>
+)");
+    const QString plugin = writeFakePluginBundle(app, QStringLiteral(FAKE_WIDGET_PLUGIN), QStringLiteral("Widgets"));
+
+    EXPECT_EQ(PluginLoader::pluginBundlePath(app), plugin);
+    EXPECT_EQ(PluginLoader::pluginLibraryPath(plugin), plugin + QStringLiteral("/Widgets.so"));
+    EXPECT_NE(PluginLoader::load(PluginLoader::pluginLibraryPath(plugin), plugin).extension, nullptr);
+}
+
+TEST(WidgetHostLoader, WithoutAWidgetPluginTheRefusalNamesThePlugInsFolder)
+{
+    TestEnvironment environment;
+    const QString app = environment.root() + QStringLiteral("/Some.app");
+    const QString plugin = PluginLoader::pluginBundlePath(app);
+
+    EXPECT_EQ(plugin, app + QStringLiteral("/PlugIns"));
+    EXPECT_EQ(PluginLoader::load(PluginLoader::pluginLibraryPath(plugin), plugin).error,
+              QStringLiteral("找不到小组件插件：%1/PlugIns").arg(app));
+}
+
+TEST(WidgetHostLoader, TheAppsNameAndProgramComeFromItsInfoPlist)
+{
+    TestEnvironment environment;
+    environment.writeInfo({{QStringLiteral("CFBundleName"), QStringLiteral("澄屿")},
+                           {QStringLiteral("CFBundleExecutable"), QStringLiteral("chengyu")}});
+
+    const HostedApp app = HostedApp::read(Bundle(environment.bundlePath()), QStringLiteral("/opt/bin"));
+    EXPECT_EQ(app.name, QStringLiteral("澄屿"));
+    EXPECT_EQ(app.program, QStringLiteral("/opt/bin/chengyu"));
+
+    environment.writeInfo({});
+    EXPECT_EQ(HostedApp::read(Bundle(environment.bundlePath()), QStringLiteral("/opt/bin")).program, QString());
 }

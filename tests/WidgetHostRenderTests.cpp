@@ -1,3 +1,4 @@
+#include "FakePluginBundle.h"
 #include "PluginLoader.h"
 #include "TestEnvironment.h"
 
@@ -27,9 +28,7 @@ class RenderProgram : public ::testing::Test {
 protected:
     RenderProgram()
     {
-        const QString plugin = PluginLoader::pluginBundlePath(appBundle());
-        QDir().mkpath(plugin);
-        EXPECT_TRUE(QFile::copy(QStringLiteral(FAKE_WIDGET_PLUGIN), PluginLoader::pluginLibraryPath(plugin)));
+        const QString plugin = writeFakePluginBundle(appBundle(), QStringLiteral(FAKE_WIDGET_PLUGIN));
         writeFile(plugin + QStringLiteral("/Entitlements.plist"), entitlements);
         writeFile(foldersFile(), twoFolders);
     }

@@ -1,4 +1,5 @@
 #include "FolderProvider.h"
+#include "FoldersFileWriter.h"
 #include "QuilloWidgetBundle.h"
 #include "QuilloWidgetExtension.h"
 #include "SharedStore.h"
@@ -29,7 +30,10 @@ std::string shown(const std::optional<QuilloModel>& folder)
 
 class WidgetProviderTest : public WithTestEnvironment {
 protected:
-    void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(SharedStore::shared().saveFolders(folders)); }
+    void store(const QList<QuilloModel>& folders)
+    {
+        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
+    }
 
     QuilloModel a = folderNamed(QStringLiteral("甲"));
     QuilloModel b = folderNamed(QStringLiteral("乙"));

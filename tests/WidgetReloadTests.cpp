@@ -1,5 +1,6 @@
 #include "FolderJson.h"
 #include "FolderStore.h"
+#include "FoldersFileWriter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 #include "WidgetCenter.h"
@@ -140,34 +141,35 @@ TEST_P(WidgetReloadSuccessTest, SendsOneRequest)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSuccessTest,
-    ::testing::Values(Success{"SaveFolders",
-                              [](TestEnvironment&) {
-                                  return SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))});
-                              }},
-                      Success{"SaveEmptyList", [](TestEnvironment&) { return SharedStore::shared().saveFolders({}); }},
-                      Success{"SaveIntoPrivateFallback",
-                              [](TestEnvironment& environment) {
-                                  environment.writeGroups({});
-                                  return SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))});
-                              }},
-                      Success{"SaveOverAnUnreadableFile",
-                              [](TestEnvironment& environment) {
-                                  writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
-                                  return SharedStore::shared().saveFolders({});
-                              }},
-                      Success{"FolderStoreSave",
-                              [](TestEnvironment&) {
-                                  FolderStore store;
-                                  return store.save(folderNamed(QStringLiteral("甲")));
-                              }},
-                      Success{"FolderStoreDelete",
-                              [](TestEnvironment& environment) {
-                                  const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                                  // Written without the store, so that only the delete is counted.
-                                  writeWithoutStore(environment, {folder});
-                                  FolderStore store;
-                                  return store.deleteFolder(folder);
-                              }}),
+    ::testing::Values(
+        Success{"SaveFolders",
+                [](TestEnvironment&) {
+                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
+                }},
+        Success{"SaveEmptyList", [](TestEnvironment&) { return FoldersFileWriter(SharedStore::shared()).save({}); }},
+        Success{"SaveIntoPrivateFallback",
+                [](TestEnvironment& environment) {
+                    environment.writeGroups({});
+                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
+                }},
+        Success{"SaveOverAnUnreadableFile",
+                [](TestEnvironment& environment) {
+                    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
+                    return FoldersFileWriter(SharedStore::shared()).save({});
+                }},
+        Success{"FolderStoreSave",
+                [](TestEnvironment&) {
+                    FolderStore store;
+                    return store.save(folderNamed(QStringLiteral("甲")));
+                }},
+        Success{"FolderStoreDelete",
+                [](TestEnvironment& environment) {
+                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                    // Written without the store, so that only the delete is counted.
+                    writeWithoutStore(environment, {folder});
+                    FolderStore store;
+                    return store.deleteFolder(folder);
+                }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
@@ -195,59 +197,60 @@ TEST_P(WidgetReloadSilentTest, SendsNoRequest)
 {
     GetParam().operation(environment);
     restoreStandardBundle(environment);
-    ASSERT_TRUE(SharedStore::shared().saveFolders({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
     expectRequests(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSilentTest,
-    ::testing::Values(Silent{"NoStorageDirectory",
-                             [](TestEnvironment& environment) {
-                                 environment.writeInfo({});
-                                 environment.writeGroups({});
-                                 EXPECT_FALSE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))}));
-                             }},
-                      Silent{"EncodingFails",
-                             [](TestEnvironment&) {
-                                 QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                                 folder.iconScale = std::numeric_limits<double>::quiet_NaN();
-                                 EXPECT_FALSE(SharedStore::shared().saveFolders({folder}));
-                             }},
-                      Silent{"DirectoryCannotBeCreated",
-                             [](TestEnvironment& environment) {
-                                 environment.writeGroups({});
-                                 writeFile(environment.privateFallback(), "not a directory");
-                                 EXPECT_FALSE(SharedStore::shared().saveFolders({}));
-                             }},
-                      Silent{"WriteFails",
-                             [](TestEnvironment&) {
-                                 const FileSizeLimit limit(1024);
-                                 EXPECT_FALSE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("甲"))}));
-                             }},
-                      Silent{"BlankName",
-                             [](TestEnvironment&) {
-                                 FolderStore store;
-                                 EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
-                             }},
-                      Silent{"FolderStoreDeleteWriteFails",
-                             [](TestEnvironment& environment) {
-                                 const QuilloModel gone = folderNamed(QStringLiteral("甲"));
-                                 writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
-                                 FolderStore store;
-                                 const FileSizeLimit limit(1024);
-                                 EXPECT_FALSE(store.deleteFolder(gone));
-                             }},
-                      Silent{"Reads",
-                             [](TestEnvironment& environment) {
-                                 const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                                 writeWithoutStore(environment, {folder});
-                                 FolderStore store;
-                                 store.reload();
-                                 store.handleDeepLink(QStringLiteral("quillo://configure/") +
-                                                      folder.id.toString(QUuid::WithoutBraces).toUpper());
-                                 EXPECT_TRUE(store.configureRequest());
-                                 EXPECT_TRUE(SharedStore::shared().folder(folder.id));
-                             }}),
+    ::testing::Values(
+        Silent{"NoStorageDirectory",
+               [](TestEnvironment& environment) {
+                   environment.writeInfo({});
+                   environment.writeGroups({});
+                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+               }},
+        Silent{"EncodingFails",
+               [](TestEnvironment&) {
+                   QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                   folder.iconScale = std::numeric_limits<double>::quiet_NaN();
+                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+               }},
+        Silent{"DirectoryCannotBeCreated",
+               [](TestEnvironment& environment) {
+                   environment.writeGroups({});
+                   writeFile(environment.privateFallback(), "not a directory");
+                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({}));
+               }},
+        Silent{"WriteFails",
+               [](TestEnvironment&) {
+                   const FileSizeLimit limit(1024);
+                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+               }},
+        Silent{"BlankName",
+               [](TestEnvironment&) {
+                   FolderStore store;
+                   EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
+               }},
+        Silent{"FolderStoreDeleteWriteFails",
+               [](TestEnvironment& environment) {
+                   const QuilloModel gone = folderNamed(QStringLiteral("甲"));
+                   writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
+                   FolderStore store;
+                   const FileSizeLimit limit(1024);
+                   EXPECT_FALSE(store.deleteFolder(gone));
+               }},
+        Silent{"Reads",
+               [](TestEnvironment& environment) {
+                   const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                   writeWithoutStore(environment, {folder});
+                   FolderStore store;
+                   store.reload();
+                   store.handleDeepLink(QStringLiteral("quillo://configure/") +
+                                        folder.id.toString(QUuid::WithoutBraces).toUpper());
+                   EXPECT_TRUE(store.configureRequest());
+                   EXPECT_TRUE(SharedStore::shared().folder(folder.id));
+               }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A host that ended without removing its socket: connecting is refused.
@@ -279,7 +282,7 @@ TEST_P(WidgetReloadWithoutHostTest, SaveSucceeds)
 {
     GetParam().prepare();
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    EXPECT_TRUE(SharedStore::shared().saveFolders({folder}));
+    EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
 }
 

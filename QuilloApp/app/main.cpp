@@ -19,9 +19,12 @@
 #include "AppInstanceChannel.h"
 #include "AppIntentChannel.h"
 #include "AppIntentService.h"
+#include "AppServices.h"
+#include "AppStoreApplicationSearch.h"
 #include "Bundle.h"
 #include "CanonicalUuid.h"
 #include "DesktopRegistration.h"
+#include "FolderStore.h"
 #include "LaunchURLBuilder.h"
 #include "LocalSocketServer.h"
 #include "QuilloApp.h"
@@ -84,7 +87,10 @@ int main(int argc, char** argv)
                                                                       LaunchURLBuilder::configureScheme()))
             std::fprintf(stderr, "quillo: not registered with the desktop: %s\n", qPrintable(*failure));
 
-    QuilloApp app;
+    // The services, made once and handed to the screens.
+    FolderStore folders;
+    AppStoreApplicationSearch appStore;
+    QuilloApp app(AppServices{folders, appStore});
     running = &app;
     if (qgetenv("QUILLO_APP_TRACE") == "1") {
         // From the render thread, as the frame goes out.

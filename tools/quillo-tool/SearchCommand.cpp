@@ -43,21 +43,22 @@ int ToolCommands::search(const QStringList& arguments)
         return 2;
     }
 
+    // The command's own client: the tool makes each service where it runs.
+    AppStoreApplicationSearch appStore;
     QEventLoop loop;
     int code = 1;
-    AppStoreApplicationSearch::shared().search(
-        rest.first(), country, &loop, [&](const AppStoreApplicationSearch::SearchResult& result) {
-            if (const auto* failure = std::get_if<AppStoreError>(&result)) {
-                QTextStream(stderr) << "search failed: " << kindName(failure->kind) << " (" << failure->description
-                                    << ")\n";
-            } else {
-                QTextStream out(stdout);
-                for (const ApplicationCatalogEntry& entry : std::get<AppStoreApplicationSearch::Entries>(result))
-                    out << entry.bundleIdentifier << '\t' << entry.name << '\t' << entry.category << '\n';
-                code = 0;
-            }
-            loop.quit();
-        });
+    appStore.search(rest.first(), country, &loop, [&](const AppStoreApplicationSearch::SearchResult& result) {
+        if (const auto* failure = std::get_if<AppStoreError>(&result)) {
+            QTextStream(stderr) << "search failed: " << kindName(failure->kind) << " (" << failure->description
+                                << ")\n";
+        } else {
+            QTextStream out(stdout);
+            for (const ApplicationCatalogEntry& entry : std::get<AppStoreApplicationSearch::Entries>(result))
+                out << entry.bundleIdentifier << '\t' << entry.name << '\t' << entry.category << '\n';
+            code = 0;
+        }
+        loop.quit();
+    });
     loop.exec();
     return code;
 }

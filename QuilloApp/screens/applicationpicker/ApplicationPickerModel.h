@@ -1,0 +1,169 @@
+#pragma once
+
+#include "ApplicationCatalogEntry.h"
+#include "ApplicationPickerLayout.h"
+#include "ApplicationSearching.h"
+#include "ApplicationStoreSearchState.h"
+#include "UserDefaults.h"
+
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+// The state and rules of the screen on which a person chooses the
+// application a slot opens: the shipped catalog filtered as they type, an
+// App Store search in one of two regions, or an entry typed by hand. The
+// Qt Quick view only binds to this.
+class ApplicationPickerModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the slot editor.")
+    Q_PROPERTY(int source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(QStringList sourceLabels READ sourceLabels CONSTANT)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QString country READ country WRITE setCountry NOTIFY countryChanged)
+    Q_PROPERTY(QVariantList countries READ countries CONSTANT)
+    Q_PROPERTY(SearchStateCase searchState READ searchStateCase NOTIFY searchStateChanged)
+    Q_PROPERTY(QVariantList storeResults READ storeResults NOTIFY searchStateChanged)
+    Q_PROPERTY(QString storeResultsIdentity READ storeResultsIdentity NOTIFY searchStateChanged)
+    Q_PROPERTY(QVariantList catalogSections READ catalogSections NOTIFY queryChanged)
+    Q_PROPERTY(bool searchAllowed READ searchAllowed NOTIFY searchAllowedChanged)
+    Q_PROPERTY(bool showsManualEntry READ showsManualEntry WRITE setShowsManualEntry NOTIFY showsManualEntryChanged)
+    Q_PROPERTY(QString manualName READ manualName WRITE setManualName NOTIFY manualEntryChanged)
+    Q_PROPERTY(QString manualIdentifier READ manualIdentifier WRITE setManualIdentifier NOTIFY manualEntryChanged)
+    Q_PROPERTY(bool manualEntryAllowed READ manualEntryAllowed NOTIFY manualEntryChanged)
+    Q_PROPERTY(bool isSearchFocused READ isSearchFocused WRITE setSearchFocused NOTIFY searchFocusChanged)
+    Q_PROPERTY(
+        bool accessibilityTextSize READ accessibilityTextSize WRITE setAccessibilityTextSize NOTIFY layoutChanged)
+    Q_PROPERTY(QString effectiveLayout READ effectiveLayoutText NOTIFY layoutChanged)
+    Q_PROPERTY(QString layoutButtonSymbol READ layoutButtonSymbol NOTIFY layoutChanged)
+    Q_PROPERTY(QString layoutButtonLabel READ layoutButtonLabel NOTIFY layoutChanged)
+
+public:
+    enum Source { bundled, store };
+    Q_ENUM(Source)
+    // The App Store page's state, as QML names ApplicationStoreSearchState::Case.
+    enum SearchStateCase {
+        NotSearched = ApplicationStoreSearchState::idle,
+        Searching = ApplicationStoreSearchState::searching,
+        Loaded = ApplicationStoreSearchState::loaded,
+        Failed = ApplicationStoreSearchState::failed,
+    };
+    Q_ENUM(SearchStateCase)
+
+    // One requested search; a fresh id makes two searches for the same text
+    // two different requests.
+    struct SearchRequest {
+        QUuid id;
+        QString name;
+        QString country;
+        friend bool operator==(const SearchRequest&, const SearchRequest&) = default;
+    };
+
+    static constexpr const char* layoutKey = "applicationPickerLayout";
+
+    using OnSelect = std::function<void(const ApplicationCatalogEntry&)>;
+
+    ApplicationPickerModel(QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
+                           UserDefaults defaults, OnSelect onSelect, QObject* parent = nullptr);
+    ~ApplicationPickerModel() override;
+
+    [[nodiscard]] int source() const { return m_source; }
+    void setSource(int source);
+    [[nodiscard]] QStringList sourceLabels() const;
+    [[nodiscard]] QString query() const { return m_query; }
+    void setQuery(const QString& query);
+    [[nodiscard]] QString country() const { return m_country; }
+    void setCountry(const QString& country);
+    [[nodiscard]] QVariantList countries() const;
+
+    [[nodiscard]] const ApplicationStoreSearchState& searchState() const { return m_searchState; }
+    [[nodiscard]] SearchStateCase searchStateCase() const { return SearchStateCase(m_searchState.state); }
+    [[nodiscard]] QVariantList storeResults() const;
+    [[nodiscard]] QString storeResultsIdentity() const;
+    [[nodiscard]] const std::optional<SearchRequest>& request() const { return m_request; }
+
+    [[nodiscard]] QString trimmedQuery() const { return m_query.trimmed(); }
+    // The catalog entries the query matches, in catalog order.
+    [[nodiscard]] QList<ApplicationCatalogEntry> catalogMatches() const;
+    // The matches under the five headings, in heading order, empty headings
+    // left out: [{title, entries: [entry…]}].
+    [[nodiscard]] QVariantList catalogSections() const;
+    [[nodiscard]] bool searchAllowed() const;
+
+    [[nodiscard]] bool showsManualEntry() const { return m_showsManualEntry; }
+    void setShowsManualEntry(bool shows);
+    [[nodiscard]] QString manualName() const { return m_manualName; }
+    void setManualName(const QString& name);
+    [[nodiscard]] QString manualIdentifier() const { return m_manualIdentifier; }
+    void setManualIdentifier(const QString& identifier);
+    [[nodiscard]] bool manualEntryAllowed() const;
+
+    [[nodiscard]] bool isSearchFocused() const { return m_searchFocused; }
+    void setSearchFocused(bool focused);
+
+    // At the desktop's accessibility text sizes results are always a list.
+    [[nodiscard]] bool accessibilityTextSize() const { return m_accessibilityTextSize; }
+    void setAccessibilityTextSize(bool large);
+    [[nodiscard]] ApplicationPickerLayout preferredLayout() const;
+    [[nodiscard]] ApplicationPickerLayout effectiveLayout() const;
+    [[nodiscard]] QString effectiveLayoutText() const { return rawValue(effectiveLayout()); }
+    [[nodiscard]] QString layoutButtonSymbol() const;
+    [[nodiscard]] QString layoutButtonLabel() const;
+
+    Q_INVOKABLE void startSearch();
+    // The keyboard's search key: searches on the App Store page only.
+    Q_INVOKABLE void submitSearchKey();
+    Q_INVOKABLE void clearQuery() { setQuery(QString()); }
+    Q_INVOKABLE void toggleLayout();
+    Q_INVOKABLE void chooseCatalogEntry(const QString& bundleIdentifier);
+    Q_INVOKABLE void chooseStoreResult(int index);
+    Q_INVOKABLE void chooseManualEntry();
+    Q_INVOKABLE void cancel();
+    // The context menu's "在 App Store 查看".
+    Q_INVOKABLE void openStorePage(const QString& url);
+
+    // One entry as the view shows it: name, identifier, icon source, store page.
+    [[nodiscard]] static QVariantMap cellData(const ApplicationCatalogEntry& entry);
+
+Q_SIGNALS:
+    void sourceChanged();
+    void queryChanged();
+    void countryChanged();
+    void searchStateChanged();
+    void searchAllowedChanged();
+    void showsManualEntryChanged();
+    void manualEntryChanged();
+    void searchFocusChanged();
+    void layoutChanged();
+    // The screen closes itself: after a choice or on cancel.
+    void dismissRequested();
+
+private:
+    void resetSearch();
+    void setSearchState(ApplicationStoreSearchState state);
+    void select(const ApplicationCatalogEntry& entry);
+
+    QList<ApplicationCatalogEntry> m_catalog;
+    ApplicationSearching& m_searching;
+    UserDefaults m_defaults;
+    OnSelect m_onSelect;
+
+    int m_source = bundled;
+    QString m_query;
+    QString m_country = QStringLiteral("cn");
+    std::optional<SearchRequest> m_request;
+    std::optional<ApplicationSearching::Cancellation> m_cancellation;
+    ApplicationStoreSearchState m_searchState;
+    bool m_showsManualEntry = false;
+    QString m_manualName;
+    QString m_manualIdentifier;
+    bool m_searchFocused = false;
+    bool m_accessibilityTextSize = false;
+    bool m_closed = false;
+};

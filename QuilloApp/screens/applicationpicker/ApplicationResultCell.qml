@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillo.Ui
+
+// One application as a plain button: icon and name, in a grid cell or a row.
+AbstractButton {
+    id: cell
+    required property var entry
+    property bool grid: true
+    signal chosen()
+    signal showStorePage(string url)
+
+    objectName: "resultCell"
+    implicitHeight: grid ? Math.max(96, content.implicitHeight + 16) : Math.max(56, content.implicitHeight + 12)
+    Accessible.name: entry.name
+    onClicked: chosen()
+
+    readonly property color backgroundColor: cell.down ? palette.mid : palette.alternateBase
+    background: Rectangle {
+        radius: 12
+        color: cell.backgroundColor
+    }
+
+    contentItem: Item { // qmllint disable deferred-property-id
+        GridLayout {
+            id: content
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: cell.grid ? parent.top : undefined
+            anchors.verticalCenter: cell.grid ? undefined : parent.verticalCenter
+            anchors.topMargin: cell.grid ? 8 : 0
+            anchors.leftMargin: cell.grid ? 4 : 12
+            anchors.rightMargin: cell.grid ? 4 : 12
+            flow: cell.grid ? GridLayout.TopToBottom : GridLayout.LeftToRight
+            rowSpacing: 8
+            columnSpacing: 12
+            ApplicationCatalogIcon {
+                source: cell.entry.iconSource
+                behind: cell.backgroundColor
+                Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
+            }
+            Text {
+                id: name
+                objectName: "resultName"
+                text: cell.entry.name
+                textFormat: Text.PlainText
+                color: palette.windowText
+                font.pixelSize: cell.grid ? 13 : 17
+                wrapMode: Text.Wrap
+                elide: Text.ElideRight
+                maximumLineCount: cell.grid ? 2 : 1
+                // Two lines are always reserved in the grid, so rows line up.
+                Layout.preferredHeight: cell.grid ? Math.ceil(2 * fontMetrics.lineSpacing) + 1 : implicitHeight
+                horizontalAlignment: cell.grid ? Text.AlignHCenter : Text.AlignLeft
+                verticalAlignment: cell.grid ? Text.AlignTop : Text.AlignVCenter
+                Layout.fillWidth: true
+                FontMetrics {
+                    id: fontMetrics
+                    font: name.font
+                }
+            }
+        }
+    }
+
+    // Takes the right button before the button does: a right click opens the
+    // menu, or does nothing, and never chooses.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: if (cell.entry.storeURL.length > 0) menu.popup()
+    }
+    onPressAndHold: if (cell.entry.storeURL.length > 0) menu.popup()
+    Menu {
+        id: menu
+        MenuItem {
+            objectName: "storePageItem"
+            text: "在 App Store 查看"
+            onTriggered: cell.showStorePage(cell.entry.storeURL)
+        }
+    }
+}

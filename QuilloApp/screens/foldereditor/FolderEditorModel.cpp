@@ -1,0 +1,548 @@
+#include "FolderEditorModel.h"
+
+#include "ContentLayout.h"
+#include "FolderGridView.h"
+#include "FolderStore.h"
+#include "IconImageStore.h"
+#include "SlotEditorModel.h"
+#include "SlotIconView.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace FolderEditor {
+
+namespace {
+
+QString percent(int value)
+{
+    return QString::number(value) + QStringLiteral("%");
+}
+
+QString points(int value)
+{
+    return QString::number(value) + QStringLiteral(" pt");
+}
+
+// The widget each size previews: its largest width and its aspect ratio.
+struct PreviewFrame {
+    double maximumWidth;
+    double aspectWidth;
+    double aspectHeight;
+};
+
+PreviewFrame previewFrame(FolderWidgetSize size)
+{
+    switch (size.value()) {
+    case FolderWidgetSize::small:
+        return {158, 158, 158};
+    case FolderWidgetSize::medium:
+        return {338, 338, 158};
+    case FolderWidgetSize::large:
+        break;
+    }
+    return {338, 338, 354};
+}
+
+} // namespace
+
+AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& folder)
+{
+    // The texts take the integer part or round half away from zero, each as
+    // its row reads; every displayed value is bounded, so the conversions hold.
+    switch (field) {
+    case AppearanceField::iconScale: {
+        // A NaN scale is drawn at full size by the grid; the slider says so.
+        const double value = std::isnan(folder.iconScale) ? 1.0 : std::clamp(folder.iconScale, 0.5, 1.0);
+        return {QStringLiteral("图标大小"), value, percent(int(value * 100)), 0.5, 1.0, 0.05};
+    }
+    case AppearanceField::spacing: {
+        const double value = std::isnan(folder.spacing) ? 0.0 : std::clamp(folder.spacing, 0.0, 24.0);
+        return {QStringLiteral("图标间距"), value, points(int(value)), 0, 24, 1};
+    }
+    case AppearanceField::widgetMargin: {
+        const double value = std::isfinite(folder.widgetMargin) ? std::clamp(folder.widgetMargin, 0.0, 24.0) : 12.0;
+        return {QStringLiteral("组件边距"), value, points(int(std::round(value))), 0, 24, 1};
+    }
+    case AppearanceField::iconCornerRatio:
+        break;
+    }
+    const double value = std::isfinite(folder.iconCornerRatio) ? std::clamp(folder.iconCornerRatio, 0.0, 0.36) : 0.24;
+    return {QStringLiteral("图标圆角"), value, percent(int(std::round(value * 100))), 0, 0.36, 0.02};
+}
+
+void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value)
+{
+    switch (field) {
+    case AppearanceField::iconScale:
+        folder.iconScale = value;
+        return;
+    case AppearanceField::spacing:
+        folder.spacing = value;
+        return;
+    case AppearanceField::widgetMargin:
+        folder.widgetMargin = value;
+        return;
+    case AppearanceField::iconCornerRatio:
+        folder.iconCornerRatio = value;
+        return;
+    }
+}
+
+double onStepGrid(const AppearanceSlider& slider, double moved)
+{
+    if (!std::isfinite(moved) || slider.step <= 0)
+        return moved;
+    // Every step is a whole number of hundredths; the grid's points are the
+    // doubles nearest to their decimal values.
+    const double steps = std::round((moved - slider.from) / slider.step);
+    return std::round((slider.from + steps * slider.step) * 100) / 100;
+}
+
+QString layoutOptionText(FolderLayout layout)
+{
+    return layout.label() + QStringLiteral(" · ") + QString::number(layout.slotCount()) + QStringLiteral(" 个");
+}
+
+QString sizeLabel(FolderWidgetSize size)
+{
+    switch (size.value()) {
+    case FolderWidgetSize::small:
+        return QStringLiteral("小号");
+    case FolderWidgetSize::medium:
+        return QStringLiteral("中号");
+    case FolderWidgetSize::large:
+        break;
+    }
+    return QStringLiteral("大号");
+}
+
+QSizeF previewSize(FolderWidgetSize size, double availableWidth)
+{
+    const PreviewFrame frame = previewFrame(size);
+    const double width = availableWidth >= 0 ? std::min(availableWidth, frame.maximumWidth) : 0.0;
+    return {width, width * frame.aspectHeight / frame.aspectWidth};
+}
+
+Content::Node preview(const QuilloModel& folder, FolderWidgetSize size)
+{
+    const bool showNames = folder.showNames;
+    const auto cell = [showNames](int index, const SlotConfig& slot) {
+        const IntentValue edit(editSlotIntent, {{QStringLiteral("index"), index}});
+        return StandardSlotCell{slot, showNames}
+            .body()
+            .frameFilling()
+            .accessibilityLabel(cellLabel(index, slot))
+            .button(edit);
+    };
+    return FolderGridView{folder, size, showNames, true, cell}.body();
+}
+
+QString cellLabel(int index, const SlotConfig& slot)
+{
+    const QString name = slot.displayName.isEmpty() ? QStringLiteral("未设置") : slot.displayName;
+    return QStringLiteral("编辑位置 ") + QString::number(index + 1) + QStringLiteral("，") + name;
+}
+
+QList<PreviewCell> previewCells(const QuilloModel& folder, FolderWidgetSize widgetSize, QSizeF size)
+{
+    QList<PreviewCell> cells;
+    const ContentLayout laid(preview(folder, widgetSize), size, Content::Environment{});
+    for (const ContentLayout::ButtonArea& button : laid.buttons()) {
+        if (button.intent.type != editSlotIntent)
+            continue;
+        const int index = button.intent.parameters.value(QStringLiteral("index")).toInt();
+        if (index >= 0 && index < folder.slots.size())
+            cells.append({button.rect, index, cellLabel(index, folder.slots[index])});
+    }
+    return cells;
+}
+
+} // namespace FolderEditor
+
+using namespace FolderEditor;
+
+FolderEditorModel::FolderEditorModel(AppServices services, QuilloModel folder, bool isNew,
+                                     std::optional<int> initialSlotIndex, QObject* parent)
+    : QObject(parent), m_store(services.folders), m_appStore(services.appStore), m_draft(folder),
+      m_original(std::move(folder)), m_isNew(isNew), m_initialSlotIndex(initialSlotIndex), m_previewWidth(qInf())
+{
+}
+
+FolderEditorModel::~FolderEditorModel()
+{
+    // Dropped without closing itself (its presenter gave way to another):
+    // the files imported for it are in no saved folder, so they go.
+    if (m_slotEditor && !m_slotEditor->finished())
+        m_slotEditor->cleanImports({});
+    if (!m_finished)
+        cleanStagedIcons({});
+}
+
+QString FolderEditorModel::title() const
+{
+    return m_isNew ? QStringLiteral("新建文件夹") : QStringLiteral("编辑文件夹");
+}
+
+QString FolderEditorModel::deleteDialogTitle() const
+{
+    return QStringLiteral("删除「") + m_original.name + QStringLiteral("」？桌面上使用它的小组件需要重新选择文件夹。");
+}
+
+QString FolderEditorModel::previewFooter()
+{
+    return QStringLiteral("各尺寸按同一顺序显示图标。点格子设置图标和打开目标，保存后同步到桌面。");
+}
+
+QString FolderEditorModel::appearanceFooter()
+{
+    return QStringLiteral(
+        "100% 为当前空间允许的最大图标。组件边距留在网格外侧，图标间距留在相邻图标之间。空间不足时会收紧间距。");
+}
+
+QStringList FolderEditorModel::launchHelpTexts()
+{
+    return {
+        QStringLiteral("点上方格子，在「点击后打开」中选择常用 App、已有快捷指令或自定义链接。先用「测试打开」确认，"
+                       "再保存文件夹。"),
+        QStringLiteral("所有设置统一在 App 内修改。多个组件使用同一个文件夹时，会同步图标、排布与打开目标。"),
+        QStringLiteral("保存后点击桌面图标测试打开效果。旧版桌面操作会保留，选择新目标并保存后替换。")};
+}
+
+QString FolderEditorModel::demoNote()
+{
+    return QStringLiteral("这是旧版示例。可直接修改；保存后成为你的文件夹。");
+}
+
+QString FolderEditorModel::saveErrorMessage()
+{
+    return QStringLiteral("修改仍保留在当前页面。请检查设备存储空间后重试。");
+}
+
+void FolderEditorModel::setName(const QString& name)
+{
+    QuilloModel draft = m_draft;
+    draft.name = name;
+    setDraft(std::move(draft));
+}
+
+bool FolderEditorModel::nameIsBlank() const
+{
+    return m_draft.name.trimmed().isEmpty();
+}
+
+QString FolderEditorModel::nameFooter() const
+{
+    return nameIsBlank() ? QStringLiteral("请填写文件夹名称。") : QString();
+}
+
+void FolderEditorModel::setShowNames(bool shows)
+{
+    QuilloModel draft = m_draft;
+    draft.showNames = shows;
+    setDraft(std::move(draft));
+}
+
+AppearanceSlider FolderEditorModel::appearanceSlider(AppearanceField field) const
+{
+    return FolderEditor::appearanceSlider(field, m_draft);
+}
+
+void FolderEditorModel::setAppearanceValue(AppearanceField field, double value)
+{
+    QuilloModel draft = m_draft;
+    FolderEditor::setAppearanceValue(draft, field, value);
+    setDraft(std::move(draft));
+}
+
+void FolderEditorModel::setAppearanceValue(int field, double value)
+{
+    if (field < 0 || field >= int(std::size(appearanceFields)))
+        return;
+    const AppearanceField moved = appearanceFields[field];
+    setAppearanceValue(moved, FolderEditor::onStepGrid(appearanceSlider(moved), value));
+}
+
+QVariantList FolderEditorModel::appearanceSliderList() const
+{
+    QVariantList sliders;
+    for (const AppearanceField field : appearanceFields) {
+        const AppearanceSlider slider = appearanceSlider(field);
+        sliders.append(QVariantMap{{QStringLiteral("title"), slider.title},
+                                   {QStringLiteral("value"), slider.value},
+                                   {QStringLiteral("valueText"), slider.valueText},
+                                   {QStringLiteral("from"), slider.from},
+                                   {QStringLiteral("to"), slider.to},
+                                   {QStringLiteral("step"), slider.step}});
+    }
+    return sliders;
+}
+
+bool FolderEditorModel::hasUnsavedChanges() const
+{
+    return m_draft != m_original || !m_stagedIcons.isEmpty();
+}
+
+void FolderEditorModel::setWidgetSize(FolderWidgetSize size)
+{
+    if (size == m_widgetSize)
+        return;
+    m_widgetSize = size;
+    Q_EMIT widgetSizeChanged();
+    Q_EMIT layoutChanged();
+    Q_EMIT previewChanged();
+}
+
+QStringList FolderEditorModel::sizeLabels()
+{
+    QStringList labels;
+    for (const FolderWidgetSize size : FolderWidgetSize::allCases())
+        labels.append(sizeLabel(size));
+    return labels;
+}
+
+void FolderEditorModel::setWidgetSizeIndex(int index)
+{
+    const auto& sizes = FolderWidgetSize::allCases();
+    if (index >= 0 && index < int(sizes.size()))
+        setWidgetSize(sizes[std::size_t(index)]);
+}
+
+QStringList FolderEditorModel::layoutOptions() const
+{
+    QStringList options;
+    for (const FolderLayout layout : m_widgetSize.layouts())
+        options.append(layoutOptionText(layout));
+    return options;
+}
+
+void FolderEditorModel::setLayoutBinding(FolderLayout layout)
+{
+    QuilloModel draft = m_draft;
+    draft.setLayout(layout, m_widgetSize);
+    setDraft(std::move(draft));
+}
+
+int FolderEditorModel::layoutIndex() const
+{
+    return int(m_widgetSize.layouts().indexOf(layoutBinding()));
+}
+
+void FolderEditorModel::setLayoutIndex(int index)
+{
+    const QList<FolderLayout> layouts = m_widgetSize.layouts();
+    if (index >= 0 && index < layouts.size())
+        setLayoutBinding(layouts[index]);
+}
+
+void FolderEditorModel::setPreviewWidth(double width)
+{
+    if (width == m_previewWidth)
+        return;
+    m_previewWidth = width;
+    Q_EMIT previewChanged();
+}
+
+QSizeF FolderEditorModel::previewSize() const
+{
+    return FolderEditor::previewSize(m_widgetSize, m_previewWidth);
+}
+
+QVariant FolderEditorModel::previewContent() const
+{
+    return QVariant::fromValue(preview(m_draft, m_widgetSize));
+}
+
+QList<PreviewCell> FolderEditorModel::previewCells() const
+{
+    return FolderEditor::previewCells(m_draft, m_widgetSize, previewSize());
+}
+
+QVariantList FolderEditorModel::previewCellList() const
+{
+    QuilloModel unnamed = m_draft;
+    unnamed.name.clear();
+    const QSizeF size = previewSize();
+    if (m_cellCache && m_cellCache->folder == unnamed && m_cellCache->size == m_widgetSize &&
+        m_cellCache->previewSize == size)
+        return m_cellCache->cells;
+    QVariantList cells;
+    for (const PreviewCell& cell : FolderEditor::previewCells(m_draft, m_widgetSize, size))
+        cells.append(QVariantMap{{QStringLiteral("x"), cell.rect.x()},
+                                 {QStringLiteral("y"), cell.rect.y()},
+                                 {QStringLiteral("width"), cell.rect.width()},
+                                 {QStringLiteral("height"), cell.rect.height()},
+                                 {QStringLiteral("index"), cell.index},
+                                 {QStringLiteral("label"), cell.label}});
+    m_cellCache = CellCache{std::move(unnamed), m_widgetSize, size, cells};
+    return cells;
+}
+
+void FolderEditorModel::save()
+{
+    if (m_finished || nameIsBlank())
+        return;
+    QuilloModel copy = m_draft;
+    copy.isDemo = false;
+    if (!m_store.save(copy)) {
+        setShowSaveError(true);
+        return;
+    }
+    // Every slot counts, also those no layout shows now: they are saved.
+    QSet<QString> keeping;
+    for (const SlotConfig& slot : copy.slots)
+        if (slot.iconFileName)
+            keeping.insert(*slot.iconFileName);
+    cleanStagedIcons(keeping);
+    close();
+}
+
+void FolderEditorModel::cancel()
+{
+    if (m_finished)
+        return;
+    if (hasUnsavedChanges()) {
+        setShowDiscard(true);
+        return;
+    }
+    cleanStagedIcons({});
+    close();
+}
+
+void FolderEditorModel::discard()
+{
+    if (m_finished)
+        return;
+    cleanStagedIcons({});
+    close();
+}
+
+void FolderEditorModel::deleteFolder()
+{
+    if (m_finished || m_isNew)
+        return;
+    setShowDelete(false);
+    if (!m_store.deleteFolder(m_original)) {
+        setShowSaveError(true);
+        return;
+    }
+    cleanStagedIcons({});
+    close();
+}
+
+void FolderEditorModel::cleanStagedIcons(const QSet<QString>& keeping)
+{
+    for (const QString& name : std::as_const(m_stagedIcons))
+        if (!keeping.contains(name))
+            IconImageStore::deleteIcon(name);
+    setStagedIcons({});
+}
+
+void FolderEditorModel::selectSlot(int index)
+{
+    // The slot editor is modal: another cell waits until it is closed.
+    if (m_finished || m_slotEditor || index < 0 || index >= m_draft.slots.size())
+        return;
+    m_selectedSlot = SlotEditorRequest{index};
+    m_slotEditor = new SlotEditorModel(
+        m_draft.slots[index], m_draft.id, index,
+        [this, index](const SlotConfig& slot, const QSet<QString>& files) { acceptEditedSlot(index, slot, files); },
+        m_appStore, this);
+    connect(m_slotEditor, &SlotEditorModel::dismissRequested, this, &FolderEditorModel::closeSlotEditor);
+    Q_EMIT slotEditorChanged();
+}
+
+void FolderEditorModel::acceptEditedSlot(int index, const SlotConfig& slot, const QSet<QString>& importedFiles)
+{
+    if (index < 0 || index >= m_draft.slots.size())
+        return;
+    QuilloModel draft = m_draft;
+    draft.slots[index] = slot;
+    setDraft(std::move(draft));
+    if (!importedFiles.isEmpty())
+        setStagedIcons(m_stagedIcons | importedFiles);
+}
+
+void FolderEditorModel::openInitialSlot()
+{
+    if (m_openedInitialSlot)
+        return;
+    m_openedInitialSlot = true;
+    if (!m_initialSlotIndex)
+        return;
+    const int index = *m_initialSlotIndex;
+    for (const FolderWidgetSize size : FolderWidgetSize::allCases()) {
+        const int visible = std::min(m_draft.layout(size).slotCount(), int(m_draft.slots.size()));
+        // Unsigned, so a negative index never matches.
+        if (unsigned(index) < unsigned(visible)) {
+            setWidgetSize(size);
+            selectSlot(index);
+            return;
+        }
+    }
+}
+
+void FolderEditorModel::setShowDiscard(bool shows)
+{
+    setFlag(m_showDiscard, shows);
+}
+
+void FolderEditorModel::setShowDelete(bool shows)
+{
+    setFlag(m_showDelete, shows);
+}
+
+void FolderEditorModel::setShowSaveError(bool shows)
+{
+    setFlag(m_showSaveError, shows);
+}
+
+void FolderEditorModel::setDraft(QuilloModel draft)
+{
+    if (draft == m_draft)
+        return;
+    m_draft = std::move(draft);
+    Q_EMIT draftChanged();
+    Q_EMIT layoutChanged();
+    Q_EMIT previewChanged();
+    Q_EMIT unsavedChangesChanged();
+}
+
+void FolderEditorModel::setStagedIcons(QSet<QString> icons)
+{
+    if (icons == m_stagedIcons)
+        return;
+    m_stagedIcons = std::move(icons);
+    Q_EMIT unsavedChangesChanged();
+}
+
+void FolderEditorModel::setFlag(bool& flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    Q_EMIT presentationChanged();
+}
+
+void FolderEditorModel::closeSlotEditor()
+{
+    SlotEditorModel* editor = m_slotEditor;
+    if (!editor)
+        return;
+    m_slotEditor = nullptr;
+    m_selectedSlot.reset();
+    editor->disconnect(this);
+    Q_EMIT slotEditorChanged();
+    // Later: it is in the middle of the call that asked to be dismissed.
+    editor->deleteLater();
+}
+
+void FolderEditorModel::close()
+{
+    m_finished = true;
+    setShowDiscard(false);
+    setShowDelete(false);
+    Q_EMIT dismissRequested();
+}

@@ -1,0 +1,502 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillo.Ui
+import Quillo.SlotEditor
+import Quillo.FolderEditor
+
+// The screen on which a person changes one folder: its name, the layout of
+// each widget size, the appearance and, through the preview's cells, its
+// slots. All state and rules live in the model ("editor"); this only lays
+// out and binds.
+Page {
+    id: view
+    required property FolderEditorModel editor
+
+    readonly property bool dark: Theme.isDark(palette.window)
+    readonly property color destructiveColor: Theme.destructive(dark)
+    readonly property color secondaryColor: palette.placeholderText
+    // A sheet or dialog on top takes the keyboard.
+    readonly property bool covered: slotSheet.visible || discardDialog.visible || deleteDialog.visible
+                                    || saveErrorAlert.visible
+    // Read once per change, not once per cell.
+    readonly property var cells: editor.previewCells
+    readonly property var sliders: editor.appearanceSliders
+    // What a delegate reads while its list is shorter for a moment.
+    readonly property var noCell: ({ x: 0, y: 0, width: 0, height: 0, index: -1, label: "" })
+
+    background: Rectangle { color: palette.window }
+
+    // Once the view is in its window, so that the slot editor's sheet can open.
+    Component.onCompleted: Qt.callLater(() => view.editor.openInitialSlot()) // qmllint disable type
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: !view.covered
+        onActivated: view.editor.cancel()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: !view.covered && !view.editor.nameIsBlank
+        onActivated: view.editor.save()
+    }
+
+    // Keyboard focus moved by Tab stays in sight.
+    Connections {
+        target: view.Window
+        function onActiveFocusItemChanged() { view.reveal(view.Window.activeFocusItem) }
+    }
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== form)
+            inside = inside.parent
+        if (!inside)
+            return
+        const flick = scroll.contentItem
+        const top = item.mapToItem(form, 0, 0).y - 8
+        const bottom = top + item.height + 16
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(form.height - flick.height, bottom - flick.height)
+    }
+
+    header: ToolBar {
+        implicitHeight: 44
+        ToolButton {
+            id: cancelButton
+            objectName: "cancelButton"
+            text: "取消"
+            font.pixelSize: 17
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: view.editor.cancel()
+        }
+        Label {
+            objectName: "title"
+            text: view.editor.title
+            textFormat: Text.PlainText
+            font.pixelSize: 17
+            font.bold: true
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 2 * Math.max(cancelButton.width, saveButton.width) - 16)
+        }
+        ToolButton {
+            id: saveButton
+            objectName: "saveButton"
+            text: "保存"
+            font.pixelSize: 17
+            font.bold: true
+            enabled: !view.editor.nameIsBlank
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: view.editor.save()
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            id: form
+            width: scroll.availableWidth
+            spacing: 0
+
+            FormSection {
+                Layout.topMargin: 16
+                Layout.bottomMargin: nameFooter.visible ? 0 : 24
+
+                TextField {
+                    objectName: "nameField"
+                    placeholderText: "文件夹名称"
+                    Accessible.name: "文件夹名称"
+                    text: view.editor.name
+                    onTextEdited: view.editor.name = text
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                    background: null
+                    leftPadding: 0
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                }
+            }
+            FootnoteLabel {
+                id: nameFooter
+                objectName: "nameFooter"
+                visible: text.length > 0
+                text: view.editor.nameFooter
+                color: view.destructiveColor
+                Layout.topMargin: 6
+                Layout.bottomMargin: 24
+                Layout.leftMargin: 32
+                Layout.rightMargin: 32
+            }
+
+            FormSection {
+                header: "组件预览"
+                footer: view.editor.previewFooter
+
+                RowLayout {
+                    spacing: 12
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Label {
+                        text: "组件尺寸"
+                        font.pixelSize: 17
+                        Layout.fillWidth: true
+                    }
+                    // A segmented control: one segment per size.
+                    Rectangle {
+                        objectName: "sizePicker"
+                        Accessible.role: Accessible.PageTabList
+                        Accessible.name: "组件尺寸"
+                        radius: 8
+                        color: palette.button
+                        implicitWidth: segments.implicitWidth + 4
+                        implicitHeight: 32
+                        Row {
+                            id: segments
+                            anchors.centerIn: parent
+                            Repeater {
+                                model: view.editor.sizeLabels
+                                delegate: AbstractButton {
+                                    id: segment
+                                    required property int index
+                                    required property string modelData
+                                    readonly property bool selected: view.editor.widgetSize === index
+                                    objectName: "size-" + index
+                                    text: modelData
+                                    checkable: true
+                                    checked: selected
+                                    implicitWidth: 64
+                                    implicitHeight: 28
+                                    font.pixelSize: 13
+                                    Accessible.role: Accessible.PageTab
+                                    Accessible.name: modelData
+                                    Accessible.checkable: true
+                                    Accessible.checked: selected
+                                    onClicked: {
+                                        view.editor.widgetSize = index
+                                        checked = Qt.binding(() => segment.selected)
+                                    }
+                                    background: Rectangle {
+                                        radius: 7
+                                        color: segment.selected ? palette.base : "transparent"
+                                        border.width: segment.visualFocus ? 2 : 0
+                                        border.color: palette.highlight
+                                    }
+                                    contentItem: Label {
+                                        text: segment.text
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: segment.font.pixelSize
+                                        font.bold: segment.selected
+                                        horizontalAlignment: Text.AlignHCenter
+                                        verticalAlignment: Text.AlignVCenter
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+                FormDivider {}
+
+                RowLayout {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 8
+                    Label {
+                        text: "图标排布"
+                        font.pixelSize: 17
+                        Layout.fillWidth: true
+                    }
+                    ComboBox {
+                        id: layoutPicker
+                        objectName: "layoutPicker"
+                        Accessible.name: "图标排布"
+                        model: view.editor.layoutOptions
+                        currentIndex: view.editor.layoutIndex
+                        font.pixelSize: 15
+                        implicitContentWidthPolicy: ComboBox.WidestText
+                        onActivated: index => {
+                            view.editor.layoutIndex = index
+                            currentIndex = Qt.binding(() => view.editor.layoutIndex)
+                        }
+                    }
+                }
+                FormDivider {}
+
+                // The preview as the widget draws it, with a button over each cell.
+                Item {
+                    id: previewRow
+                    Layout.fillWidth: true
+                    implicitHeight: previewFrame.height + 24
+
+                    Binding {
+                        target: view.editor
+                        property: "previewWidth"
+                        value: Math.max(0, previewRow.width - 24)
+                    }
+
+                    Rectangle {
+                        id: previewFrame
+                        objectName: "previewFrame"
+                        anchors.centerIn: parent
+                        width: view.editor.previewSize.width
+                        height: view.editor.previewSize.height
+                        radius: 28
+                        color: Qt.rgba(view.secondaryColor.r, view.secondaryColor.g, view.secondaryColor.b, 0.08)
+
+                        PaintedContent {
+                            id: preview
+                            objectName: "preview"
+                            anchors.fill: parent
+                            content: view.editor.previewContent
+                            dark: view.dark
+                            Accessible.ignored: true
+                        }
+
+                        // By position, so a change updates the buttons instead
+                        // of building them again (and losing focus).
+                        Repeater {
+                            model: view.cells.length
+                            delegate: AbstractButton {
+                                id: cell
+                                required property int index
+                                readonly property var entry: view.cells[index] ?? view.noCell
+                                objectName: "cell-" + entry.index
+                                x: entry.x
+                                y: entry.y
+                                width: entry.width
+                                height: entry.height
+                                Accessible.role: Accessible.Button
+                                Accessible.name: entry.label
+                                onClicked: view.editor.selectSlot(entry.index)
+                                background: Rectangle {
+                                    radius: 8
+                                    color: cell.down ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
+                                    border.width: cell.visualFocus ? 2 : 0
+                                    border.color: palette.highlight
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                header: "排布与外观"
+                footer: view.editor.appearanceFooter
+
+                RowLayout {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 8
+                    Label {
+                        text: "显示图标名称"
+                        font.pixelSize: 17
+                        Layout.fillWidth: true
+                    }
+                    Switch {
+                        objectName: "showNamesToggle"
+                        Accessible.name: "显示图标名称"
+                        checked: view.editor.showNames
+                        onToggled: {
+                            view.editor.showNames = checked
+                            checked = Qt.binding(() => view.editor.showNames)
+                        }
+                    }
+                }
+                FormDivider {}
+
+                ColumnLayout {
+                    objectName: "appearanceGroup"
+                    spacing: 0
+                    Layout.fillWidth: true
+
+                    FormRowButton {
+                        id: appearanceDisclosure
+                        objectName: "appearanceGroupToggle"
+                        text: "调整图标和边距"
+                        checkable: true
+                        chevron: true
+                        chevronRotation: checked ? 90 : 0
+                        titleColor: palette.windowText
+                        Accessible.checkable: true
+                        Accessible.checked: checked
+                    }
+
+                    Repeater {
+                        model: appearanceDisclosure.checked ? view.sliders.length : 0
+                        delegate: ColumnLayout {
+                            id: control
+                            required property int index
+                            readonly property var entry: view.sliders[index]
+                            spacing: 6
+                            Layout.fillWidth: true
+                            Layout.leftMargin: 16
+                            Layout.rightMargin: 16
+                            Layout.topMargin: 4
+                            Layout.bottomMargin: 8
+
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Label {
+                                    text: control.entry.title
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 17
+                                    Layout.fillWidth: true
+                                }
+                                Label {
+                                    objectName: "sliderValue-" + control.index
+                                    text: control.entry.valueText
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 17
+                                    color: view.secondaryColor
+                                }
+                            }
+                            Slider {
+                                objectName: "slider-" + control.index
+                                Accessible.name: control.entry.title
+                                from: control.entry.from
+                                to: control.entry.to
+                                stepSize: control.entry.step
+                                snapMode: Slider.SnapAlways
+                                value: control.entry.value
+                                Layout.fillWidth: true
+                                onMoved: {
+                                    view.editor.setAppearanceValue(control.index, value)
+                                    value = Qt.binding(() => control.entry.value)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                header: "设置点击后打开什么"
+
+                Column {
+                    spacing: 8
+                    topPadding: 11
+                    bottomPadding: 11
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Repeater {
+                        model: view.editor.launchHelpTexts
+                        delegate: Label {
+                            required property int index
+                            required property string modelData
+                            width: parent.width
+                            text: modelData
+                            textFormat: Text.PlainText
+                            font.pixelSize: 15
+                            color: index === 0 ? palette.windowText : view.secondaryColor
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                objectName: "demoNote"
+                visible: view.editor.isDemo
+
+                RowLayout {
+                    spacing: 10
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Symbol {
+                        name: "info.circle"
+                        pointSize: 15
+                        color: view.secondaryColor
+                        Layout.preferredWidth: 24
+                    }
+                    FootnoteLabel {
+                        text: view.editor.demoNote
+                        Layout.topMargin: 8
+                        Layout.bottomMargin: 8
+                    }
+                }
+            }
+
+            FormSection {
+                visible: !view.editor.isNew
+
+                FormRowButton {
+                    objectName: "deleteButton"
+                    text: "删除文件夹"
+                    destructive: true
+                    onClicked: view.editor.showDelete = true
+                }
+            }
+        }
+    }
+
+    SheetPopup {
+        id: slotSheet
+        objectName: "slotSheet"
+        source: "qrc:/Quillo/SlotEditor/SlotEditorView.qml"
+        modelProperty: "editor"
+        shown: view.editor.slotEditor !== null
+        picker: view.editor.slotEditor
+        // Never closed from outside; the slot editor asks to be dismissed.
+        onDismissed: if (view.editor.slotEditor) view.editor.slotEditor.cancel()
+    }
+
+    ConfirmationDialog {
+        id: discardDialog
+        objectName: "discardDialog"
+        title: "放弃未保存的修改？"
+        destructiveText: "放弃修改"
+        cancelText: "继续编辑"
+        shown: view.editor.showDiscard
+        onConfirmed: view.editor.discard()
+        onClosed: view.editor.showDiscard = false
+    }
+    ConfirmationDialog {
+        id: deleteDialog
+        objectName: "deleteDialog"
+        title: view.editor.deleteDialogTitle
+        destructiveText: "删除"
+        cancelText: "取消"
+        shown: view.editor.showDelete
+        onConfirmed: view.editor.deleteFolder()
+        onClosed: view.editor.showDelete = false
+        // The title is a sentence; it wraps instead of being cut.
+        header: Label {
+            text: deleteDialog.title
+            textFormat: Text.PlainText
+            font.bold: true
+            wrapMode: Text.Wrap
+            padding: 12
+        }
+    }
+
+    AlertDialog {
+        id: saveErrorAlert
+        objectName: "saveErrorAlert"
+        title: "未能保存"
+        message: view.editor.saveErrorMessage
+        buttonText: "继续编辑"
+        shown: view.editor.showSaveError
+        onClosed: view.editor.showSaveError = false
+    }
+}

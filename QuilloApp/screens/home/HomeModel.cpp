@@ -1,0 +1,112 @@
+#include "HomeModel.h"
+
+#include "AppGroup.h"
+#include "FolderEditorModel.h"
+#include "FolderGridView.h"
+#include "FolderStore.h"
+#include "SlotIconView.h"
+
+#include <QVariantMap>
+
+namespace FolderCard {
+
+QString subtitle(const QuilloModel& folder)
+{
+    if (folder.isDemo)
+        return QStringLiteral("示例 · 点此编辑成自己的文件夹");
+    return QStringLiteral("已设置 %1 个图标").arg(folder.configuredSlotCount());
+}
+
+QString accessibilityLabel(const QuilloModel& folder)
+{
+    return QStringLiteral("编辑文件夹，") + folder.name;
+}
+
+QVariant preview(const QuilloModel& folder)
+{
+    const bool showNames = folder.showNames;
+    const FolderGridView grid{folder, FolderWidgetSize::small, showNames, true,
+                              [showNames](int, const SlotConfig& slot) {
+                                  return StandardSlotCell{slot, showNames}.body();
+                              }};
+    return QVariant::fromValue(grid.body());
+}
+
+} // namespace FolderCard
+
+HomeModel::HomeModel(AppServices services, QObject* parent)
+    : QObject(parent), m_services(services), m_store(services.folders)
+{
+    connect(&m_store, &FolderStore::foldersChanged, this, [this] {
+        updateCards();
+        refresh();
+    });
+    updateCards();
+    m_showsSharedSpaceWarning = !AppGroup::isSharedContainerAvailable();
+}
+
+// The editor is a child; it goes with this model.
+HomeModel::~HomeModel() = default;
+
+FolderEditorModel* HomeModel::folderEditor() const
+{
+    return m_folderEditor;
+}
+
+void HomeModel::newFolder()
+{
+    present({QuilloModel::blank(QStringLiteral("新文件夹")), true});
+}
+
+void HomeModel::openFolder(int row)
+{
+    const QList<QuilloModel>& folders = m_store.folders();
+    if (row < 0 || row >= folders.size())
+        return;
+    present({folders[row], false});
+}
+
+void HomeModel::refresh()
+{
+    const bool shows = !AppGroup::isSharedContainerAvailable();
+    if (shows == m_showsSharedSpaceWarning)
+        return;
+    m_showsSharedSpaceWarning = shows;
+    Q_EMIT sharedSpaceWarningChanged();
+}
+
+void HomeModel::present(FolderEditorRequest request)
+{
+    if (m_editorRequest)
+        return; // one editor sheet at a time
+    auto* editor = new FolderEditorModel(m_services, request.folder, request.isNew, std::nullopt, this);
+    // A closed editor lives on until deleted; only the open one counts.
+    connect(editor, &FolderEditorModel::dismissRequested, this, [this, editor] {
+        if (editor == m_folderEditor)
+            dismissEditor();
+    });
+    m_folderEditor = editor;
+    m_editorRequest = std::move(request);
+    Q_EMIT editorRequestChanged();
+}
+
+void HomeModel::dismissEditor()
+{
+    // The sheet's view may still be running the handler that asked.
+    m_folderEditor->deleteLater();
+    m_folderEditor.clear();
+    m_editorRequest.reset();
+    Q_EMIT editorRequestChanged();
+}
+
+void HomeModel::updateCards()
+{
+    QVariantList cards;
+    for (const QuilloModel& folder : m_store.folders())
+        cards.append(QVariantMap{{QStringLiteral("name"), folder.name},
+                                 {QStringLiteral("subtitle"), FolderCard::subtitle(folder)},
+                                 {QStringLiteral("accessibilityLabel"), FolderCard::accessibilityLabel(folder)},
+                                 {QStringLiteral("preview"), FolderCard::preview(folder)}});
+    m_cards = cards;
+    Q_EMIT cardsChanged();
+}

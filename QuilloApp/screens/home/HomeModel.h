@@ -1,0 +1,78 @@
+#pragma once
+
+#include "AppServices.h"
+#include "FolderEditorRequest.h"
+#include "QuilloModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class FolderEditorModel;
+class FolderStore;
+
+// What a folder's card on the home screen shows, from the folder alone.
+namespace FolderCard {
+
+// "示例 · 点此编辑成自己的文件夹" for the sample folder, else the number of
+// configured slots.
+[[nodiscard]] QString subtitle(const QuilloModel& folder);
+[[nodiscard]] QString accessibilityLabel(const QuilloModel& folder);
+// The folder drawn as a small widget draws it: a Content::Node.
+[[nodiscard]] QVariant preview(const QuilloModel& folder);
+
+} // namespace FolderCard
+
+// The home screen's state and actions over the app's folder store: the
+// cards, the shared-space warning and the one folder editor it may have
+// open. It never writes folders; the editor does.
+class HomeModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the app.")
+    Q_MOC_INCLUDE("FolderEditorModel.h")
+    // [{name, subtitle, accessibilityLabel, preview}] in the store's order.
+    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    Q_PROPERTY(bool showsSharedSpaceWarning READ showsSharedSpaceWarning NOTIFY sharedSpaceWarningChanged)
+    // The FolderEditorModel of the request, or null while none is open.
+    Q_PROPERTY(FolderEditorModel* folderEditor READ folderEditor NOTIFY editorRequestChanged)
+
+public:
+    explicit HomeModel(AppServices services, QObject* parent = nullptr);
+    ~HomeModel() override;
+
+    [[nodiscard]] QVariantList cards() const { return m_cards; }
+    [[nodiscard]] bool showsSharedSpaceWarning() const { return m_showsSharedSpaceWarning; }
+    [[nodiscard]] const std::optional<FolderEditorRequest>& editorRequest() const { return m_editorRequest; }
+    [[nodiscard]] FolderEditorModel* folderEditor() const;
+
+    // Opens the editor on a new blank folder "新文件夹", not stored yet.
+    Q_INVOKABLE void newFolder();
+    // Opens the editor on a copy of the stored folder at `row`.
+    Q_INVOKABLE void openFolder(int row);
+    // Reads the shared-space condition again; the app calls this whenever
+    // its window becomes active.
+    Q_INVOKABLE void refresh();
+
+Q_SIGNALS:
+    void cardsChanged();
+    void sharedSpaceWarningChanged();
+    void editorRequestChanged();
+
+private:
+    void present(FolderEditorRequest request);
+    void dismissEditor();
+    void updateCards();
+
+    AppServices m_services;
+    FolderStore& m_store;
+    QVariantList m_cards;
+    bool m_showsSharedSpaceWarning = false;
+    std::optional<FolderEditorRequest> m_editorRequest;
+    QPointer<FolderEditorModel> m_folderEditor;
+};

@@ -1,0 +1,133 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+import Quillo.Ui
+import Quillo.PhotoPicker
+
+// The sheet on which a person chooses a picture from the pictures folder.
+// The model ("picker") lists the pictures and reports the choice.
+Page {
+    id: sheet
+    required property PhotoPickerModel picker
+
+    // The grid inside takes the keyboard.
+    focus: true
+
+    readonly property int columns: 3
+    readonly property int gap: 2
+
+    background: Rectangle { color: palette.window }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: sheet.picker.cancel()
+    }
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                id: cancelButton
+                objectName: "photoCancelButton"
+                text: "取消"
+                onClicked: sheet.picker.cancel()
+            }
+            Label {
+                text: "选择图片"
+                font.bold: true
+                font.pixelSize: 17
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+            }
+            // Balances the cancel button, so the title stays centred.
+            Item { implicitWidth: cancelButton.implicitWidth }
+        }
+    }
+
+    Item {
+        anchors.fill: parent
+        clip: true
+
+        GridView {
+            id: grid
+            objectName: "photoGrid"
+            anchors.fill: parent
+            // Each cell carries the gap on its right; the last column's gap
+            // falls outside the sheet, so three columns always fit.
+            anchors.rightMargin: -sheet.gap
+            cellWidth: Math.floor(width / sheet.columns)
+            cellHeight: cellWidth
+            visible: !sheet.picker.loading
+            model: sheet.picker
+            focus: true
+            Keys.onReturnPressed: sheet.picker.choose(currentIndex)
+            Keys.onEnterPressed: sheet.picker.choose(currentIndex)
+            Keys.onSpacePressed: sheet.picker.choose(currentIndex)
+
+            delegate: AbstractButton {
+                id: cell
+                objectName: "photoCell"
+                required property int index
+                required property url thumbnail
+                required property string name
+
+                width: grid.cellWidth - sheet.gap
+                height: width
+                padding: 0
+                focusPolicy: Qt.NoFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: "图片 " + name
+                onClicked: {
+                    grid.currentIndex = index
+                    sheet.picker.choose(index)
+                }
+
+                background: Rectangle { color: palette.alternateBase }
+                contentItem: Image {
+                    objectName: "photoThumbnail"
+                    source: cell.thumbnail
+                    asynchronous: true
+                    sourceSize.width: Math.round(cell.width * Screen.devicePixelRatio)
+                    sourceSize.height: Math.round(cell.height * Screen.devicePixelRatio)
+                    fillMode: Image.PreserveAspectCrop
+                    cache: false
+                    clip: true
+                }
+                // The keyboard's place in the grid.
+                Rectangle {
+                    anchors.fill: parent
+                    visible: grid.activeFocus && cell.index === grid.currentIndex
+                    color: "transparent"
+                    border.color: palette.highlight
+                    border.width: 3
+                }
+            }
+        }
+
+        ColumnLayout {
+            objectName: "photoLoading"
+            anchors.centerIn: parent
+            visible: sheet.picker.loading
+            spacing: 8
+            BusyIndicator {
+                running: parent.visible
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Label {
+                text: "正在读取图片…"
+                Layout.alignment: Qt.AlignHCenter
+            }
+        }
+
+        EmptyStatePanel {
+            objectName: "photoEmptyNote"
+            anchors.fill: parent
+            visible: !sheet.picker.loading && grid.count === 0
+            symbol: "photo.on.rectangle"
+            title: "没有图片"
+            description: "“图片”文件夹里还没有可用的图片。\n" + sheet.picker.folder
+        }
+    }
+}

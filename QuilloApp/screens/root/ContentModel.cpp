@@ -1,0 +1,105 @@
+#include "ContentModel.h"
+
+#include "FolderEditorModel.h"
+#include "FolderStore.h"
+
+#include <QVariantMap>
+
+ContentModel::ContentModel(AppServices services, QObject* parent)
+    : QObject(parent), m_services(services), m_store(services.folders)
+{
+    connect(&m_store, &FolderStore::configureRequestChanged, this, &ContentModel::follow);
+    follow();
+}
+
+ContentModel::~ContentModel() = default;
+
+QVariantList ContentModel::tabs()
+{
+    return {QVariantMap{{QStringLiteral("title"), QStringLiteral("文件夹")},
+                        {QStringLiteral("symbol"), QStringLiteral("folder.fill")}},
+            QVariantMap{{QStringLiteral("title"), QStringLiteral("使用帮助")},
+                        {QStringLiteral("symbol"), QStringLiteral("questionmark.circle.fill")}}};
+}
+
+void ContentModel::setCurrentTab(int tab)
+{
+    if (tab == m_currentTab || tab < FoldersTab || tab > HelpTab)
+        return;
+    m_currentTab = tab;
+    Q_EMIT currentTabChanged();
+}
+
+FolderEditorModel* ContentModel::folderEditor() const
+{
+    return m_folderEditor;
+}
+
+bool ContentModel::showsFolderEditor() const
+{
+    return m_presented && !m_folderMissing;
+}
+
+bool ContentModel::showsMissingFolder() const
+{
+    return m_folderMissing;
+}
+
+QString ContentModel::missingFolderTitle()
+{
+    return QStringLiteral("文件夹不存在");
+}
+
+QString ContentModel::missingFolderSymbol()
+{
+    return QStringLiteral("folder.badge.questionmark");
+}
+
+QString ContentModel::missingFolderDescription()
+{
+    return QStringLiteral("这个文件夹可能已经被删除了。");
+}
+
+void ContentModel::closeSheet()
+{
+    m_store.setConfigureRequest(std::nullopt);
+    // Cleared already by someone else: the sheet still goes.
+    present(std::nullopt);
+}
+
+void ContentModel::follow()
+{
+    const std::optional<ConfigureRequest>& request = m_store.configureRequest();
+    if (request && m_presented && m_presented->id == request->id)
+        return;
+    present(request);
+}
+
+void ContentModel::present(const std::optional<ConfigureRequest>& request)
+{
+    if (!request && !m_presented)
+        return;
+    FolderEditorModel* previous = m_folderEditor;
+    m_folderEditor = nullptr;
+    if (previous)
+        previous->disconnect(this);
+
+    m_presented = request;
+    const std::optional<QuilloModel> folder = request ? m_store.folder(request->folderID) : std::nullopt;
+    m_folderMissing = request && !folder;
+    // A new request is a presentation of its own, even for the same folder:
+    // the view lets the previous editor go before the next one comes.
+    if (previous && folder)
+        Q_EMIT sheetChanged();
+    if (folder) {
+        m_folderEditor = new FolderEditorModel(m_services, *folder, false, request->slotIndex, this);
+        connect(m_folderEditor, &FolderEditorModel::dismissRequested, this, &ContentModel::closeSheet);
+    }
+    Q_EMIT sheetChanged();
+    if (request)
+        Q_EMIT requestPresented(*request);
+    // Later: it may be in the middle of the call that asked for the
+    // dismissal, and the view that showed it goes first.
+    if (previous)
+        previous->deleteLater();
+}

@@ -1,0 +1,34 @@
+#include "PhoneWindow.h"
+
+#include "AppQuickEngine.h"
+
+#include <QQmlEngine>
+#include <QScreen>
+
+#include <algorithm>
+
+PhoneWindow::PhoneWindow(const QString& title, const QUrl& source, const QVariantMap& properties, QWindow* parent)
+    : QQuickView(parent), m_network(AppQuickEngine::prepare(*engine()))
+{
+    setResizeMode(QQuickView::SizeRootObjectToView);
+    setTitle(title);
+    setMinimumSize(minimumPhoneSize);
+    resize(fittedSize(screen() ? screen()->availableGeometry().size() : QSize()));
+    setInitialProperties(properties);
+    setSource(source);
+}
+
+QSize PhoneWindow::fittedSize(QSize available)
+{
+    if (available.isEmpty())
+        return {phoneWidth, phoneHeight};
+    return {std::clamp(available.width(), minimumPhoneSize.width(), phoneWidth),
+            std::clamp(available.height() - frameAllowance, minimumPhoneSize.height(), phoneHeight)};
+}
+
+PhoneWindow::~PhoneWindow()
+{
+    // The engine outlives this part of the window; it must not ask a
+    // factory that is gone.
+    engine()->setNetworkAccessManagerFactory(nullptr);
+}

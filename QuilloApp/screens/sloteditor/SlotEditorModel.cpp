@@ -1,0 +1,481 @@
+#include "SlotEditorModel.h"
+
+#include "ApplicationCatalog.h"
+#include "ApplicationPickerModel.h"
+#include "IconImageStore.h"
+#include "LaunchURLBuilder.h"
+#include "PhotoPickerModel.h"
+#include "SlotIconView.h"
+#include "SlotLauncher.h"
+#include "SystemVersion.h"
+
+#include <QVariantMap>
+
+namespace {
+
+QString position(int index)
+{
+    return QString::number(index + 1);
+}
+
+// An example web address for the link message.
+const QString exampleWebAddress = QStringLiteral("https://example.com");
+
+} // namespace
+
+SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave,
+                                 AppStoreApplicationSearch& appStore, QObject* parent)
+    : QObject(parent), m_draft(slot), m_original(std::move(slot)), m_folderID(folderID), m_index(index),
+      m_onSave(std::move(onSave)), m_appStore(appStore), m_searching(appStore)
+{
+}
+
+SlotEditorModel::~SlotEditorModel()
+{
+    // The sheet is gone: its runs end without touching anything.
+    m_photoTask.cancel();
+    m_applicationIconTask.cancel();
+}
+
+QString SlotEditorModel::title() const
+{
+    return QStringLiteral("位置 ") + position(m_index);
+}
+
+QString SlotEditorModel::appearanceFooter() const
+{
+    return QStringLiteral("这些设置决定位置 ") + position(m_index) +
+           QStringLiteral(" 的外观。点「完成」返回文件夹，最后点「保存」同步到桌面。");
+}
+
+QString SlotEditorModel::clearDialogTitle() const
+{
+    return QStringLiteral("清空位置 ") + position(m_index) + QStringLiteral(" 的图标与启动设置？");
+}
+
+bool SlotEditorModel::supportsSystemShortcuts()
+{
+    return SystemVersion::current().isAtLeast(27);
+}
+
+bool SlotEditorModel::desktopActionInForce() const
+{
+    return supportsSystemShortcuts() && m_draft.launchSource == SlotLaunchSource::system;
+}
+
+bool SlotEditorModel::isDirty() const
+{
+    return m_draft != m_original || !m_importedFiles.isEmpty() || m_isImporting;
+}
+
+bool SlotEditorModel::validLaunch() const
+{
+    return desktopActionInForce() || m_draft.launchKind == SlotLaunchKind::none ||
+           LaunchURLBuilder::hasAppTarget(m_draft);
+}
+
+SlotLaunchKind SlotEditorModel::launchKindBinding() const
+{
+    return desktopActionInForce() ? SlotLaunchKind::none : m_draft.launchKind;
+}
+
+void SlotEditorModel::setLaunchKindBinding(SlotLaunchKind kind)
+{
+    SlotConfig draft = m_draft;
+    draft.launchKind = kind;
+    draft.launchValue.clear();
+    draft.launchSource = SlotLaunchSource::app;
+    draft.applicationName.reset();
+    setDraft(std::move(draft));
+}
+
+void SlotEditorModel::setLaunchValueBinding(const QString& value)
+{
+    SlotConfig draft = m_draft;
+    draft.launchValue = value;
+    draft.launchSource = SlotLaunchSource::app;
+    draft.applicationName.reset();
+    setDraft(std::move(draft));
+}
+
+void SlotEditorModel::setDisplayName(const QString& name)
+{
+    SlotConfig draft = m_draft;
+    draft.displayName = name;
+    setDraft(std::move(draft));
+}
+
+void SlotEditorModel::setLaunchKindIndex(int kind)
+{
+    if (kind < int(SlotLaunchKind::none) || kind > int(SlotLaunchKind::url) || m_isImporting)
+        return;
+    // A picker reports its current value again when it is rebuilt; that is
+    // no choice and must not forget the value or the desktop's action.
+    if (SlotLaunchKind(kind) == launchKindBinding())
+        return;
+    setLaunchKindBinding(SlotLaunchKind(kind));
+}
+
+QVariant SlotEditorModel::previewContent() const
+{
+    return QVariant::fromValue(SlotIconView{m_draft, true, previewIconSize}.body());
+}
+
+QStringList SlotEditorModel::kindLabels() const
+{
+    return {desktopActionInForce() ? QStringLiteral("保留原操作") : QStringLiteral("暂不设置"), QStringLiteral("应用"),
+            QStringLiteral("快捷指令"), QStringLiteral("自定义链接")};
+}
+
+QString SlotEditorModel::chosenApplicationName() const
+{
+    if (m_draft.launchKind != SlotLaunchKind::application || !m_draft.applicationName)
+        return {};
+    return *m_draft.applicationName;
+}
+
+QString SlotEditorModel::kindNote() const
+{
+    switch (m_draft.launchKind) {
+    case SlotLaunchKind::application:
+        return m_draft.applicationName.value_or(QStringLiteral("点「选择应用」设置打开目标，无需填写链接。"));
+    case SlotLaunchKind::none:
+        return QStringLiteral("点「选择应用」，按名称搜索即可，也会自动设置应用图标。");
+    case SlotLaunchKind::shortcut:
+    case SlotLaunchKind::url:
+        break;
+    }
+    return {};
+}
+
+QString SlotEditorModel::invalidLaunchMessage() const
+{
+    if (validLaunch())
+        return {};
+    switch (m_draft.launchKind) {
+    case SlotLaunchKind::application:
+        return QStringLiteral("请选择要打开的应用。");
+    case SlotLaunchKind::shortcut:
+        return QStringLiteral("请填写快捷指令名称。");
+    case SlotLaunchKind::url:
+        return QStringLiteral("请填写完整链接，例如 weixin:// 或 ") + exampleWebAddress + QStringLiteral("。");
+    case SlotLaunchKind::none:
+        break;
+    }
+    return {};
+}
+
+bool SlotEditorModel::showsTestLaunch() const
+{
+    return !desktopActionInForce() && m_draft.launchKind != SlotLaunchKind::none;
+}
+
+bool SlotEditorModel::testLaunchEnabled() const
+{
+    return !m_isImporting && LaunchURLBuilder::hasAppTarget(m_draft);
+}
+
+bool SlotEditorModel::showsClearLaunchTarget() const
+{
+    return desktopActionInForce() || m_draft.launchKind != SlotLaunchKind::none;
+}
+
+bool SlotEditorModel::canFinish() const
+{
+    return !m_isImporting && validLaunch();
+}
+
+bool SlotEditorModel::clearSlotEnabled() const
+{
+    return !m_isImporting && !m_draft.isEmpty();
+}
+
+QString SlotEditorModel::photoButtonTitle() const
+{
+    return m_draft.iconFileName ? QStringLiteral("更换图标") : QStringLiteral("从相册选择图标");
+}
+
+QVariantList SlotEditorModel::symbolCells() const
+{
+    QVariantList cells;
+    for (const IconSymbolChoice& choice : symbols()) {
+        const bool selected = !m_draft.iconFileName && m_draft.symbolName == choice.symbol;
+        cells.append(QVariantMap{{QStringLiteral("title"), choice.title},
+                                 {QStringLiteral("symbol"), choice.symbol},
+                                 {QStringLiteral("selected"), selected}});
+    }
+    return cells;
+}
+
+void SlotEditorModel::chooseApplication(const ApplicationCatalogEntry& entry)
+{
+    SlotConfig draft = m_draft;
+    draft.launchKind = SlotLaunchKind::application;
+    draft.launchValue = entry.bundleIdentifier;
+    draft.launchSource = SlotLaunchSource::app;
+    draft.applicationName = entry.name;
+    draft.displayName = entry.name;
+    draft.symbolName = QStringLiteral("app.fill");
+    draft.iconFileName.reset();
+    setDraft(std::move(draft));
+
+    setImporting(true);
+    if (m_selectedApplication == entry)
+        return;
+    m_selectedApplication = entry;
+    startApplicationIconTask();
+}
+
+void SlotEditorModel::setPickerItem(const std::optional<PhotoPickerItem>& item)
+{
+    if (item == m_pickerItem)
+        return;
+    m_pickerItem = item;
+    m_photoTask.cancel();
+    m_photoTask = CancellationToken();
+    if (m_pickerItem)
+        importIcon(*m_pickerItem, m_photoTask);
+}
+
+void SlotEditorModel::chooseSymbol(const QString& symbol)
+{
+    if (m_isImporting)
+        return;
+    SlotConfig draft = m_draft;
+    draft.symbolName = symbol;
+    draft.iconFileName.reset();
+    setDraft(std::move(draft));
+}
+
+void SlotEditorModel::testLaunch()
+{
+    if (!testLaunchEnabled())
+        return;
+    const SlotLaunchAction action = LaunchURLBuilder::action(m_draft, false);
+    SlotLauncher::open(action, [self = QPointer<SlotEditorModel>(this)](bool launched) {
+        if (self && !launched && !self->m_finished)
+            self->setShowLaunchError(true);
+    });
+}
+
+void SlotEditorModel::clearLaunchTarget()
+{
+    if (m_isImporting)
+        return;
+    SlotConfig draft = m_draft;
+    draft.launchKind = SlotLaunchKind::none;
+    draft.launchValue.clear();
+    draft.launchSource = SlotLaunchSource::app;
+    draft.applicationName.reset();
+    setDraft(std::move(draft));
+}
+
+void SlotEditorModel::finishEditing()
+{
+    if (m_finished || !canFinish())
+        return;
+    if (!supportsSystemShortcuts()) {
+        SlotConfig draft = m_draft;
+        draft.launchSource = SlotLaunchSource::app;
+        setDraft(std::move(draft));
+    }
+    m_finished = true;
+    QSet<QString> keeping;
+    if (m_draft.iconFileName)
+        keeping.insert(*m_draft.iconFileName);
+    if (m_onSave)
+        m_onSave(m_draft, keeping & m_importedFiles);
+    cleanImports(keeping);
+    close();
+}
+
+void SlotEditorModel::cancel()
+{
+    if (m_finished)
+        return;
+    if (isDirty()) {
+        setShowDiscard(true);
+        return;
+    }
+    m_finished = true;
+    cleanImports({});
+    close();
+}
+
+void SlotEditorModel::discard()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    cleanImports({});
+    close();
+}
+
+void SlotEditorModel::clear()
+{
+    SlotConfig empty;
+    empty.id = m_draft.id;
+    empty.symbolName = SlotConfig::placeholderSymbol;
+    setDraft(std::move(empty));
+}
+
+void SlotEditorModel::cleanImports(const QSet<QString>& keeping)
+{
+    for (const QString& name : std::as_const(m_importedFiles))
+        if (!keeping.contains(name))
+            IconImageStore::deleteIcon(name);
+    m_importedFiles.clear();
+    Q_EMIT stateChanged();
+}
+
+void SlotEditorModel::setShowApplicationPicker(bool shows)
+{
+    if (shows == m_showApplicationPicker || (shows && m_isImporting))
+        return;
+    if (shows) {
+        m_applicationPicker = std::make_unique<ApplicationPickerModel>(
+            ApplicationCatalog::bundled(), m_searching, UserDefaults::standard(),
+            [this](const ApplicationCatalogEntry& entry) { chooseApplication(entry); });
+        connect(m_applicationPicker.get(), &ApplicationPickerModel::dismissRequested, this,
+                [this] { setShowApplicationPicker(false); });
+    } else {
+        // It may be the picker itself that asked to be closed.
+        m_applicationPicker.release()->deleteLater();
+    }
+    m_showApplicationPicker = shows;
+    Q_EMIT presentationChanged();
+}
+
+void SlotEditorModel::setShowPhotoPicker(bool shows)
+{
+    if (shows == m_showPhotoPicker || (shows && m_isImporting))
+        return;
+    if (shows) {
+        m_photoPicker = std::make_unique<PhotoPickerModel>(PhotoLibrary::shared());
+        connect(m_photoPicker.get(), &PhotoPickerModel::chosen, this,
+                [this](const PhotoPickerItem& item) { setPickerItem(item); });
+        connect(m_photoPicker.get(), &PhotoPickerModel::dismissRequested, this, [this] { setShowPhotoPicker(false); });
+    } else {
+        m_photoPicker.release()->deleteLater();
+    }
+    m_showPhotoPicker = shows;
+    Q_EMIT presentationChanged();
+}
+
+void SlotEditorModel::setShowDiscard(bool shows)
+{
+    setFlag(m_showDiscard, shows);
+}
+
+void SlotEditorModel::setShowClear(bool shows)
+{
+    setFlag(m_showClear, shows && clearSlotEnabled());
+}
+
+void SlotEditorModel::setShowLaunchError(bool shows)
+{
+    setFlag(m_showLaunchError, shows);
+}
+
+void SlotEditorModel::setShowImportError(bool shows)
+{
+    setFlag(m_showImportError, shows);
+}
+
+void SlotEditorModel::setShowApplicationIconError(bool shows)
+{
+    setFlag(m_showApplicationIconError, shows);
+}
+
+void SlotEditorModel::setDraft(SlotConfig draft)
+{
+    if (draft == m_draft)
+        return;
+    m_draft = std::move(draft);
+    Q_EMIT draftChanged();
+    Q_EMIT stateChanged();
+}
+
+void SlotEditorModel::setImporting(bool importing)
+{
+    if (importing == m_isImporting)
+        return;
+    m_isImporting = importing;
+    Q_EMIT stateChanged();
+}
+
+void SlotEditorModel::setFlag(bool& flag, bool value)
+{
+    if (flag == value)
+        return;
+    flag = value;
+    Q_EMIT presentationChanged();
+}
+
+void SlotEditorModel::close()
+{
+    setShowDiscard(false);
+    Q_EMIT dismissRequested();
+}
+
+std::optional<QString> SlotEditorModel::saveIcon(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return std::nullopt;
+    std::optional<QString> name = IconImageStore::save(*bytes, m_folderID, m_draft.id);
+    if (name) {
+        // Written and recorded in one step on this thread: no file goes unrecorded.
+        m_importedFiles.insert(*name);
+        SlotConfig draft = m_draft;
+        draft.iconFileName = name;
+        setDraft(std::move(draft));
+    }
+    return name;
+}
+
+void SlotEditorModel::importIcon(const PhotoPickerItem& item, const CancellationToken& cancellation)
+{
+    if (m_finished)
+        return;
+    setImporting(true);
+    PhotoLibrary::shared().loadData(item, this, [this, cancellation](const PhotoLibrary::LoadResult& result) {
+        const bool cancelled = cancellation.isCancelled();
+        if (std::holds_alternative<PhotoLoadError>(result)) {
+            if (!cancelled && !m_finished)
+                setShowImportError(true);
+        } else if (!cancelled && !m_finished && !saveIcon(std::get<std::optional<QByteArray>>(result))) {
+            setShowImportError(true);
+        }
+        if (!cancelled)
+            setImporting(false);
+    });
+}
+
+void SlotEditorModel::startApplicationIconTask()
+{
+    m_applicationIconTask.cancel();
+    m_applicationIconTask = CancellationToken();
+    if (m_selectedApplication)
+        importApplicationIcon(*m_selectedApplication, m_applicationIconTask);
+}
+
+void SlotEditorModel::importApplicationIcon(const ApplicationCatalogEntry& entry, const CancellationToken& cancellation)
+{
+    const auto done = [this, entry, cancellation](const AppStoreApplicationSearch::IconResult& result) {
+        const bool cancelled = cancellation.isCancelled();
+        if (std::holds_alternative<AppStoreError>(result)) {
+            if (!cancelled && !m_finished)
+                setShowApplicationIconError(true);
+        } else if (cancelled) {
+            return;
+        } else if (!m_finished && !saveIcon(std::get<std::optional<QByteArray>>(result)) &&
+                   (entry.artworkURL || entry.iconFile)) {
+            setShowApplicationIconError(true);
+        }
+        if (!cancelled) {
+            m_selectedApplication.reset();
+            setImporting(false);
+        }
+    };
+    m_appStore.iconData(entry, this, done, cancellation);
+}

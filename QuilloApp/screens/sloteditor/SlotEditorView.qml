@@ -1,0 +1,488 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillo.Ui
+import Quillo.ApplicationPicker
+import Quillo.PhotoPicker
+import Quillo.SlotEditor
+
+// The sheet on which a person edits one slot: what it opens, its name and
+// its icon. All state and rules live in the model ("editor"); this only
+// lays out and binds.
+Page {
+    id: view
+    required property SlotEditorModel editor
+
+    readonly property bool dark: Theme.isDark(palette.window)
+    readonly property color destructiveColor: Theme.destructive(dark)
+    readonly property color accentFill: Qt.rgba(palette.highlight.r, palette.highlight.g, palette.highlight.b, 0.18)
+    // A sheet or dialog on top takes the keyboard.
+    readonly property bool covered: applicationSheet.visible || photoSheet.visible || discardDialog.visible
+                                    || clearDialog.visible || launchErrorAlert.visible || importErrorAlert.visible
+                                    || applicationIconErrorAlert.visible
+
+    background: Rectangle { color: palette.window }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: !view.covered
+        onActivated: view.editor.cancel()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: !view.covered && view.editor.canFinish
+        onActivated: view.editor.finishEditing()
+    }
+
+    // Keyboard focus moved by Tab stays in sight.
+    Connections {
+        target: view.Window
+        function onActiveFocusItemChanged() { view.reveal(view.Window.activeFocusItem) }
+    }
+    function reveal(item) {
+        let inside = item
+        while (inside && inside !== form)
+            inside = inside.parent
+        if (!inside)
+            return
+        const flick = scroll.contentItem
+        const top = item.mapToItem(form, 0, 0).y - 8
+        const bottom = top + item.height + 16
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top)
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(form.height - flick.height, bottom - flick.height)
+    }
+
+    header: ToolBar {
+        implicitHeight: 44
+        ToolButton {
+            id: cancelButton
+            objectName: "cancelButton"
+            text: "取消"
+            font.pixelSize: 17
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: view.editor.cancel()
+        }
+        Label {
+            objectName: "title"
+            text: view.editor.title
+            textFormat: Text.PlainText
+            font.pixelSize: 17
+            font.bold: true
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 2 * Math.max(cancelButton.width, finishButton.width) - 16)
+        }
+        ToolButton {
+            id: finishButton
+            objectName: "finishButton"
+            text: "完成"
+            font.pixelSize: 17
+            font.bold: true
+            enabled: view.editor.canFinish
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: view.editor.finishEditing()
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.fill: parent
+        contentWidth: availableWidth
+        clip: true
+
+        ColumnLayout {
+            id: form
+            width: scroll.availableWidth
+            spacing: 0
+
+            PaintedContent {
+                objectName: "iconPreview"
+                content: view.editor.previewContent
+                dark: view.dark
+                Accessible.role: Accessible.Graphic
+                Accessible.name: view.editor.displayName
+                Layout.preferredWidth: 76
+                Layout.preferredHeight: 92
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 12
+                Layout.bottomMargin: 12
+            }
+
+            FormSection {
+                header: "点击后打开"
+                footer: "点「完成」后保存文件夹，桌面会使用这里设置的打开目标。以后也在 App 内修改。"
+
+                Column {
+                    objectName: "desktopActionRow"
+                    visible: view.editor.desktopActionInForce
+                    spacing: 6
+                    topPadding: 11
+                    bottomPadding: 11
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    RowLayout {
+                        width: parent.width
+                        spacing: 10
+                        Symbol {
+                            name: "clock.arrow.circlepath"
+                            color: palette.windowText
+                            Layout.preferredWidth: 24
+                        }
+                        Label {
+                            text: "沿用旧版桌面设置"
+                            font.pixelSize: 17
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                    }
+                    FootnoteLabel {
+                        width: parent.width
+                        text: "若此位置已绑定桌面操作，只修改名称和图标会保留它。选择新的打开目标后，所有使用这个文件夹的组件会共用新设置。"
+                    }
+                }
+                FormDivider { visible: view.editor.desktopActionInForce }
+
+                FormRowButton {
+                    objectName: "chooseApplicationButton"
+                    symbol: "apps.iphone"
+                    text: "选择应用"
+                    detail: view.editor.chosenApplicationName
+                    chevron: true
+                    enabled: !view.editor.isImporting
+                    onClicked: view.editor.showApplicationPicker = true
+                }
+                FormDivider {}
+
+                RowLayout {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 8
+                    Label {
+                        text: "打开方式"
+                        font.pixelSize: 17
+                        Layout.fillWidth: true
+                    }
+                    ComboBox {
+                        id: kindPicker
+                        objectName: "kindPicker"
+                        Accessible.name: "打开方式"
+                        model: view.editor.kindLabels
+                        currentIndex: view.editor.launchKind
+                        enabled: !view.editor.isImporting
+                        font.pixelSize: 15
+                        delegate: ItemDelegate {
+                            required property int index
+                            required property string modelData
+                            objectName: "kind-" + index
+                            width: ListView.view ? ListView.view.width : implicitWidth
+                            text: modelData
+                            font: kindPicker.font
+                            highlighted: kindPicker.highlightedIndex === index
+                        }
+                        onActivated: index => {
+                            view.editor.launchKind = index
+                            // The model may keep its kind; show what it holds.
+                            currentIndex = Qt.binding(() => view.editor.launchKind)
+                        }
+                    }
+                }
+
+                FormDivider { visible: launchDetails.visible }
+                // A Column, not a layout: its wrapped texts come and go, and
+                // it places each at its real height.
+                Column {
+                    id: launchDetails
+                    visible: !view.editor.desktopActionInForce
+                    spacing: 8
+                    topPadding: 11
+                    bottomPadding: 11
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+
+                    TextField {
+                        objectName: "shortcutField"
+                        visible: view.editor.draftLaunchKind === SlotEditorModel.ShortcutTarget
+                        width: parent.width
+                        placeholderText: "快捷指令名称"
+                        Accessible.name: "快捷指令名称"
+                        text: view.editor.launchValue
+                        onTextEdited: view.editor.launchValue = text
+                        inputMethodHints: Qt.ImhNoPredictiveText
+                        font.pixelSize: 17
+                        background: null
+                        leftPadding: 0
+                    }
+                    FootnoteLabel {
+                        visible: view.editor.draftLaunchKind === SlotEditorModel.ShortcutTarget
+                        width: parent.width
+                        text: "名称须与快捷指令 App 中完全一致；可先创建「打开 App」快捷指令，再填写名称。"
+                    }
+
+                    RowLayout {
+                        visible: view.editor.draftLaunchKind === SlotEditorModel.URLTarget
+                        width: parent.width
+                        spacing: 12
+                        Label {
+                            text: "应用链接"
+                            font.pixelSize: 17
+                        }
+                        TextField {
+                            objectName: "linkField"
+                            placeholderText: "例如 weixin:// 或 https://…"
+                            Accessible.name: "应用链接"
+                            Accessible.description: placeholderText
+                            text: view.editor.launchValue
+                            onTextEdited: view.editor.launchValue = text
+                            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            font.pixelSize: 17
+                            background: null
+                            Layout.fillWidth: true
+                        }
+                    }
+
+                    FootnoteLabel {
+                        objectName: "kindNote"
+                        visible: (view.editor.draftLaunchKind === SlotEditorModel.NoTarget || view.editor.draftLaunchKind === SlotEditorModel.ApplicationTarget)
+                                 && text.length > 0
+                        width: parent.width
+                        text: view.editor.kindNote
+                    }
+                    FootnoteLabel {
+                        objectName: "launchMessage"
+                        visible: text.length > 0
+                        width: parent.width
+                        text: view.editor.invalidLaunchMessage
+                        color: view.destructiveColor
+                    }
+                }
+
+                FormDivider { visible: view.editor.showsTestLaunch }
+                FormRowButton {
+                    objectName: "testLaunchButton"
+                    visible: view.editor.showsTestLaunch
+                    symbol: "play.circle"
+                    text: "测试打开"
+                    enabled: view.editor.testLaunchEnabled
+                    onClicked: view.editor.testLaunch()
+                }
+
+                FormDivider { visible: view.editor.showsClearLaunchTarget }
+                FormRowButton {
+                    objectName: "clearTargetButton"
+                    visible: view.editor.showsClearLaunchTarget
+                    text: "清除打开目标"
+                    destructive: true
+                    enabled: !view.editor.isImporting
+                    onClicked: view.editor.clearLaunchTarget()
+                }
+            }
+
+            FormSection {
+                header: "名称与图标"
+                footer: view.editor.appearanceFooter
+
+                TextField {
+                    objectName: "nameField"
+                    placeholderText: "名称，例如微信"
+                    Accessible.name: "名称，例如微信"
+                    text: view.editor.displayName
+                    onTextEdited: view.editor.displayName = text
+                    font.pixelSize: 17
+                    background: null
+                    leftPadding: 0
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                }
+                FormDivider {}
+
+                FormRowButton {
+                    objectName: "photoButton"
+                    symbol: "photo.on.rectangle"
+                    text: view.editor.photoButtonTitle
+                    enabled: !view.editor.isImporting
+                    onClicked: view.editor.showPhotoPicker = true
+                }
+
+                RowLayout {
+                    objectName: "importingRow"
+                    visible: view.editor.isImporting
+                    spacing: 10
+                    Layout.fillWidth: true
+                    Layout.minimumHeight: 44
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    BusyIndicator {
+                        running: parent.visible
+                        implicitWidth: 24
+                        implicitHeight: 24
+                    }
+                    Label {
+                        text: "正在导入图标…"
+                        font.pixelSize: 17
+                        color: palette.placeholderText
+                        Layout.fillWidth: true
+                    }
+                }
+                FormDivider {}
+
+                ColumnLayout {
+                    objectName: "symbolGroup"
+                    spacing: 0
+                    Layout.fillWidth: true
+
+                    FormRowButton {
+                        id: symbolDisclosure
+                        objectName: "symbolGroupToggle"
+                        text: "使用简洁图标"
+                        checkable: true
+                        chevron: true
+                        chevronRotation: checked ? 90 : 0
+                        titleColor: palette.windowText
+                        Accessible.checkable: true
+                        Accessible.checked: checked
+                    }
+
+                    GridLayout {
+                        visible: symbolDisclosure.checked
+                        columns: 5
+                        rowSpacing: 8
+                        columnSpacing: 8
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 16
+                        Layout.rightMargin: 16
+                        Layout.bottomMargin: 12
+
+                        // By position, so a new selection updates the cells
+                        // instead of building them again (and losing focus).
+                        Repeater {
+                            model: view.editor.symbols.length
+                            delegate: AbstractButton {
+                                id: cell
+                                required property int index
+                                readonly property var entry: view.editor.symbols[index]
+
+                                objectName: "symbol-" + entry.symbol
+                                enabled: !view.editor.isImporting
+                                checked: entry.selected
+                                Accessible.role: Accessible.Button
+                                Accessible.name: entry.title
+                                Accessible.description: entry.selected ? "已选" : ""
+                                Accessible.checkable: true
+                                Accessible.checked: entry.selected
+                                // The tool tip needs the hover, also where the
+                                // platform has no hover effects.
+                                hoverEnabled: true
+                                ToolTip.visible: hovered || visualFocus
+                                ToolTip.delay: 500
+                                ToolTip.text: entry.title
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 10
+                                Layout.minimumWidth: 10
+                                Layout.minimumHeight: 44
+                                onClicked: view.editor.chooseSymbol(entry.symbol)
+
+                                background: Rectangle {
+                                    radius: 10
+                                    color: cell.entry.selected ? view.accentFill : "transparent"
+                                    border.width: cell.visualFocus ? 2 : 0
+                                    border.color: palette.highlight
+                                }
+                                contentItem: Symbol {
+                                    name: cell.entry.symbol
+                                    pointSize: 20
+                                    color: !cell.enabled ? palette.placeholderText
+                                                         : cell.entry.selected ? palette.highlight : palette.windowText
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            FormSection {
+                FormRowButton {
+                    objectName: "clearSlotButton"
+                    text: "清空这个位置"
+                    destructive: true
+                    enabled: view.editor.clearSlotEnabled
+                    onClicked: view.editor.showClear = true
+                }
+            }
+        }
+    }
+
+    SheetPopup {
+        id: applicationSheet
+        objectName: "applicationSheet"
+        source: "qrc:/Quillo/ApplicationPicker/ApplicationPickerView.qml"
+        shown: view.editor.showApplicationPicker
+        picker: view.editor.applicationPicker
+        onDismissed: view.editor.showApplicationPicker = false
+    }
+    SheetPopup {
+        id: photoSheet
+        objectName: "photoSheet"
+        source: "qrc:/Quillo/PhotoPicker/PhotoPickerSheet.qml"
+        shown: view.editor.showPhotoPicker
+        picker: view.editor.photoPicker
+        onDismissed: view.editor.showPhotoPicker = false
+    }
+
+    ConfirmationDialog {
+        id: discardDialog
+        objectName: "discardDialog"
+        title: "放弃这个位置的修改？"
+        destructiveText: "放弃修改"
+        cancelText: "继续编辑"
+        shown: view.editor.showDiscard
+        onConfirmed: view.editor.discard()
+        onClosed: view.editor.showDiscard = false
+    }
+    ConfirmationDialog {
+        id: clearDialog
+        objectName: "clearDialog"
+        title: view.editor.clearDialogTitle
+        destructiveText: "清空"
+        cancelText: "取消"
+        shown: view.editor.showClear
+        onConfirmed: view.editor.clear()
+        onClosed: view.editor.showClear = false
+    }
+
+    AlertDialog {
+        id: launchErrorAlert
+        objectName: "launchErrorAlert"
+        title: "未能打开"
+        message: "请确认目标 App 已安装，或快捷指令名称、链接填写正确。"
+        shown: view.editor.showLaunchError
+        onClosed: view.editor.showLaunchError = false
+    }
+    AlertDialog {
+        id: importErrorAlert
+        objectName: "importErrorAlert"
+        title: "图标导入失败"
+        message: "图片未能读取或保存。原来的图标没有改变，请换一张图片重试。"
+        shown: view.editor.showImportError
+        onClosed: view.editor.showImportError = false
+    }
+    AlertDialog {
+        id: applicationIconErrorAlert
+        objectName: "applicationIconErrorAlert"
+        title: "应用图标暂不可用"
+        message: "应用已选好，暂未能读取图标。你可以重新选择这个应用，或从相册设置图标。"
+        shown: view.editor.showApplicationIconError
+        onClosed: view.editor.showApplicationIconError = false
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+
+// A modal sheet from the bottom, nearly as high as the window, holding the
+// view at `source` with `picker` as its required property named
+// `modelProperty`. It follows
+// `shown`; the view inside closes it, so taps outside and Escape do not.
+Drawer {
+    id: sheet
+    property bool shown
+    property url source
+    property var picker
+    property string modelProperty: "picker"
+    // Closed by other means than `shown`; the owner clears its flag.
+    signal dismissed()
+
+    parent: Overlay.overlay
+    edge: Qt.BottomEdge
+    interactive: false
+    modal: true
+    dim: true
+    closePolicy: Popup.NoAutoClose
+    width: parent ? parent.width : 0
+    height: parent ? parent.height - 12 : 0
+    padding: 0
+    background: Rectangle {
+        color: palette.window
+        radius: 12
+    }
+    contentItem: Loader { // qmllint disable deferred-property-id
+        id: loader
+        clip: true
+    }
+
+    // The view lives only while its picker does.
+    function sync() {
+        const ready = shown && picker !== null && picker !== undefined
+        if (ready && loader.status === Loader.Null)
+            loader.setSource(source, { [modelProperty]: picker })
+        else if (!ready && loader.status !== Loader.Null)
+            loader.source = ""
+        if (shown && !visible)
+            open()
+        else if (!shown && visible)
+            close()
+    }
+    onShownChanged: sync()
+    onPickerChanged: sync()
+    Component.onCompleted: sync()
+    onClosed: if (shown) dismissed()
+}

@@ -1,0 +1,131 @@
+#include "FolderStore.h"
+
+#include "Clock.h"
+#include "FoldersFileWriter.h"
+#include "IconImageStore.h"
+#include "LaunchURLBuilder.h"
+#include "SharedStore.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+QSet<QString> iconNames(const QuilloModel& folder)
+{
+    QSet<QString> names;
+    for (const SlotConfig& slot : folder.slots)
+        if (slot.iconFileName)
+            names.insert(*slot.iconFileName);
+    return names;
+}
+
+QSet<QString> iconNames(const QList<QuilloModel>& folders)
+{
+    QSet<QString> names;
+    for (const QuilloModel& folder : folders)
+        names.unite(iconNames(folder));
+    return names;
+}
+
+void deleteUnused(const QSet<QString>& candidates, const QList<QuilloModel>& remaining)
+{
+    const QSet<QString> used = iconNames(remaining);
+    for (const QString& name : candidates)
+        if (!used.contains(name))
+            IconImageStore::deleteIcon(name);
+}
+
+} // namespace
+
+FolderStore::FolderStore(QObject* parent) : QObject(parent)
+{
+    auto loaded = SharedStore::shared().loadFoldersWithVersion();
+    m_folders = std::move(loaded.folders);
+    m_version = loaded.version;
+}
+
+void FolderStore::setConfigureRequest(const std::optional<ConfigureRequest>& request)
+{
+    if (m_configureRequest == request)
+        return;
+    m_configureRequest = request;
+    Q_EMIT configureRequestChanged();
+}
+
+std::optional<QuilloModel> FolderStore::folder(const QUuid& id) const
+{
+    for (const QuilloModel& folder : m_folders)
+        if (folder.id == id)
+            return folder;
+    return std::nullopt;
+}
+
+bool FolderStore::save(const QuilloModel& folder)
+{
+    QuilloModel copy = folder;
+    copy.name = copy.name.trimmed();
+    if (copy.name.isEmpty())
+        return false;
+    copy.normalize();
+    copy.updatedAt = Clock::now();
+
+    const auto stored = this->folder(copy.id);
+    const QSet<QString> previousIcons = stored ? iconNames(*stored) : QSet<QString>();
+
+    QList<QuilloModel> updated = m_folders;
+    auto existing = std::find_if(updated.begin(), updated.end(), [&](const QuilloModel& f) { return f.id == copy.id; });
+    if (existing != updated.end())
+        *existing = copy;
+    else
+        updated.append(copy);
+
+    if (!FoldersFileWriter(SharedStore::shared()).save(updated, m_version))
+        return false;
+    setFolders(updated);
+    deleteUnused(previousIcons, m_folders);
+    return true;
+}
+
+bool FolderStore::deleteFolder(const QuilloModel& folder)
+{
+    QList<QuilloModel> remaining;
+    for (const QuilloModel& f : m_folders)
+        if (f.id != folder.id)
+            remaining.append(f);
+    if (!FoldersFileWriter(SharedStore::shared()).save(remaining, m_version))
+        return false;
+    // Taken before the list changes: `folder` may be one of its elements.
+    const auto names = iconNames(folder);
+    setFolders(remaining);
+    deleteUnused(names, m_folders);
+    return true;
+}
+
+void FolderStore::handleDeepLink(const QString& urlText)
+{
+    const auto target = LaunchURLBuilder::parseConfigureURL(urlText);
+    if (!target)
+        return;
+    setLoaded();
+    setConfigureRequest(ConfigureRequest{QUuid::createUuid(), target->folderID, target->slotIndex});
+}
+
+void FolderStore::reload()
+{
+    setLoaded();
+}
+
+void FolderStore::setLoaded()
+{
+    auto loaded = SharedStore::shared().loadFoldersWithVersion();
+    m_version = loaded.version;
+    setFolders(std::move(loaded.folders));
+}
+
+void FolderStore::setFolders(QList<QuilloModel> folders)
+{
+    m_folders = std::move(folders);
+    Q_EMIT foldersChanged();
+}

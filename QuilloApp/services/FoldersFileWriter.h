@@ -1,0 +1,34 @@
+#pragma once
+
+#include "FoldersFileVersion.h"
+#include "QuilloModel.h"
+
+#include <QList>
+#include <QString>
+
+class SharedStore;
+
+// The writing side of the folders file: the app is its only writer. It
+// holds the store's lock while it writes.
+class FoldersFileWriter {
+public:
+    explicit FoldersFileWriter(SharedStore& store) : m_store(store) {}
+
+    // Replaces the whole file durably and atomically, then asks the widget
+    // host to reload, without waiting for it and after the lock is released.
+    // A file in its place that is not `base` is kept beside it first: as
+    // "folders.json.unreadable-<UTC time>" when it does not decode, else as
+    // "folders.json.replaced-<UTC time>"; once per version. On success `base`
+    // becomes the version written. False on any failure, with the old file
+    // untouched and no reload.
+    [[nodiscard]] bool save(const QList<QuilloModel>& folders, FoldersFileVersion& base);
+    // The same for a writer that did not read the file first (set-up, tools):
+    // a file there that decodes counts as its base.
+    [[nodiscard]] bool save(const QList<QuilloModel>& folders);
+
+private:
+    bool write(const QList<QuilloModel>& folders, FoldersFileVersion* base);
+    static bool keepUnlessBase(const QString& path, const FoldersFileVersion* base);
+
+    SharedStore& m_store;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "QuilloModel.h"
+
+// The sample folder "演示文件夹" that the gallery and the placeholders show;
+// the app never creates it.
+namespace DemoFolder {
+
+// A new copy each time (with its own id), its names hidden.
+[[nodiscard]] QuilloModel make();
+
+} // namespace DemoFolder
