@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" >/dev/null
 if [[ $# -gt 0 ]]; then
-  exec "$root/build/bin/widget-host" "$@"
+  exec "$root/build/bin/quillo-widget-host" "$@"
 fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   if command -v xvfb-run >/dev/null; then

@@ -3,7 +3,7 @@
 # app in front. When the app ends, the host ends with it.
 set -euo pipefail
 bin=$(cd "$(dirname "$0")/../build/bin" && pwd)
-"$bin/widget-host" &
+"$bin/quillo-widget-host" &
 host=$!
 trap 'kill "$host" 2>/dev/null || true' EXIT
 "$bin/quillo"

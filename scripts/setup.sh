@@ -14,7 +14,8 @@ PACKAGES=(
   qml6-module-qtqml-models qml6-module-qtquick-shapes
   fonts-noto-cjk fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 xdg-utils
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils openbox picom hsetroot imagemagick dbus
+  libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "PlacementStore.h"
 #include "TestEnvironment.h"
+#include "WidgetGrid.h"
 #include "WidgetHostApplication.h"
 #include "WidgetWindow.h"
 
@@ -21,7 +22,7 @@ QString storePath(const TestEnvironment& environment)
 
 PlacedWidget placed(const char* id, const char* kind, WidgetFamily family)
 {
-    return {QString::fromLatin1(id), QString::fromLatin1(kind), family, QPoint(300, 200), {}};
+    return {QString::fromLatin1(id), QString::fromLatin1(kind), family, QPoint(300, 200), {}, {}, true};
 }
 
 QStringList entriesBeside(const QString& path)
@@ -205,12 +206,13 @@ TEST_F(PlacementHost, ChangesAreSaved)
         {QStringLiteral("folder"), EntityValue{QStringLiteral("F2"), QStringLiteral("游戏")}}};
 
     host->setConfiguration(QStringLiteral("B"), configuration);
+    // Dropped near the top left corner, it goes to the grid's place there.
     host->moveWidget(QStringLiteral("B"), {12, 34});
     host->removeWidget(QStringLiteral("A"));
 
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(stored().first().id, QStringLiteral("B"));
     EXPECT_EQ(stored().first().configuration, configuration);
-    EXPECT_EQ(stored().first().position, QPoint(12, 34));
+    EXPECT_EQ(stored().first().position, QPoint(WidgetGrid::margin, WidgetGrid::margin));
     EXPECT_EQ(host->window(QStringLiteral("A")), nullptr);
 }
