@@ -13,7 +13,7 @@ namespace TextShadow {
 namespace {
 
 constexpr int radius = 1;        // of each of the two box blurs, in points
-constexpr int gainPercent = 260; // a blurred edge alone would be too faint
+constexpr int gainPercent = 300; // a blurred edge alone would be too faint
 constexpr int strongest = 235;
 
 using Plane = std::vector<int>;
