@@ -15,6 +15,8 @@ fi
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
   if command -v xvfb-run >/dev/null; then
     export QUILLO_APP_SCREENSHOTS=${QUILLO_APP_SCREENSHOTS:-$root/build/screenshots}
+    # A desktop of its own: session.sh starts a window manager and colours the root.
+    export QUILLO_OWN_DESKTOP=1
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$root/scripts/session.sh"
   fi
   export QT_QPA_PLATFORM=offscreen
