@@ -1,5 +1,7 @@
 #include "URLOpener.h"
 
+#include "URLSyntax.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -18,19 +20,19 @@ void answerLater(std::function<void(bool)> completion, bool opened)
 
 class DesktopURLOpener final : public URLOpener {
 public:
-    void open(const QUrl& url, std::function<void(bool opened)> completion) override
+    void open(const QString& url, std::function<void(bool opened)> completion) override
     {
         // Looked up at each call, so that a changed PATH counts.
         const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         // A URL without a scheme is a file path to xdg-open, and text starting
         // with "-" one of its options.
-        if (program.isEmpty() || !url.isValid() || url.isRelative()) {
+        if (program.isEmpty() || !URLSyntax::isAbsoluteURL(url)) {
             answerLater(std::move(completion), false);
             return;
         }
         auto* process = new QProcess;
         process->setProgram(program);
-        process->setArguments({url.toString(QUrl::FullyEncoded)});
+        process->setArguments({url});
         process->setStandardInputFile(QProcess::nullDevice());
         process->setStandardOutputFile(QProcess::nullDevice());
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,18 +1,19 @@
 #pragma once
 
-#include <QUrl>
+#include <QString>
 
 #include <functional>
 
 // The desktop's URL opener ("xdg-open"), answered with whether it opened the
-// URL. The URL reaches the opener as one argument, never through a shell.
+// URL. The URL text reaches the opener as one argument, exactly as given,
+// never through a shell.
 class URLOpener {
 public:
     virtual ~URLOpener() = default;
 
     // Calls `completion` exactly once, later, on the calling thread (which
     // runs an event loop): true when the opener took the URL.
-    virtual void open(const QUrl& url, std::function<void(bool opened)> completion) = 0;
+    virtual void open(const QString& url, std::function<void(bool opened)> completion) = 0;
 
     // The desktop's opener, unless a test replaced it.
     [[nodiscard]] static URLOpener& shared();

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -142,21 +143,27 @@ public:
     }
     void commit(const char16_t* end) { m_size = end - m_data; }
     void append(const char16_t* units, qsizetype count) { commit(std::copy_n(units, count, room(count))); }
-    void append(char16_t unit) { append(&unit, 1); }
-    void clear() { m_size = 0; }
+    void clear()
+    {
+        m_size = 0;
+        m_fieldEnds.clear();
+    }
+    // Ends the field folded so far: no match runs across its end.
+    void endField() { m_fieldEnds.append(m_size); }
 
-    // Plain containment: both sides are already folded.
+    // Plain containment within one field: both sides are already folded.
     [[nodiscard]] bool contains(const FoldBuffer& needle) const
     {
         if (needle.m_size == 0)
             return true;
-        if (needle.m_size > m_size)
-            return false;
-        const char16_t first = needle.m_data[0];
-        const char16_t* const last = m_data + m_size - needle.m_size;
-        for (const char16_t* at = m_data; at <= last; ++at)
-            if (*at == first && std::equal(needle.m_data + 1, needle.m_data + needle.m_size, at + 1))
+        qsizetype fieldStart = 0;
+        for (const qsizetype fieldEnd : m_fieldEnds) {
+            if (fieldEnd - fieldStart >= needle.m_size &&
+                std::search(m_data + fieldStart, m_data + fieldEnd, needle.m_data, needle.m_data + needle.m_size) !=
+                    m_data + fieldEnd)
                 return true;
+            fieldStart = fieldEnd;
+        }
         return false;
     }
 
@@ -166,6 +173,7 @@ private:
     char16_t* m_data = m_local;
     qsizetype m_size = 0;
     qsizetype m_capacity = 256;
+    QVarLengthArray<qsizetype, 16> m_fieldEnds;
 };
 
 void appendFolded(FoldBuffer& out, QStringView text)
@@ -253,17 +261,17 @@ bool ApplicationCatalogEntry::matches(const QString& query) const
     if (start == text.size())
         return true; // blank: nothing to fold
 
-    // Fields are joined with a space, so no token (it has none) can match
-    // across two of them.
+    // Each field is searched on its own: folding can turn a character of a
+    // token into a space (the spacing accent U+00B4 folds to one), so a
+    // separator between the fields could be matched.
     FoldBuffer searchText;
-    appendFolded(searchText, name);
-    searchText.append(u' ');
-    appendFolded(searchText, category);
-    searchText.append(u' ');
-    appendFolded(searchText, bundleIdentifier);
+    for (const QString* field : {&name, &category, &bundleIdentifier}) {
+        appendFolded(searchText, *field);
+        searchText.endField();
+    }
     for (const QString& alias : aliases) {
-        searchText.append(u' ');
         appendFolded(searchText, alias);
+        searchText.endField();
     }
 
     FoldBuffer token;

@@ -32,7 +32,7 @@ std::optional<OpenSlotIntents::Failure> failure(SlotOpenError error)
 // One background launch of a URL target: every record carries the mode
 // it started in, and the completion is called once at the end.
 struct URLLaunch {
-    QUrl url;
+    QString url;
     bool startedInBackground;
     IntentSystemContext& context;
     OpenSlotIntents::Completion completion;

@@ -8,7 +8,6 @@
 #include "WidgetCenter.h"
 
 #include <QGuiApplication>
-#include <QUrl>
 
 QuilloApp::QuilloApp(QObject* parent)
     : QObject(parent), m_home(m_store), m_content(m_store), m_state(QGuiApplication::applicationState())
@@ -43,9 +42,9 @@ void QuilloApp::openURL(const QString& text)
         m_store.handleDeepLink(text);
         return;
     }
-    const QUrl url(text, QUrl::StrictMode);
-    if (url.isValid() && LaunchURLBuilder::isConfiguredTarget(url, m_store.folders()))
-        URLOpener::shared().open(url, [](bool) {});
+    // Any other link is opened only when a slot holds exactly this text.
+    if (LaunchURLBuilder::isConfiguredTarget(text, m_store.folders()))
+        URLOpener::shared().open(text, [](bool) {});
 }
 
 void QuilloApp::takeOver(const AppInstanceChannel::Handover& handover)

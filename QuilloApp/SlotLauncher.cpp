@@ -31,7 +31,7 @@ void later(std::function<void()> work)
 
 } // namespace
 
-SlotLauncher::Destination SlotLauncher::destination(const QString& folderID, int slotIndex,
+SlotLauncher::Destination SlotLauncher::destination(const QString& folderID, qint64 slotIndex,
                                                     const std::optional<QString>& widgetSize)
 {
     const auto id = CanonicalUuid::parse(folderID);

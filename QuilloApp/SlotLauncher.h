@@ -23,7 +23,8 @@ using Destination = std::variant<SlotLaunchAction, SlotOpenError>;
 
 // Reads the folder from the folders file and resolves the slot the widget
 // size shows at that index: openApplication or openURL, else an error.
-[[nodiscard]] Destination destination(const QString& folderID, int slotIndex, const std::optional<QString>& widgetSize);
+[[nodiscard]] Destination destination(const QString& folderID, qint64 slotIndex,
+                                      const std::optional<QString>& widgetSize);
 
 // Performs the action without diagnostics or fallback; `completion` gets
 // whether it launched, exactly once and later, on the main thread.

@@ -6,6 +6,8 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include <string>
@@ -85,9 +87,39 @@ private:
 
     void nameFailedFolder(object folderObject)
     {
-        std::string_view name;
-        if (m_error && folderObject["name"].get_string().get(name) == simdjson::SUCCESS)
-            m_error->folderName = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        if (!m_error)
+            return;
+        // The last "name", the one a good folder would have had.
+        for (const auto [key, value] : folderObject) {
+            std::string_view name;
+            if (key == "name" && value.get_string().get(name) == simdjson::SUCCESS)
+                m_error->folderName = QString::fromUtf8(name.data(), qsizetype(name.size()));
+        }
+    }
+
+    struct Field {
+        std::string_view key;
+        element value;
+        bool present = false; // null counts as absent
+    };
+
+    // The last value of each known key: a key given twice counts once, with
+    // its later value, as in most JSON readers. Null counts as absent.
+    template <std::size_t count, typename KeyIndex>
+    static std::array<Field, count> lastValues(object fieldsObject, KeyIndex keyIndex)
+    {
+        std::array<Field, count> fields{};
+        for (const auto [key, value] : fieldsObject)
+            if (const int index = keyIndex(key); index >= 0)
+                fields[std::size_t(index)] = Field{key, value, !value.is_null()};
+        return fields;
+    }
+
+    // An absent field is no error; a present one is read into `out`.
+    template <typename Value>
+    bool read(const Field& field, bool (Decoder::*reader)(std::string_view, element, Value&), Value& out)
+    {
+        return !field.present || (this->*reader)(field.key, field.value, out);
     }
 
     bool readString(std::string_view key, element value, QString& out)
@@ -195,59 +227,63 @@ private:
         return true;
     }
 
+    // Indices of the known keys; in structs, so that no name of theirs hides another.
+    struct SlotKey {
+        enum : int {
+            id,
+            displayName,
+            symbolName,
+            launchKind,
+            launchValue,
+            iconFileName,
+            launchSource,
+            applicationName,
+            count
+        };
+    };
+
+    // Dispatch on the length first: most keys differ in it, and this runs
+    // for every field of every slot on every load.
+    static int slotKey(std::string_view key)
+    {
+        switch (key.size()) {
+        case 2:
+            return key == "id" ? SlotKey::id : -1;
+        case 10:
+            return key == "symbolName" ? SlotKey::symbolName : key == "launchKind" ? SlotKey::launchKind : -1;
+        case 11:
+            return key == "displayName" ? SlotKey::displayName : key == "launchValue" ? SlotKey::launchValue : -1;
+        case 12:
+            return key == "iconFileName" ? SlotKey::iconFileName : key == "launchSource" ? SlotKey::launchSource : -1;
+        case 15:
+            return key == "applicationName" ? SlotKey::applicationName : -1;
+        default:
+            return -1;
+        }
+    }
+
     bool readSlot(object slotObject, SlotConfig& slot)
     {
-        bool hasID = false, hasName = false, hasSymbol = false, hasKind = false, hasValue = false;
+        const auto fields = lastValues<SlotKey::count>(slotObject, slotKey);
         slot.launchSource = SlotLaunchSource::system;
-        for (const auto [key, value] : slotObject) {
-            if (value.is_null())
-                continue;
-            // Dispatch on the length first: most keys differ in it, and
-            // this runs for every field of every slot on every load.
-            bool ok = true;
-            switch (key.size()) {
-            case 2:
-                if (key == "id")
-                    ok = hasID = readUuid(key, value, slot.id);
-                break;
-            case 10:
-                if (key == "symbolName")
-                    ok = hasSymbol = readSymbol(key, value, slot.symbolName);
-                else if (key == "launchKind")
-                    ok = hasKind = readEnum(key, value, slot.launchKind);
-                break;
-            case 11:
-                if (key == "displayName")
-                    ok = hasName = readString(key, value, slot.displayName);
-                else if (key == "launchValue")
-                    ok = hasValue = readString(key, value, slot.launchValue);
-                break;
-            case 12:
-                if (key == "iconFileName")
-                    ok = readOptionalString(key, value, slot.iconFileName);
-                else if (key == "launchSource")
-                    ok = readEnum(key, value, slot.launchSource);
-                break;
-            case 15:
-                if (key == "applicationName")
-                    ok = readOptionalString(key, value, slot.applicationName);
-                break;
-            default:
-                break;
-            }
-            if (!ok)
-                return false;
-        }
-        if (!hasID)
-            return missing("id");
-        if (!hasName)
-            return missing("displayName");
-        if (!hasSymbol)
-            return missing("symbolName");
-        if (!hasKind)
-            return missing("launchKind");
-        if (!hasValue)
-            return missing("launchValue");
+        const bool ok = read(fields[SlotKey::id], &Decoder::readUuid, slot.id) &&
+                        read(fields[SlotKey::displayName], &Decoder::readString, slot.displayName) &&
+                        read(fields[SlotKey::symbolName], &Decoder::readSymbol, slot.symbolName) &&
+                        read(fields[SlotKey::launchKind], &Decoder::readEnum<SlotLaunchKind>, slot.launchKind) &&
+                        read(fields[SlotKey::launchValue], &Decoder::readString, slot.launchValue) &&
+                        read(fields[SlotKey::iconFileName], &Decoder::readOptionalString, slot.iconFileName) &&
+                        read(fields[SlotKey::launchSource], &Decoder::readEnum<SlotLaunchSource>, slot.launchSource) &&
+                        read(fields[SlotKey::applicationName], &Decoder::readOptionalString, slot.applicationName);
+        if (!ok)
+            return false;
+        const std::pair<int, const char*> required[] = {{SlotKey::id, "id"},
+                                                        {SlotKey::displayName, "displayName"},
+                                                        {SlotKey::symbolName, "symbolName"},
+                                                        {SlotKey::launchKind, "launchKind"},
+                                                        {SlotKey::launchValue, "launchValue"}};
+        for (const auto& [key, name] : required)
+            if (!fields[key].present)
+                return missing(name);
         return true;
     }
 
@@ -272,54 +308,65 @@ private:
         return true;
     }
 
+    struct FolderKey {
+        enum : int {
+            id,
+            name,
+            layout,
+            mediumLayout,
+            largeLayout,
+            slots,
+            showNames,
+            iconScale,
+            spacing,
+            widgetMargin,
+            iconCornerRatio,
+            theme,
+            isDemo,
+            createdAt,
+            updatedAt,
+            count
+        };
+    };
+
+    static int folderKey(std::string_view key)
+    {
+        static constexpr std::array<std::string_view, FolderKey::count> names{
+            "id",        "name",      "layout",   "mediumLayout", "largeLayout",     "slots",
+            "showNames", "iconScale", "spacing",  "widgetMargin", "iconCornerRatio", "theme",
+            "isDemo",    "createdAt", "updatedAt"};
+        const auto at = std::find(names.begin(), names.end(), key);
+        return at == names.end() ? -1 : int(at - names.begin());
+    }
+
     bool readFolder(object folderObject, QuilloModel& folder)
     {
-        bool hasID = false, hasName = false, hasCreated = false, hasUpdated = false;
+        const auto fields = lastValues<FolderKey::count>(folderObject, folderKey);
         std::optional<FolderLayout> small, medium, large;
-        for (const auto [key, value] : folderObject) {
-            if (value.is_null())
-                continue;
-            bool ok = true;
-            if (key == "id")
-                ok = hasID = readUuid(key, value, folder.id);
-            else if (key == "name")
-                ok = hasName = readString(key, value, folder.name);
-            else if (key == "layout")
-                ok = readLayout(key, value, small);
-            else if (key == "mediumLayout")
-                ok = readLayout(key, value, medium);
-            else if (key == "largeLayout")
-                ok = readLayout(key, value, large);
-            else if (key == "slots")
-                ok = readSlots(key, value, folder.slots);
-            else if (key == "showNames")
-                ok = readBool(key, value, folder.showNames);
-            else if (key == "iconScale")
-                ok = readNumber(key, value, folder.iconScale);
-            else if (key == "spacing")
-                ok = readNumber(key, value, folder.spacing);
-            else if (key == "widgetMargin")
-                ok = readNumber(key, value, folder.widgetMargin);
-            else if (key == "iconCornerRatio")
-                ok = readNumber(key, value, folder.iconCornerRatio);
-            else if (key == "theme")
-                ok = readEnum(key, value, folder.theme);
-            else if (key == "isDemo")
-                ok = readBool(key, value, folder.isDemo);
-            else if (key == "createdAt")
-                ok = hasCreated = readDate(key, value, folder.createdAt);
-            else if (key == "updatedAt")
-                ok = hasUpdated = readDate(key, value, folder.updatedAt);
-            if (!ok)
-                return false;
-        }
-        if (!hasID)
+        const bool ok = read(fields[FolderKey::id], &Decoder::readUuid, folder.id) &&
+                        read(fields[FolderKey::name], &Decoder::readString, folder.name) &&
+                        read(fields[FolderKey::layout], &Decoder::readLayout, small) &&
+                        read(fields[FolderKey::mediumLayout], &Decoder::readLayout, medium) &&
+                        read(fields[FolderKey::largeLayout], &Decoder::readLayout, large) &&
+                        read(fields[FolderKey::slots], &Decoder::readSlots, folder.slots) &&
+                        read(fields[FolderKey::showNames], &Decoder::readBool, folder.showNames) &&
+                        read(fields[FolderKey::iconScale], &Decoder::readNumber, folder.iconScale) &&
+                        read(fields[FolderKey::spacing], &Decoder::readNumber, folder.spacing) &&
+                        read(fields[FolderKey::widgetMargin], &Decoder::readNumber, folder.widgetMargin) &&
+                        read(fields[FolderKey::iconCornerRatio], &Decoder::readNumber, folder.iconCornerRatio) &&
+                        read(fields[FolderKey::theme], &Decoder::readEnum<FolderThemePreference>, folder.theme) &&
+                        read(fields[FolderKey::isDemo], &Decoder::readBool, folder.isDemo) &&
+                        read(fields[FolderKey::createdAt], &Decoder::readDate, folder.createdAt) &&
+                        read(fields[FolderKey::updatedAt], &Decoder::readDate, folder.updatedAt);
+        if (!ok)
+            return false;
+        if (!fields[FolderKey::id].present)
             return missing("id");
-        if (!hasName)
+        if (!fields[FolderKey::name].present)
             return missing("name");
-        if (!hasCreated)
+        if (!fields[FolderKey::createdAt].present)
             folder.createdAt = m_now;
-        if (!hasUpdated)
+        if (!fields[FolderKey::updatedAt].present)
             folder.updatedAt = m_now;
         applyLayoutRules(folder, small, medium, large);
         folder.normalize();
@@ -417,9 +464,12 @@ std::optional<QList<QuilloModel>> FolderJson::decodeFolders(const QByteArray& js
                                                             FolderDecodeError* error)
 {
     const bool padded = json.capacity() - json.size() >= decoderPadding;
+    // A byte-order mark, as some text editors write, is not part of the JSON.
+    const qsizetype start = json.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     element root;
     auto parseError = threadParser()
-                          .parse(reinterpret_cast<const uint8_t*>(json.constData()), std::size_t(json.size()), !padded)
+                          .parse(reinterpret_cast<const uint8_t*>(json.constData() + start),
+                                 std::size_t(json.size() - start), !padded)
                           .get(root);
     if (parseError == simdjson::NUMBER_ERROR) {
         if (const auto widened = widenLongIntegers(json))

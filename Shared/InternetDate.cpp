@@ -1,5 +1,7 @@
 #include "InternetDate.h"
 
+#include <algorithm>
+
 namespace {
 
 // Reads exactly `width` ASCII digits at `at`.
@@ -53,7 +55,12 @@ std::optional<QDateTime> InternetDate::parse(std::string_view text)
             return std::nullopt;
         offsetSeconds = (*offsetHours * 60 + *offsetMinutes) * 60 * (zone[0] == '-' ? -1 : 1);
     }
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    // An offset can carry an instant just past the years the writer can
+    // write; it is moved to the nearest one so that what reads also saves.
+    static const QDateTime first(QDate(1, 1, 1), QTime(0, 0, 0), Qt::UTC);
+    static const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC);
+    const QDateTime instant = QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    return std::clamp(instant, first, last);
 }
 
 bool InternetDate::append(QByteArray& out, const QDateTime& date)

@@ -11,6 +11,8 @@ namespace InternetDate {
 
 // Reads YYYY-MM-DDTHH:MM:SS followed by "Z" or a "+HH:MM"/"-HH:MM" offset.
 // Fractional seconds, lower-case separators and out-of-range fields fail.
+// An instant outside UTC years 1 to 9999 (an offset at either end) reads
+// as the nearest instant inside them, the range append() writes.
 [[nodiscard]] std::optional<QDateTime> parse(std::string_view text);
 
 // Writes the instant in UTC with whole seconds (fractions are dropped) and "Z".

@@ -1,6 +1,7 @@
 #include "LaunchURLBuilder.h"
 
 #include "CanonicalUuid.h"
+#include "URLSyntax.h"
 
 #include <array>
 #include <utility>
@@ -52,12 +53,11 @@ QStringView writtenHost(QStringView text, qsizetype authorityStart)
     return host;
 }
 
-QUrl shortcutURL(const QString& name)
+QString shortcutURL(const QString& name)
 {
     // Every byte outside the unreserved set is escaped, so the value decodes
     // to exactly the name ("%" and "+" included), spaces as %20.
-    return QUrl(QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
-                QUrl::StrictMode);
+    return QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
 }
 
 } // namespace
@@ -88,7 +88,7 @@ SlotLaunchAction LaunchURLBuilder::action(const SlotConfig& slot, bool supportsS
     return target ? SlotLaunchAction::link(*target) : SlotLaunchAction::none();
 }
 
-std::optional<QUrl> LaunchURLBuilder::url(const SlotConfig& slot)
+std::optional<QString> LaunchURLBuilder::url(const SlotConfig& slot)
 {
     if (slot.launchKind != SlotLaunchKind::shortcut && slot.launchKind != SlotLaunchKind::url)
         return std::nullopt;
@@ -97,10 +97,9 @@ std::optional<QUrl> LaunchURLBuilder::url(const SlotConfig& slot)
         return std::nullopt;
     if (slot.launchKind == SlotLaunchKind::shortcut)
         return shortcutURL(value);
-    const QUrl parsed(value, QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.scheme().isEmpty())
+    if (!URLSyntax::isAbsoluteURL(value))
         return std::nullopt;
-    return parsed;
+    return value;
 }
 
 bool LaunchURLBuilder::hasAppTarget(const SlotConfig& slot)
@@ -125,7 +124,7 @@ std::optional<QString> LaunchURLBuilder::normalizedApplicationIdentifier(const Q
     return trimmed;
 }
 
-std::optional<QString> LaunchURLBuilder::applicationIdentifier(const QUrl& url)
+std::optional<QString> LaunchURLBuilder::applicationIdentifier(const QString& url)
 {
     static const std::array<std::pair<const char*, const char*>, 6> knownURLs{{
         {"weixin://", "com.tencent.xin"},
@@ -135,9 +134,8 @@ std::optional<QString> LaunchURLBuilder::applicationIdentifier(const QUrl& url)
         {"sms://", nullptr},
         {"mailto:", nullptr},
     }};
-    const QString text = url.toString(QUrl::FullyEncoded);
     for (const auto& [known, identifier] : knownURLs)
-        if (text.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+        if (url.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
             return identifier ? std::optional<QString>(QString::fromLatin1(identifier)) : std::nullopt;
     return std::nullopt;
 }
@@ -170,17 +168,15 @@ std::optional<LaunchURLBuilder::ConfigureTarget> LaunchURLBuilder::parseConfigur
     return parseConfigureURL(urlText, configureScheme());
 }
 
-bool LaunchURLBuilder::isConfiguredTarget(const QUrl& target, const QList<QuilloModel>& folders)
+bool LaunchURLBuilder::isConfiguredTarget(const QString& target, const QList<QuilloModel>& folders)
 {
-    const QString wanted = target.toString(QUrl::FullyEncoded);
     for (const QuilloModel& folder : folders) {
         const qsizetype visible = qMin<qsizetype>(folder.slots.size(), folder.requiredSlotCount());
         for (qsizetype i = 0; i < visible; ++i) {
             const SlotConfig& slot = folder.slots[i];
             if (slot.launchSource != SlotLaunchSource::app)
                 continue;
-            const auto slotURL = url(slot);
-            if (slotURL && slotURL->toString(QUrl::FullyEncoded) == wanted)
+            if (url(slot) == target)
                 return true;
         }
     }

@@ -2,7 +2,7 @@
 
 #include "CanonicalUuid.h"
 
-SlotAddress::SlotAddress(const QUuid& folder, int index, FolderWidgetSize size)
+SlotAddress::SlotAddress(const QUuid& folder, qint64 index, FolderWidgetSize size)
     : folderID(CanonicalUuid::toString(folder)), slotIndex(index), widgetSize(size.rawValue())
 {
 }
@@ -24,7 +24,7 @@ std::optional<SlotAddress> SlotAddress::from(const QVariantMap& parameters)
         return std::nullopt;
     SlotAddress address;
     address.folderID = folder.toString();
-    address.slotIndex = index.toInt();
+    address.slotIndex = index.toLongLong();
     const QVariant size = parameters.value(QStringLiteral("widgetSize"));
     if (size.typeId() == QMetaType::QString)
         address.widgetSize = size.toString();

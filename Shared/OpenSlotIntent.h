@@ -19,12 +19,12 @@ struct IntentParameterInfo {
 // The address of a slot that a widget's button carries: the target itself
 // is read again from the folders file when the intent runs.
 struct SlotAddress {
-    QString folderID; // upper-case canonical UUID text
-    int slotIndex = 0;
+    QString folderID;                  // upper-case canonical UUID text
+    qint64 slotIndex = 0;              // as given: a value outside 0...63 is refused, never cut
     std::optional<QString> widgetSize; // FolderWidgetSize's raw value
 
     SlotAddress() = default;
-    SlotAddress(const QUuid& folder, int index, FolderWidgetSize size);
+    SlotAddress(const QUuid& folder, qint64 index, FolderWidgetSize size);
 
     [[nodiscard]] QVariantMap parameters() const;
     // The address carried by an intent's parameters; nullopt when

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QUrl>
 
 // What tapping a slot does.
 struct SlotLaunchAction {
@@ -9,13 +8,13 @@ struct SlotLaunchAction {
 
     Kind kind = unconfigured;
     QString bundleIdentifier; // openApplication: a normalised identifier
-    QUrl url;                 // openURL
+    QString url;              // openURL: the URL text as written
 
     [[nodiscard]] static SlotLaunchAction application(const QString& identifier)
     {
         return {openApplication, identifier, {}};
     }
-    [[nodiscard]] static SlotLaunchAction link(const QUrl& target) { return {openURL, {}, target}; }
+    [[nodiscard]] static SlotLaunchAction link(const QString& target) { return {openURL, {}, target}; }
     [[nodiscard]] static SlotLaunchAction shortcutFromWidget() { return {systemShortcut, {}, {}}; }
     [[nodiscard]] static SlotLaunchAction none() { return {}; }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs and configures + builds it.
-# Idempotent: packages already present are skipped by apt; the build is incremental.
+# Installs every Debian package the project needs and configures + builds it,
+# saying what it does at each step (VERBOSE=1 also shows CMake's whole
+# configure output and every build command). Idempotent: packages already
+# present are skipped; the build is incremental.
 set -euo pipefail
 
 PACKAGES=(
@@ -14,22 +16,33 @@ PACKAGES=(
   qml6-module-qtqml-models qml6-module-qtquick-shapes
   fonts-noto-cjk fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 xdg-utils
-  xvfb xauth xdotool x11-utils openbox picom hsetroot imagemagick dbus
+  xvfb xauth xdotool x11-utils openbox picom hsetroot imagemagick dbus-daemon
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
 )
+
+step() { printf '==> %s\n' "$*"; }
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  step "Installing ${#missing[@]} missing Debian packages: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  step "Debian packages: none missing (all ${#PACKAGES[@]} the project needs are installed)"
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_EXTRA:-}
+step "Configuring $build (CMake)"
+log_level=${VERBOSE:+STATUS}
+cmake -S "$root" -B "$build" -G Ninja --log-level="${log_level:-NOTICE}" \
+    -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_EXTRA:-}
+# Ninja shows its own progress: [done/total] on one line in a terminal.
+step "Building $build (Ninja)"
 cmake --build "$build"
+step "Built $build"

@@ -71,7 +71,8 @@ protected:
         URLOpener::setSharedForTesting(nullptr);
     }
 
-    const QString link = QStringLiteral("https://example.com/a?b=1");
+    // QUrl would read this host as "openpage".
+    const QString link = QStringLiteral("myapp://OpenPage/X?b=1");
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), link);
     FakeURLOpener opener;
     std::unique_ptr<QuilloApp> app;
@@ -105,7 +106,7 @@ TEST_P(AppRoutingTest, SendsTheURLWhereItBelongs)
         EXPECT_EQ(app->store().configureRequest()->folderID, folder.id);
         EXPECT_EQ(app->store().configureRequest()->slotIndex, route.slotIndex);
     }
-    EXPECT_EQ(opener.requested, route.opened ? QList<QUrl>{QUrl(folder.slots[0].launchValue)} : QList<QUrl>{});
+    EXPECT_EQ(opener.requested, route.opened ? QStringList{folder.slots[0].launchValue} : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
             "ConfiguredTargetInAnotherScheme",
             [](const QuilloModel& f) { return QString(f.slots[0].launchValue).replace(0, 5, QStringLiteral("http")); },
             false, std::nullopt, false},
+        Route{"ConfiguredTargetInOtherCase", [](const QuilloModel& f) { return f.slots[0].launchValue.toLower(); },
+              false, std::nullopt, false},
         Route{"NotAURL", [](const QuilloModel&) { return QStringLiteral("weixin"); }, false, std::nullopt, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -186,7 +189,7 @@ TEST_F(AppShellTest, ALaterStartHandsItsURLsToTheRunningApp)
     ASSERT_TRUE(app->store().configureRequest());
     EXPECT_EQ(app->store().configureRequest()->slotIndex, 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.requested.isEmpty(); }, 5000));
-    EXPECT_EQ(opener.requested, QList<QUrl>{QUrl(link)});
+    EXPECT_EQ(opener.requested, QStringList{link});
 
     // A second app in the same place is refused: this one answers there.
     AppInstanceServer second([](const AppInstanceChannel::Handover&) {});

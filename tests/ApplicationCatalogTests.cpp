@@ -269,6 +269,11 @@ TEST_F(ApplicationCatalogMatching, EveryTokenIsContainedIgnoringCaseAndDiacritic
         {u"cafe\u2003\u2003kafei"_qs, true},
         {u"cafe\u3000tea"_qs, false},
         {u"zürich购物"_qs, false}, // would need the space joining two fields
+        // Spacing accents fold to a space and a mark: never a way across fields.
+        {u"zürich\u00b4购物"_qs, false},
+        {u"zürich\u00a8购物"_qs, false},
+        {u"\u00b4购物"_qs, false},
+        {u"coffee\u00b4shop"_qs, true}, // within one field
         {u"КОФЕ"_qs, true},
         {u"espresso"_qs, true},
         {u"ESPRESSO кофейня"_qs, true},

@@ -489,6 +489,14 @@ TEST(FolderJsonReadTest, DatesReadWithZOrAnOffset)
         {"2025-02-28T21:00:00-11:30", utc(2025, 3, 1, 8, 30, 0)},
         {"2024-02-29T23:59:59Z", utc(2024, 2, 29, 23, 59, 59)},
         {"1970-01-01T00:00:00Z", utc(1970, 1, 1, 0, 0, 0)},
+        {"0001-01-01T00:00:00Z", utc(1, 1, 1, 0, 0, 0)},
+        {"9999-12-31T23:59:59Z", utc(9999, 12, 31, 23, 59, 59)},
+        // In UTC these fall outside the years the writer can write: the
+        // nearest instant it can is read instead.
+        {"0001-01-01T00:30:00+01:00", utc(1, 1, 1, 0, 0, 0)},
+        {"0001-01-01T00:00:00+23:59", utc(1, 1, 1, 0, 0, 0)},
+        {"9999-12-31T23:30:00-01:00", utc(9999, 12, 31, 23, 59, 59)},
+        {"9999-12-31T23:59:59-23:59", utc(9999, 12, 31, 23, 59, 59)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -528,6 +536,75 @@ TEST(FolderJsonReadTest, AnyValidJsonReads)
     EXPECT_EQ(folder.slots.first().displayName, QStringLiteral("微信"));
     EXPECT_EQ(folder.slots.first().launchKind, SlotLaunchKind::url);
     EXPECT_EQ(folder.slots.size(), 36);
+}
+
+TEST(FolderJsonReadTest, AByteOrderMarkIsNotPartOfTheDocument)
+{
+    const QByteArray document = R"([{"id":"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3","name":"工作"}])";
+    const struct {
+        const char* name;
+        QByteArray json;
+        bool reads;
+    } cases[] = {
+        {"at the start", "\xEF\xBB\xBF" + document, true},
+        {"before white space", "\xEF\xBB\xBF \n" + document, true},
+        {"twice", "\xEF\xBB\xBF\xEF\xBB\xBF" + document, false},
+        {"after white space", " \xEF\xBB\xBF" + document, false},
+        {"alone", "\xEF\xBB\xBF", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded result = decode(c.json);
+        ASSERT_EQ(result.folders.has_value(), c.reads) << result.error.describe().toStdString();
+        if (c.reads) {
+            ASSERT_EQ(result.folders->size(), 1);
+            EXPECT_EQ(result.folders->first().name, QStringLiteral("工作"));
+        }
+    }
+}
+
+// A key given twice counts once, with its last value, whatever the key.
+TEST(FolderJsonReadTest, AKeyGivenTwiceTakesItsLastValue)
+{
+    const QByteArray id = R"("id":"6F1C2A9E-3B4D-4E5F-A6B7-C8D9E0F1A2B3")";
+    const QByteArray slotA =
+        R"({"id":"0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","displayName":"A","symbolName":"star","launchKind":"none","launchValue":""})";
+    const QByteArray slotB =
+        R"({"id":"1A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D","displayName":"B","symbolName":"star","launchKind":"none","launchValue":""})";
+    const struct {
+        const char* name;
+        QByteArray folder;
+        const char* folderName;
+        QStringList slotNames; // of the slots read from the file, before the blank ones
+        double spacing;
+    } cases[] = {
+        {"name", "{" + id + R"(,"name":"前","name":"后"})", "后", {}, 10},
+        {"slots", "{" + id + R"(,"name":"x","slots":[)" + slotA + R"(],"slots":[)" + slotB + "]}", "x", {"B"}, 10},
+        {"slots, the last empty", "{" + id + R"(,"name":"x","slots":[)" + slotA + R"(],"slots":[]})", "x", {}, 10},
+        {"number", "{" + id + R"(,"name":"x","spacing":4,"spacing":6})", "x", {}, 6},
+        {"a bad value given first",
+         R"({"id":"bad",)" + id + R"(,"name":"x","spacing":"wide","spacing":6})",
+         "x",
+         {},
+         6},
+        {"null given last", "{" + id + R"(,"name":"x","spacing":4,"spacing":null})", "x", {}, 10},
+        {"slot key", "{" + id + R"(,"name":"x","slots":[{"displayName":"A",)" + slotB.mid(1) + "]}", "x", {"B"}, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded result = decode("[" + c.folder + "]");
+        ASSERT_TRUE(result.folders) << result.error.describe().toStdString();
+        const QuilloModel& folder = result.folders->first();
+        EXPECT_EQ(folder.name, QString::fromUtf8(c.folderName));
+        EXPECT_EQ(folder.spacing, c.spacing);
+        QStringList names;
+        for (const SlotConfig& slot : folder.slots)
+            if (!slot.displayName.isEmpty())
+                names.append(slot.displayName);
+        EXPECT_EQ(names, c.slotNames);
+    }
+    // The last value decides also when it is missing: a name given as null.
+    EXPECT_FALSE(decode("[{" + id + R"(,"name":"x","name":null}])").folders);
 }
 
 TEST(FolderJsonReadTest, NumbersOfAnySizeRead)
@@ -967,6 +1044,35 @@ TEST(FolderJsonRoundTripTest, WrittenFoldersReadBackEqual)
         EXPECT_EQ(result.folders->at(i), expected);
     }
     EXPECT_EQ(FolderJson::encodeFolders(*result.folders), bytes) << "writing again gives the same bytes";
+}
+
+// Whatever date reads must also save, or every later save of the file fails.
+TEST(FolderJsonRoundTripTest, DatesAtTheEndsOfTheYearsReadAndWriteBack)
+{
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"0001-01-01T00:30:00+01:00", "0001-01-01T00:00:00Z"},
+        {"0001-01-01T01:00:00+01:00", "0001-01-01T00:00:00Z"},
+        {"9999-12-31T23:30:00-01:00", "9999-12-31T23:59:59Z"},
+        {"9999-12-31T22:59:59-01:00", "9999-12-31T23:59:59Z"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QJsonObject object = with(minimalFolder(), "createdAt", c.text);
+        object.insert("updatedAt", c.text);
+        const auto folder = readOne(object);
+        ASSERT_TRUE(folder);
+        const auto bytes = FolderJson::encodeFolders({*folder});
+        ASSERT_TRUE(bytes) << "read, then could not be written";
+        const QJsonObject written = QJsonDocument::fromJson(*bytes).array().first().toObject();
+        EXPECT_EQ(written["createdAt"].toString(), QLatin1String(c.written));
+        EXPECT_EQ(written["updatedAt"].toString(), QLatin1String(c.written));
+        const Decoded again = decode(*bytes);
+        ASSERT_TRUE(again.folders);
+        EXPECT_EQ(again.folders->first(), *folder);
+    }
 }
 
 TEST(FolderJsonRoundTripTest, EmptyDocumentRoundTrips)

@@ -21,9 +21,9 @@ SlotConfig slotWith(SlotLaunchKind kind, const QString& value, SlotLaunchSource 
     return slot;
 }
 
-QString urlText(const std::optional<QUrl>& url)
+QString urlText(const std::optional<QString>& url)
 {
-    return url ? url->toString(QUrl::FullyEncoded) : QStringLiteral("(none)");
+    return url.value_or(QStringLiteral("(none)"));
 }
 
 std::string describe(const SlotLaunchAction& action)
@@ -32,7 +32,7 @@ std::string describe(const SlotLaunchAction& action)
     case SlotLaunchAction::openApplication:
         return "openApplication(" + action.bundleIdentifier.toStdString() + ")";
     case SlotLaunchAction::openURL:
-        return "openURL(" + action.url.toString(QUrl::FullyEncoded).toStdString() + ")";
+        return "openURL(" + action.url.toStdString() + ")";
     case SlotLaunchAction::systemShortcut:
         return "systemShortcut";
     case SlotLaunchAction::unconfigured:
@@ -43,7 +43,7 @@ std::string describe(const SlotLaunchAction& action)
 
 SlotLaunchAction link(const char* text)
 {
-    return SlotLaunchAction::link(QUrl(QString::fromUtf8(text)));
+    return SlotLaunchAction::link(QString::fromUtf8(text));
 }
 
 } // namespace
@@ -69,6 +69,38 @@ TEST(LaunchURLBuilderURL, BuildsTheURLOfEachKind)
         {SlotLaunchKind::url, u"https://example.com/a?b=c#d"_qs, u"https://example.com/a?b=c#d"_qs},
         {SlotLaunchKind::url, u"mailto:a@b.c"_qs, u"mailto:a@b.c"_qs},
         {SlotLaunchKind::url, u"tel:10086"_qs, u"tel:10086"_qs},
+        // The text itself: a host is never read as an address or lower-cased.
+        {SlotLaunchKind::url, u"tel://10086"_qs, u"tel://10086"_qs},
+        {SlotLaunchKind::url, u"sms://10086"_qs, u"sms://10086"_qs},
+        {SlotLaunchKind::url, u"myapp://1.2"_qs, u"myapp://1.2"_qs},
+        {SlotLaunchKind::url, u"myapp://OpenPage/X"_qs, u"myapp://OpenPage/X"_qs},
+        {SlotLaunchKind::url, u"MyApp://Open"_qs, u"MyApp://Open"_qs},
+        {SlotLaunchKind::url, u"https://Example.COM/A"_qs, u"https://Example.COM/A"_qs},
+        {SlotLaunchKind::url, u"http://127.000.0.1:8080/"_qs, u"http://127.000.0.1:8080/"_qs},
+        // Any character a registered name allows.
+        {SlotLaunchKind::url, u"tel://+86-10086"_qs, u"tel://+86-10086"_qs},
+        {SlotLaunchKind::url, u"myapp://a!b"_qs, u"myapp://a!b"_qs},
+        {SlotLaunchKind::url, u"myapp://a_b~c$d&e'f(g)h*i,j;k=l/"_qs, u"myapp://a_b~c$d&e'f(g)h*i,j;k=l/"_qs},
+        {SlotLaunchKind::url, u"myapp://%E5%BE%AE/%41"_qs, u"myapp://%E5%BE%AE/%41"_qs},
+        {SlotLaunchKind::url, u"myapp://user:pw@host:99/p?q=/?#f/?"_qs, u"myapp://user:pw@host:99/p?q=/?#f/?"_qs},
+        {SlotLaunchKind::url, u"http://[::1]:8080/"_qs, u"http://[::1]:8080/"_qs},
+        {SlotLaunchKind::url, u"https://zh.wikipedia.org/wiki/微信"_qs, u"https://zh.wikipedia.org/wiki/微信"_qs},
+        {SlotLaunchKind::url, u"weixin:///"_qs, u"weixin:///"_qs},
+        {SlotLaunchKind::url, u"x-app+v1.2:open"_qs, u"x-app+v1.2:open"_qs},
+        {SlotLaunchKind::url, u"1app://open"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"://open"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"my_app://open"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a b"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a%2"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a%zz"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a<b>"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a\\b"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a#b#c"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a@b@c"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://host:8x"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://[::1"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a　b"_qs, u"(none)"_qs},
+        {SlotLaunchKind::url, u"myapp://a\u0001b"_qs, u"(none)"_qs},
         {SlotLaunchKind::url, u"weixin"_qs, u"(none)"_qs},
         {SlotLaunchKind::url, u"example.com/a"_qs, u"(none)"_qs},
         {SlotLaunchKind::url, u"https://example.com/a b"_qs, u"(none)"_qs},
@@ -91,8 +123,9 @@ TEST(LaunchURLBuilderURL, ShortcutNameDecodesToExactlyItself)
                              u"a=b&c=d"_qs, u"#1 早安"_qs, u"what?/where"_qs, u"emoji 😀"_qs};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        const auto url = LaunchURLBuilder::url(slotWith(SlotLaunchKind::shortcut, name));
-        ASSERT_TRUE(url.has_value());
+        const auto text = LaunchURLBuilder::url(slotWith(SlotLaunchKind::shortcut, name));
+        ASSERT_TRUE(text.has_value());
+        const auto url = std::optional<QUrl>(QUrl(*text, QUrl::StrictMode));
         EXPECT_TRUE(url->isValid());
         EXPECT_EQ(url->fragment(), QString());
         const QUrlQuery query(*url);
@@ -130,6 +163,7 @@ TEST(LaunchURLBuilderAction, ResolvesEachSlot)
         {slotWith(K::none, u"weixin://"_qs), true, SlotLaunchAction::none()},
         {slotWith(K::url, u""_qs, system), true, SlotLaunchAction::shortcutFromWidget()},
         {slotWith(K::url, u"weixin://"_qs, app), true, link("weixin://")},
+        {slotWith(K::url, u" tel://10086 "_qs), false, link("tel://10086")},
         {slotWith(K::url, u"weixin"_qs), false, SlotLaunchAction::none()},
         {slotWith(K::url, u""_qs), false, SlotLaunchAction::none()},
         {slotWith(K::shortcut, u"  Morning  "_qs), false, link("shortcuts://run-shortcut?name=Morning")},
@@ -228,7 +262,7 @@ TEST(LaunchURLBuilderIdentifier, MapsOnlyTheBareKnownURLs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        EXPECT_EQ(LaunchURLBuilder::applicationIdentifier(QUrl(QString::fromUtf8(c.url))), c.expected);
+        EXPECT_EQ(LaunchURLBuilder::applicationIdentifier(QString::fromUtf8(c.url)), c.expected);
     }
 }
 
@@ -405,9 +439,19 @@ TEST(LaunchURLBuilderConfiguredTarget, MatchesVisibleAppSetSlots)
         {"none kind", {folderWith(0, slotWith(K::none, u"weixin://"_qs))}, "weixin://", false},
         {"second folder", {folderWith(0, SlotConfig::blank()), folderWith(7, weixin)}, "weixin://", true},
         {"fewer slots than the layout", {shortFolder}, "weixin://", true},
+        // Compared as written, as they are opened.
+        {"service number", {folderWith(0, slotWith(K::url, u"tel://10086"_qs))}, "tel://10086", true},
+        {"service number read as an address",
+         {folderWith(0, slotWith(K::url, u"tel://10086"_qs))},
+         "tel://0.0.39.102",
+         false},
+        {"host in another case",
+         {folderWith(0, slotWith(K::url, u"myapp://OpenPage/X"_qs))},
+         "myapp://openpage/X",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LaunchURLBuilder::isConfiguredTarget(QUrl(QString::fromUtf8(c.url)), c.folders), c.expected);
+        EXPECT_EQ(LaunchURLBuilder::isConfiguredTarget(QString::fromUtf8(c.url), c.folders), c.expected);
     }
 }

@@ -45,6 +45,10 @@ TEST(OpenSlotIntentTest, ReadsOnlyWellTypedAddresses)
             EXPECT_EQ(address->widgetSize, c.widgetSize);
         }
     }
+    // Kept whole, so that the launcher refuses it instead of opening slot 3.
+    const auto wide = SlotAddress::from({{"folderID", id}, {"slotIndex", qint64(4294967299)}});
+    ASSERT_TRUE(wide.has_value());
+    EXPECT_EQ(wide->slotIndex, 4294967299);
 }
 
 TEST(OpenSlotIntentTest, DeclaresTitlesModesAndParameters)

@@ -25,6 +25,8 @@ QByteArray foldersDocument()
     folder.slots[0] = slot(SlotLaunchKind::application, QStringLiteral("com.example.notes"));
     folder.slots[1] = slot(SlotLaunchKind::shortcut, QStringLiteral("晨间 记录"));
     folder.slots[2] = slot(SlotLaunchKind::application, QStringLiteral("com.example.bound"), SlotLaunchSource::system);
+    folder.slots[3] = slot(SlotLaunchKind::url, QStringLiteral("tel://10086"));
+    folder.slots[4] = slot(SlotLaunchKind::url, QStringLiteral("myapp://OpenPage/X"));
     folder.slots[12] = slot(SlotLaunchKind::url, QStringLiteral("https://example.com/a"));
     return FolderJson::encodeFolders({folder}).value();
 }
@@ -73,6 +75,8 @@ TEST(QuilloToolResolveTest, PrintsWhatATapOpensOrWhatThePersonReads)
          "openURL shortcuts://run-shortcut?name=%E6%99%A8%E9%97%B4%20%E8%AE%B0%E5%BD%95\n",
          ""},
         {"medium layout", {named, id, "12", "--size", "medium"}, 0, "openURL https://example.com/a\n", ""},
+        {"service number, as written", {named, id, "3"}, 0, "openURL tel://10086\n", ""},
+        {"host in capitals, as written", {named, id, "4"}, 0, "openURL myapp://OpenPage/X\n", ""},
         {"small layout by default", {named, id, "12"}, 1, "", cannotOpen},
         {"bound on the home screen, 26",
          {"--version", "26", named, id, "2"},
@@ -81,6 +85,11 @@ TEST(QuilloToolResolveTest, PrintsWhatATapOpensOrWhatThePersonReads)
          ""},
         {"bound on the home screen, 27", {named, id, "2", "--version", "27"}, 1, "", cannotOpen},
         {"negative index", {named, id, "-1"}, 1, "", QStringLiteral("这个位置已不可用，请重新选择文件夹。\n")},
+        {"index beyond 32 bits",
+         {named, id, "4294967299"},
+         1,
+         "",
+         QStringLiteral("这个位置已不可用，请重新选择文件夹。\n")},
         {"not a number", {named, id, "first"}, 2, "", ""},
         {"unknown version", {named, id, "0", "--version", "25"}, 2, "", ""},
     };

@@ -289,6 +289,8 @@ TEST_F(SlotEditorModelTest, AnIncompleteTargetIsNamedAndBlocksFinishAndTest)
         {SlotLaunchKind::shortcut, "打开微信", "", true},
         {SlotLaunchKind::url, "weixin", "请填写完整链接，例如 weixin:// 或 https://example.com。", false},
         {SlotLaunchKind::url, "weixin://", "", true},
+        {SlotLaunchKind::url, "tel://+86-10086", "", true},
+        {SlotLaunchKind::url, "myapp://a!b", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -310,8 +312,22 @@ TEST_F(SlotEditorModelTest, OverlappingTestLaunchesEachReport)
     editor->testLaunch();
     EXPECT_FALSE(editor->showLaunchError());
     ASSERT_TRUE(QTest::qWaitFor([this] { return editor->showLaunchError(); }));
-    EXPECT_EQ(opener.requested, (QList<QUrl>{QUrl(QStringLiteral("weixin://")), QUrl(QStringLiteral("weixin://"))}));
+    EXPECT_EQ(opener.requested, (QStringList{QStringLiteral("weixin://"), QStringLiteral("weixin://")}));
     EXPECT_EQ(editor->draft(), editor->original());
+}
+
+TEST_F(SlotEditorModelTest, TestLaunchOpensTheLinkAsWritten)
+{
+    for (const QString& link :
+         {u"tel://10086"_qs, u"myapp://1.2"_qs, u"myapp://OpenPage/X"_qs, u"tel://+86-10086"_qs}) {
+        SCOPED_TRACE(link.toStdString());
+        open(slot(SlotLaunchKind::url, u" "_qs + link));
+        opener.requested.clear();
+        opener.answers = {true};
+        editor->testLaunch();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !opener.requested.isEmpty(); }));
+        EXPECT_EQ(opener.requested, QStringList{link});
+    }
 }
 
 TEST_F(SlotEditorModelTest, ChoosingAnApplicationReplacesTheNameAndIcon)

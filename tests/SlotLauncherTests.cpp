@@ -33,6 +33,7 @@ enum Slot {
     blankSlot = 3,
     weixinHome = 4,
     badIdentifier = 5,
+    serviceNumber = 6,
     mediumOnly = 12,
 };
 
@@ -56,6 +57,7 @@ QuilloModel sampleFolder()
         slot(SlotLaunchKind::application, QStringLiteral("com.example.bound"), SlotLaunchSource::system);
     folder.slots[weixinHome] = slot(SlotLaunchKind::url, QStringLiteral("weixin://"));
     folder.slots[badIdentifier] = slot(SlotLaunchKind::application, QStringLiteral("not an identifier"));
+    folder.slots[serviceNumber] = slot(SlotLaunchKind::url, QStringLiteral("tel://10086"));
     folder.slots[mediumOnly] = slot(SlotLaunchKind::application, QStringLiteral("com.example.medium"));
     return folder;
 }
@@ -151,7 +153,7 @@ TEST_F(SlotLauncherTest, ResolvesAddressesByTheSizesLayout)
     struct Case {
         const char* name;
         QString folder;
-        int index;
+        qint64 index;
         std::optional<QString> size;
         const char* version;
         Expected expected;
@@ -161,7 +163,13 @@ TEST_F(SlotLauncherTest, ResolvesAddressesByTheSizesLayout)
         {"application, trimmed", folderText(), notesApp, std::nullopt, "27.0", app("com.example.notes")},
         {"lower-case folder id", folderText().toLower(), notesApp, {}, "27.0", app("com.example.notes")},
         {"link", folderText(), webLink, QStringLiteral("large"), "27.0",
-         SlotLaunchAction::link(QUrl(QStringLiteral("https://example.com/a")))},
+         SlotLaunchAction::link(QStringLiteral("https://example.com/a"))},
+        {"service number, as written",
+         folderText(),
+         serviceNumber,
+         {},
+         "27.0",
+         SlotLaunchAction::link(QStringLiteral("tel://10086"))},
         {"folder id not a UUID", QStringLiteral("常用"), notesApp, {}, "27.0", SlotOpenError::invalidPosition},
         {"folder id in braces",
          QStringLiteral("{") + folderText() + QStringLiteral("}"),
@@ -171,6 +179,9 @@ TEST_F(SlotLauncherTest, ResolvesAddressesByTheSizesLayout)
          SlotOpenError::invalidPosition},
         {"index -1", folderText(), -1, {}, "27.0", SlotOpenError::invalidPosition},
         {"index 64", folderText(), 64, QStringLiteral("large"), "27.0", SlotOpenError::invalidPosition},
+        // Cut to 32 bits, these would be 3 and 0.
+        {"index 2^32 + 3", folderText(), 4294967299, {}, "27.0", SlotOpenError::invalidPosition},
+        {"index -2^32", folderText(), -4294967296, {}, "27.0", SlotOpenError::invalidPosition},
         {"index 63 passes the range check", folderText(), 63, QStringLiteral("large"), "27.0",
          SlotOpenError::cannotOpen},
         {"index 9 of a small 3 × 3", folderText(), 9, QStringLiteral("small"), "27.0", SlotOpenError::cannotOpen},
@@ -227,17 +238,25 @@ TEST_F(SlotLauncherTest, ForegroundIntentOpensOrFailsWithTheFixedMessage)
 {
     struct Case {
         const char* name;
-        int index;
+        qint64 index;
         Result workspaceAnswer;
         QList<bool> openerAnswers;
         std::optional<Failure> expected;
+        QStringList opened;
     };
     const Case cases[] = {
-        {"application accepted", notesApp, Result::accepted, {}, std::nullopt},
-        {"application refused", notesApp, Result::rejected, {}, Failure{SlotOpenError::cannotOpen}},
-        {"link opened", webLink, Result::accepted, {true}, std::nullopt},
-        {"link refused", webLink, Result::accepted, {false}, Failure{SlotOpenError::cannotOpen}},
-        {"position gone", 64, Result::accepted, {}, Failure{SlotOpenError::invalidPosition}},
+        {"application accepted", notesApp, Result::accepted, {}, std::nullopt, {}},
+        {"application refused", notesApp, Result::rejected, {}, Failure{SlotOpenError::cannotOpen}, {}},
+        {"link opened", webLink, Result::accepted, {true}, std::nullopt, {u"https://example.com/a"_qs}},
+        {"link refused",
+         webLink,
+         Result::accepted,
+         {false},
+         Failure{SlotOpenError::cannotOpen},
+         {u"https://example.com/a"_qs}},
+        {"service number as written", serviceNumber, Result::accepted, {true}, std::nullopt, {u"tel://10086"_qs}},
+        {"position gone", 64, Result::accepted, {}, Failure{SlotOpenError::invalidPosition}, {}},
+        {"index 2^32 + 3", 4294967299, Result::accepted, {}, Failure{SlotOpenError::invalidPosition}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,7 +265,7 @@ TEST_F(SlotLauncherTest, ForegroundIntentOpensOrFailsWithTheFixedMessage)
         opener.requested.clear();
         const OpenSlotIntent intent(folderID, c.index, FolderWidgetSize::small);
         EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, std::move(done)); }), c.expected);
-        EXPECT_EQ(opener.requested.size(), c.openerAnswers.size());
+        EXPECT_EQ(opener.requested, c.opened);
     }
     // Only the background intent keeps a diagnostic record.
     EXPECT_FALSE(QFile::exists(*LaunchDiagnostics::filePath()));
@@ -258,7 +277,7 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
 {
     struct Case {
         const char* name;
-        int index;
+        qint64 index;
         Result workspaceAnswer;
         QList<bool> openerAnswers;
         bool background;
@@ -392,6 +411,16 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
          {"started"},
          Failure{SlotOpenError::invalidPosition},
          {}},
+        {"index 2^32 + 3",
+         4294967299,
+         Result::accepted,
+         {true},
+         true,
+         true,
+         {},
+         {"started"},
+         Failure{SlotOpenError::invalidPosition},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,4 +451,14 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
         const bool urlTried = c.stages.contains("opened") || c.stages.contains("backgroundOpenRejected");
         EXPECT_EQ(opener.requested.size(), !urlTried ? 0 : c.stages.last().startsWith("fallback") ? 2 : 1);
     }
+}
+
+TEST_F(SlotLauncherTest, BackgroundIntentOpensTheLinkAsWrittenBothTimes)
+{
+    opener.answers = {false, true};
+    FakeContext context;
+    const OpenSlotInBackgroundIntent intent(folderID, serviceNumber, FolderWidgetSize::small);
+    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, std::move(done)); }), std::nullopt);
+    EXPECT_EQ(opener.requested, (QStringList{u"tel://10086"_qs, u"tel://10086"_qs}));
+    EXPECT_TRUE(workspace.requested.isEmpty());
 }

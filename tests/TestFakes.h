@@ -5,8 +5,8 @@
 #include <QImage>
 #include <QList>
 #include <QSet>
+#include <QString>
 #include <QTimer>
-#include <QUrl>
 
 #include <functional>
 
@@ -15,9 +15,9 @@
 class FakeURLOpener : public URLOpener {
 public:
     QList<bool> answers;
-    QList<QUrl> requested;
+    QStringList requested;
 
-    void open(const QUrl& url, std::function<void(bool)> completion) override
+    void open(const QString& url, std::function<void(bool)> completion) override
     {
         requested.append(url);
         const bool answer = !answers.isEmpty() && answers.takeFirst();

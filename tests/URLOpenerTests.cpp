@@ -55,7 +55,7 @@ struct Answers {
 
 // Opens through the desktop's opener and waits for the answer, checking that
 // it comes once and only after open() has returned.
-bool openAndWait(const QUrl& url)
+bool openAndWait(const QString& url)
 {
     auto answers = std::make_shared<Answers>();
     bool returned = false;
@@ -79,26 +79,25 @@ TEST(URLOpenerTest, URLArrivesAsOneUninterpretedArgument)
     struct Row {
         const char* name;
         QString url;
-        QByteArray argument;
     };
     const Row rows[] = {
-        {"spaces", QStringLiteral("https://example.com/a b?q=c d"), "https://example.com/a%20b?q=c%20d"},
-        {"quotes", QStringLiteral("https://example.com/?q=\"x\"'y'"), "https://example.com/?q=%22x%22'y'"},
-        {"separators", QStringLiteral("https://example.com/?a=1;b=2&c=3|4"), "https://example.com/?a=1;b=2&c=3%7C4"},
-        {"substitution", QStringLiteral("https://example.com/?q=$(touch x)`id`"),
-         "https://example.com/?q=$(touch%20x)%60id%60"},
-        {"non-ASCII", QStringLiteral("https://例子.测试/路径?q=你好"),
-         "https://xn--fsqu00a.xn--0zwm56d/%E8%B7%AF%E5%BE%84?q=%E4%BD%A0%E5%A5%BD"},
-        {"bare scheme", QStringLiteral("weixin://"), "weixin://"},
-        {"already encoded", QStringLiteral("shortcuts://run-shortcut?name=%E6%89%93%E5%BC%80"),
-         "shortcuts://run-shortcut?name=%E6%89%93%E5%BC%80"},
+        {"quotes", QStringLiteral("https://example.com/?q='x'")},
+        {"separators", QStringLiteral("https://example.com/?a=1;b=2&c=3")},
+        {"substitution", QStringLiteral("https://example.com/?q=$(touch%20x)$HOME")},
+        {"non-ASCII", QStringLiteral("https://例子.测试/路径?q=你好")},
+        {"bare scheme", QStringLiteral("weixin://")},
+        {"already encoded", QStringLiteral("shortcuts://run-shortcut?name=%E6%89%93%E5%BC%80")},
+        // The text itself, never the address QUrl reads in it.
+        {"service number", QStringLiteral("tel://10086")},
+        {"host in capitals", QStringLiteral("myapp://OpenPage/X")},
+        {"host with a plus", QStringLiteral("tel://+86-10086")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         StubOpenerPath path;
         path.install("exit 0");
-        EXPECT_TRUE(openAndWait(QUrl(row.url)));
-        EXPECT_EQ(path.log(), row.argument + "\n");
+        EXPECT_TRUE(openAndWait(row.url));
+        EXPECT_EQ(path.log(), row.url.toUtf8() + "\n");
     }
 }
 
@@ -121,23 +120,25 @@ TEST(URLOpenerTest, AnswerFollowsHowTheOpenerEnded)
         SCOPED_TRACE(row.name);
         StubOpenerPath path;
         path.install(row.ending, row.interpreter);
-        EXPECT_EQ(openAndWait(QUrl(QStringLiteral("https://example.com/"))), row.opened);
+        EXPECT_EQ(openAndWait(QStringLiteral("https://example.com/")), row.opened);
     }
 }
 
 TEST(URLOpenerTest, NothingRunsWithoutAnOpenerOrAScheme)
 {
     StubOpenerPath path;
-    EXPECT_FALSE(openAndWait(QUrl(QStringLiteral("https://example.com/"))));
+    EXPECT_FALSE(openAndWait(QStringLiteral("https://example.com/")));
 
     // Found again on the next call once PATH has it.
     path.install("exit 0");
-    EXPECT_TRUE(openAndWait(QUrl(QStringLiteral("https://example.com/"))));
+    EXPECT_TRUE(openAndWait(QStringLiteral("https://example.com/")));
 
-    // Without a scheme xdg-open would read a file path or one of its options.
-    for (const char* text : {"--help", "relative/file.html", ""}) {
+    // Without a scheme xdg-open would read a file path or one of its options;
+    // characters a URL does not allow unescaped are not sent on.
+    for (const char* text : {"--help", "relative/file.html", "", "https://example.com/a b", "https://example.com/`id`",
+                             "https://example.com/?q=\"x\"", "https://example.com/?a|b"}) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(openAndWait(QUrl(QString::fromUtf8(text))));
+        EXPECT_FALSE(openAndWait(QString::fromUtf8(text)));
     }
     EXPECT_EQ(path.log(), "https://example.com/\n");
 }
@@ -152,7 +153,7 @@ TEST(URLOpenerTest, AnswersOnTheCallingThread)
     context.moveToThread(&worker);
     auto answers = std::make_shared<Answers>();
     QMetaObject::invokeMethod(&context, [answers] {
-        URLOpener::shared().open(QUrl(QStringLiteral("https://example.com/")), [answers](bool opened) {
+        URLOpener::shared().open(QStringLiteral("https://example.com/"), [answers](bool opened) {
             answers->opened = opened;
             answers->thread = QThread::currentThread();
             ++answers->count;

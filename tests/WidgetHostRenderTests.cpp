@@ -132,6 +132,35 @@ TEST_F(RenderProgram, AFolderIdIsLookedUpInTheRealStorage)
     EXPECT_EQ(image.pixel(170, 170), version27);
 }
 
+TEST_F(RenderProgram, WithoutAVersionTheSystemVersionDraws)
+{
+    const QByteArray saved = qgetenv("QUILLO_SYSTEM_VERSION");
+    for (const auto& [setting, colour] : {std::pair{"26.4", version26}, std::pair{"27.0", version27}}) {
+        SCOPED_TRACE(setting);
+        qputenv("QUILLO_SYSTEM_VERSION", setting);
+        const Run run = render({"--folder", foldersFile(), "--family", "small"});
+        ASSERT_EQ(run.exitCode, 0) << run.error.toStdString();
+        EXPECT_EQ(QImage(out()).pixel(170, 170), colour);
+    }
+    qunsetenv("QUILLO_SYSTEM_VERSION");
+    const Run run = render({"--folder", foldersFile(), "--family", "small"});
+    ASSERT_EQ(run.exitCode, 0) << run.error.toStdString();
+    EXPECT_EQ(QImage(out()).pixel(170, 170), version27);
+    if (!saved.isNull())
+        qputenv("QUILLO_SYSTEM_VERSION", saved);
+}
+
+TEST_F(RenderProgram, AFolderIdIsLookedUpInTheGivenStorage)
+{
+    const QString storage = environment.root() + QStringLiteral("/storage");
+    writeFile(storage + QStringLiteral("/folders.json"), twoFolders);
+
+    const Run run = render({"--folder", "B", "--storage", storage, "--family", "small", "--version", "27"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.error.toStdString();
+    EXPECT_EQ(QImage(out()).pixel(170, 170), version27);
+}
+
 struct Refusal {
     const char* name;
     QStringList arguments;
@@ -151,6 +180,10 @@ TEST_P(RenderRefusal, ExitsWithStatusOneAndAMessage)
     if (arguments.contains(QStringLiteral("NOPLUGIN")))
         QFile::remove(PluginLoader::pluginLibraryPath(PluginLoader::pluginBundlePath(appBundle())));
     arguments.removeAll(QStringLiteral("NOPLUGIN"));
+    const QString storage = environment.root() + QStringLiteral("/storage");
+    writeFile(storage + QStringLiteral("/folders.json"), twoFolders);
+    arguments.replaceInStrings(QStringLiteral("STORAGE"), storage);
+    arguments.replaceInStrings(QStringLiteral("NOWHERE"), environment.root() + QStringLiteral("/nowhere"));
 
     const Run run = render(arguments);
 
@@ -163,6 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
     WidgetHostRender, RenderRefusal,
     ::testing::Values(
         Refusal{"unknownFolderId", {"--folder", "C", "--family", "small", "--version", "27"}, "找不到文件夹 C"},
+        Refusal{"unknownFolderIdInTheStorage",
+                {"--folder", "C", "--storage", "STORAGE", "--family", "small"},
+                "找不到文件夹 C"},
+        Refusal{
+            "storageWithoutAFile", {"--folder", "B", "--storage", "NOWHERE", "--family", "small"}, "找不到文件夹文件"},
+        Refusal{"usageInReadableChinese",
+                {"--folder", "FOLDERS"},
+                "用法：quillo-widget-host render --folder 文件或文件夹ID --family small|medium|large"},
         Refusal{"fileWithoutFolders", {"--folder", "EMPTY", "--family", "small", "--version", "27"}, "没有文件夹"},
         Refusal{"familyOfNoWidget", {"--folder", "FOLDERS", "--family", "extraLarge", "--version", "27"}, "--family"},
         Refusal{"otherVersion", {"--folder", "FOLDERS", "--family", "small", "--version", "25"}, "--version"},

@@ -32,8 +32,9 @@ struct Failure {
 bool takesValue(const QString& option)
 {
     static const QStringList options{QStringLiteral("--folder"),  QStringLiteral("--family"),
-                                     QStringLiteral("--version"), QStringLiteral("--scale"),
-                                     QStringLiteral("--out"),     QStringLiteral("--bundle")};
+                                     QStringLiteral("--version"), QStringLiteral("--storage"),
+                                     QStringLiteral("--scale"),   QStringLiteral("--out"),
+                                     QStringLiteral("--bundle")};
     return options.contains(option);
 }
 
@@ -64,6 +65,8 @@ bool apply(Options& options, const QString& option, const QString& value, QStrin
             *error = QStringLiteral("--scale 必须是 0 到 16 之间的数");
             return false;
         }
+    } else if (option == QLatin1String("--storage")) {
+        options.storage = value;
     } else if (option == QLatin1String("--out")) {
         options.out = value;
     } else if (option == QLatin1String("--bundle")) {
@@ -120,6 +123,18 @@ std::optional<WidgetKit::Timeline> requestTimeline(WidgetKit::WidgetExtension& e
     return result;
 }
 
+// The file the plug-in is given: the one named, else the given storage's;
+// empty when a folder id is looked up where the plug-in reads.
+QString foldersFileToCopy(const Options& options, bool fromFile)
+{
+    if (fromFile)
+        return options.folder;
+    if (options.storage.isEmpty())
+        return {};
+    return QDir(options.storage).filePath(QStringLiteral("folders.json"));
+}
+
+// The first folder of a given file, else the folder with the given id.
 std::optional<Failure> chooseFolder(WidgetKit::WidgetExtension& extension, const QString& kind, const Options& options,
                                     bool fromFile, WidgetKit::Configuration& configuration)
 {
@@ -135,15 +150,19 @@ std::optional<Failure> chooseFolder(WidgetKit::WidgetExtension& extension, const
 
 std::optional<Failure> render(const Options& options)
 {
-    qputenv("QUILLO_SYSTEM_VERSION", QFile::encodeName(options.version + QStringLiteral(".0")));
+    if (!options.version.isEmpty())
+        qputenv("QUILLO_SYSTEM_VERSION", QFile::encodeName(options.version + QStringLiteral(".0")));
     const QString appBundle = options.bundle.isEmpty() ? Bundle::main().path() : options.bundle;
     const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle);
     const bool fromFile = QFileInfo(options.folder).isFile();
+    const QString foldersFile = foldersFileToCopy(options, fromFile);
+    if (!foldersFile.isEmpty() && !QFileInfo(foldersFile).isFile())
+        return Failure{QStringLiteral("找不到文件夹文件 %1").arg(foldersFile)};
     QTemporaryDir dataHome;
-    if (fromFile) {
+    if (!foldersFile.isEmpty()) {
         if (!dataHome.isValid())
             return Failure{QStringLiteral("无法创建临时目录")};
-        if (auto failure = prepareDataHome(options.folder, pluginBundle, dataHome.path()))
+        if (auto failure = prepareDataHome(foldersFile, pluginBundle, dataHome.path()))
             return failure;
     }
     WidgetDescriptorService::registerClasses();
@@ -209,7 +228,7 @@ std::optional<Options> parse(const QStringList& arguments, QString* error)
             return std::nullopt;
         }
     }
-    for (const char* required : {"--folder", "--family", "--version", "--out"}) {
+    for (const char* required : {"--folder", "--family", "--out"}) {
         if (!given.contains(QLatin1String(required))) {
             *error = QStringLiteral("缺少 %1").arg(QLatin1String(required));
             return std::nullopt;

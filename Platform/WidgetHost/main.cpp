@@ -14,12 +14,14 @@
 //       runs through XWayland.
 //
 //   quillo-widget-host render --folder FILE-OR-ID --family small|medium|large
-//                      --version 26|27 [--scale N] [--dark] [--background]
-//                      --out FILE.png [--bundle DIR]
+//                             [--version 26|27] [--storage DIR] [--scale N] [--dark]
+//                             [--background] --out FILE.png [--bundle DIR]
 //       Draws the first entry of the widget's timeline to a transparent PNG
-//       of the family's size × N pixels (N = 2 by default). FILE is a folders
+//       of the family's size × N pixels (N = 2 by default), as the system
+//       version draws it unless --version says otherwise. FILE is a folders
 //       file copied into a temporary data home for the plug-in, with the
-//       "Icons" directory beside it; an ID names a folder of the real storage.
+//       "Icons" directory beside it; an ID names a folder of DIR/folders.json,
+//       copied the same way, or without --storage of the real storage.
 //
 // For end-to-end tests and benchmarks:
 //   QUILLO_HOST_TRACE=1  prints to standard output, one line each,
@@ -110,7 +112,7 @@ int render(int argc, char** argv, const QStringList& arguments)
     QString error;
     const auto options = RenderCommand::parse(arguments.mid(1), &error);
     if (!options) {
-        fail(error + QLatin1Char('\n') + QLatin1String(RenderCommand::usage));
+        fail(error + QLatin1Char('\n') + QString::fromUtf8(RenderCommand::usage));
         return 1;
     }
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

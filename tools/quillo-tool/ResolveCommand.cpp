@@ -19,7 +19,7 @@ constexpr const char* usageText =
 struct Request {
     QString file;
     QString folderID;
-    int slotIndex = 0;
+    qint64 slotIndex = 0;
     std::optional<QString> size;
     std::optional<QString> version;
 };
@@ -43,7 +43,7 @@ std::optional<Request> parse(const QStringList& arguments)
     if (positional.size() != 3)
         return std::nullopt;
     bool isNumber = false;
-    request.slotIndex = positional.at(2).toInt(&isNumber);
+    request.slotIndex = positional.at(2).toLongLong(&isNumber);
     if (!isNumber)
         return std::nullopt;
     if (request.version && *request.version != QLatin1String("26") && *request.version != QLatin1String("27"))
@@ -57,7 +57,7 @@ QString describe(const SlotLaunchAction& action)
 {
     if (action.kind == SlotLaunchAction::openApplication)
         return QStringLiteral("openApplication ") + action.bundleIdentifier;
-    return QStringLiteral("openURL ") + action.url.toString(QUrl::FullyEncoded);
+    return QStringLiteral("openURL ") + action.url;
 }
 
 } // namespace

@@ -18,7 +18,8 @@ constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
   catalog [QUERY]               list the shipped applications matching QUERY, by category
   search NAME [--country cn|us] search the App Store (cn by default): identifier, name, category
   render --folder FILE-OR-ID --family small|medium|large [--version 26|27] [--scale N] --out PNG
-                                draw a folder widget as the desktop shows it (by the widget host)
+                                draw a folder widget as the desktop shows it (by the widget host),
+                                as the system version draws it unless --version says otherwise
   resolve FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]
                                 print what a tap on the slot opens, or the message the person reads
 --storage DIR uses DIR instead of the app's storage directory.
@@ -38,10 +39,12 @@ int main(int argc, char** argv)
     QStringList arguments = app.arguments().mid(1);
 
     const qsizetype storage = arguments.indexOf(QStringLiteral("--storage"));
+    QStringList storageOption;
     if (storage >= 0) {
         if (storage + 1 >= arguments.size())
             return fail(QStringLiteral("--storage needs a directory\n"));
         AppGroup::overrideStorageDirectory(arguments.at(storage + 1));
+        storageOption = arguments.mid(storage, 2);
         arguments.remove(storage, 2);
     }
 
@@ -52,7 +55,8 @@ int main(int argc, char** argv)
         {QStringLiteral("import-icon"), ToolCommands::importIcon},
         {QStringLiteral("catalog"), ToolCommands::catalog},
         {QStringLiteral("search"), ToolCommands::search},
-        {QStringLiteral("render"), ToolCommands::render},
+        // The widget host draws, and reads the storage itself.
+        {QStringLiteral("render"), [&](const QStringList& rest) { return ToolCommands::render(rest + storageOption); }},
         {QStringLiteral("resolve"), ToolCommands::resolve},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
