@@ -30,6 +30,9 @@ DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, QObject* pare
     : QObject(parent), m_bus(bus),
       m_paletteDark(QGuiApplication::palette().color(QPalette::Window).lightness() < 128)
 {
+    // The slot's parameter types are looked up by name as the signal is
+    // connected: unregistered, the signal would never reach it.
+    qRegisterMetaType<QDBusVariant>();
     if (m_bus.isConnected())
         m_bus.connect(QLatin1String(portalService), QLatin1String(portalPath), QLatin1String(settingsInterface),
                       QStringLiteral("SettingChanged"), this, SLOT(settingChanged(QString, QString, QDBusVariant)));

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// `widget-host render`: one entry of the plug-in's widget, drawn to a PNG
+// `quillo-widget-host render`: one entry of the plug-in's widget, drawn to a PNG
 // file without a desktop, for scripts and tests.
 namespace RenderCommand {
 
