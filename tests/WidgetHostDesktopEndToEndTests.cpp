@@ -34,9 +34,12 @@ protected:
         desktop.reset();
     }
 
-    void startHost(const QStringList& arguments = {})
+    void startHost(const QStringList& arguments = {}, const QString& scale = {})
     {
-        host = std::make_unique<ProcessSession>(QStringLiteral(WIDGET_HOST_PROGRAM), arguments, desktop->environment());
+        QProcessEnvironment hostEnvironment = desktop->environment();
+        if (!scale.isEmpty())
+            hostEnvironment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        host = std::make_unique<ProcessSession>(QStringLiteral(WIDGET_HOST_PROGRAM), arguments, hostEnvironment);
     }
     // The host's widgets, as the window manager manages them.
     [[nodiscard]] QList<DesktopSession::Client> widgetWindows() const
@@ -132,6 +135,18 @@ TEST_F(DesktopEndToEndTest, TheRootShowsAroundTheDrawingWithAndWithoutAComposito
     }
     ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^compositing off$"))).hasMatch()) << transcript();
     EXPECT_TRUE(eventually(showsRoot)) << "after picom stopped";
+}
+
+TEST_F(DesktopEndToEndTest, AtTwiceTheScaleAWidgetHasTwiceThePixelsAndStillShowsTheRoot)
+{
+    startHost({}, QStringLiteral("2"));
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+
+    EXPECT_EQ(widgets.first().geometry.size(), QSize(340, 340));
+    EXPECT_TRUE(eventually(
+        [&] { return showsTheRootAroundItsContent(desktop->screenshot(), widgets.first().geometry, rootColour); }));
 }
 
 TEST_F(DesktopEndToEndTest, AWidgetAddedFromTheCommandLineGoesBesideTheFirst)
