@@ -72,10 +72,12 @@ start_x_server() {
   local cookie number
   cookie=$(mcookie)
   touch "$XAUTHORITY"
+  # -noreset: the server would start over whenever its last client leaves,
+  # dropping one that connects just then (the window manager after xprop).
   # The server takes every cookie in the file at its start, whichever display
   # an entry names; the entry for clients follows once the display is known.
   xauth -q add :0 . "$cookie"
-  start Xvfb Xvfb -displayfd 3 -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 \
+  start Xvfb Xvfb -displayfd 3 -noreset -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 \
       3>"$work/display" 2>"$work/Xvfb.log"
   first_line number "$work/display" "${pids[-1]}" || fail "Xvfb did not start: $(cat "$work/Xvfb.log")"
   export DISPLAY=:$number

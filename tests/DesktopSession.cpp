@@ -30,11 +30,13 @@ DesktopSession::DesktopSession(const QProcessEnvironment& base, QColor root) : m
     }
     m_windowManager = std::make_unique<ProcessSession>(QStringLiteral("openbox"), QStringList{}, m_environment);
     // Openbox names itself on the root once it manages the screen.
-    if (!eventually([this] {
-            return property(QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"))
-                .contains(QLatin1String("window id"));
+    QString check;
+    if (!eventually([&] {
+            check = property(QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK"));
+            return check.contains(QLatin1String("window id"));
         })) {
-        m_failure = QStringLiteral("openbox did not start");
+        m_failure = QStringLiteral("openbox did not start on %1 (xprop: %2)")
+                        .arg(m_environment.value(QStringLiteral("DISPLAY")), check);
         return;
     }
     (void)run(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), root.name()});

@@ -114,7 +114,8 @@ TEST(WidgetHostTextShadow, TheShapedPictureIsOpaqueExactlyInsideItsShape)
             const int alpha = qAlpha(flat.pixel(x, y));
             ASSERT_TRUE(alpha == 0 || alpha == 255) << x << "," << y;
             ASSERT_EQ(alpha == 255, shape.contains(QPoint(x, y))) << x << "," << y;
-            ASSERT_EQ(alpha == 255, qAlpha(picture.pixel(x, y)) >= ShapedPicture::shownAlpha);
+            ASSERT_EQ(alpha == 255, qAlpha(picture.pixel(x, y)) >= ShapedPicture::shownAlpha)
+                << x << "," << y << " " << qAlpha(picture.pixel(x, y));
             shown += alpha == 255;
         }
     EXPECT_GT(shown, 100);

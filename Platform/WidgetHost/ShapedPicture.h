@@ -8,7 +8,7 @@
 namespace ShapedPicture {
 
 // Pixels at least this opaque are shown; fainter ones let the desktop through.
-inline constexpr int shownAlpha = 128;
+inline constexpr int shownAlpha = 80;
 
 // The shown pixels, in the picture's pixels.
 [[nodiscard]] QRegion shape(const QImage& picture);
