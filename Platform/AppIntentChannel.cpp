@@ -1,6 +1,7 @@
 #include "AppIntentChannel.h"
 
 #include "LocalSocketServer.h"
+#include "SocketDirectory.h"
 #include "WidgetCenter.h"
 
 #include <QElapsedTimer>
@@ -158,6 +159,11 @@ void AppIntentClient::setTimeoutsForTesting(int startMilliseconds, int replyMill
 
 void AppIntentClient::perform(const AppIntentChannel::Request& request, Done done)
 {
+    if (!SocketDirectory::isTrusted(QFileInfo(m_path).absolutePath())) {
+        // Another user's directory: whatever answers there is not the app.
+        QTimer::singleShot(0, this, [this, done = std::move(done)] { done(m_unreachable); });
+        return;
+    }
     auto attempt = std::make_shared<Attempt>(Attempt{request, std::move(done), false, false, {}});
     attempt->since.start();
     connectAttempt(attempt);

@@ -5,7 +5,9 @@
 
 // Whole-file replacement that survives a crash or power loss: readers see the
 // old file or the new one, never a mix, and a replacement that reported
-// success is on disk.
+// success is on disk. A writer killed on the way leaves nothing for good: the
+// new file has no name until it replaces the old one (where the file system
+// allows it), and temporary files of writers that ended are swept away.
 namespace DurableFile {
 
 // Writes the bytes to a new temporary file in the same directory, flushes it,
@@ -25,16 +27,25 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     [[nodiscard]] bool append(QByteArrayView bytes);
+    // Puts the new bytes on disk; the old file is still in place.
+    [[nodiscard]] bool flush();
     // Flushes the file, renames it over the path and flushes the directory.
     [[nodiscard]] bool commit();
 
 private:
     QString m_path;
-    QByteArray m_temporary;
+    QByteArray m_temporary; // the new file's name, once it has one
     int m_fd = -1;
     qint64 m_written = 0;
     bool m_ok = true;
+    bool m_flushed = false;
 };
+
+// Removes the temporary files in `directory` that writers which ended left
+// behind; those of writers still at work stay. Only for directories that hold
+// nothing but this program's files: the others are swept for their target
+// alone by each replacement.
+void sweepTemporaries(const QString& directory);
 
 // Keeps the current content of `source` under `target` (a new name that must
 // not exist yet) without changing `source`: a hard link, or a durable copy

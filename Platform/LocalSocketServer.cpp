@@ -1,6 +1,7 @@
 #include "LocalSocketServer.h"
 
-#include <QDir>
+#include "SocketDirectory.h"
+
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,6 +14,8 @@ constexpr int probeTimeoutMs = 200;
 
 bool someoneAnswers(const QString& path)
 {
+    if (!SocketDirectory::isTrusted(QFileInfo(path).absolutePath()))
+        return false;
     QLocalSocket probe;
     probe.connectToServer(path, QIODevice::WriteOnly);
     const bool answered = probe.waitForConnected(probeTimeoutMs);
@@ -24,11 +27,8 @@ bool listenAlone(QLocalServer& server, const QString& path, QString* failure, bo
 {
     if (busy)
         *busy = false;
-    const QString directory = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(directory)) {
-        *failure = QStringLiteral("cannot create %1").arg(directory);
+    if (!SocketDirectory::prepare(QFileInfo(path).absolutePath(), failure))
         return false;
-    }
     if (someoneAnswers(path)) {
         if (busy)
             *busy = true;

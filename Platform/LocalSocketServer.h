@@ -9,11 +9,11 @@ class QLocalServer;
 // answers belongs to a process that still runs.
 namespace LocalSocketServer {
 
-// Whether a process listens at `path` now.
+// Whether a process of this user listens at `path` now.
 [[nodiscard]] bool someoneAnswers(const QString& path);
 
 // Makes `server` (only this user may connect) listen at `path`, creating
-// its directory. `failure` gets why not; `busy` is set when another process
+// its directory (see SocketDirectory). `failure` gets why not; `busy` is set when another process
 // answers there.
 [[nodiscard]] bool listenAlone(QLocalServer& server, const QString& path, QString* failure, bool* busy = nullptr);
 

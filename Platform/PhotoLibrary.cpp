@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -43,6 +44,60 @@ PhotoLibrary::LoadResult readPicture(const QString& path)
     return std::optional<QByteArray>(std::move(bytes));
 }
 
+struct Picture {
+    QDateTime modified;
+    QString path;
+};
+
+// Breadth first, so that a listing cut short by its budget has the folders
+// near the top. Without QDir::Hidden hidden files and folders are skipped,
+// and a link to a folder is not entered. Nothing once stopped.
+std::optional<std::vector<Picture>> findPictures(const QString& root, int entries, const std::stop_token& stop)
+{
+    const QSet<QString> suffixes = pictureSuffixes();
+    std::vector<Picture> found;
+    std::deque<QString> folders{root};
+    int seen = 0;
+    while (!folders.empty()) {
+        QDirIterator it(folders.front(), QDir::AllEntries | QDir::NoDotAndDotDot);
+        folders.pop_front();
+        while (it.hasNext()) {
+            if (stop.stop_requested())
+                return std::nullopt;
+            if (++seen > entries)
+                return found;
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            if (info.isDir()) {
+                if (!info.isSymLink())
+                    folders.push_back(info.filePath());
+            } else if (info.isFile() && suffixes.contains(info.suffix().toLower())) {
+                found.push_back({info.lastModified(), info.filePath()});
+            }
+        }
+    }
+    return found;
+}
+
+QStringList listPictures(const QString& root, int limit, int entries, const std::stop_token& stop)
+{
+    if (limit <= 0 || root.isEmpty())
+        return {};
+    std::optional<std::vector<Picture>> found = findPictures(root, entries, stop);
+    if (!found)
+        return {};
+    const auto newerFirst = [](const Picture& a, const Picture& b) {
+        return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
+    };
+    const auto kept = found->begin() + std::min<std::ptrdiff_t>(limit, std::ssize(*found));
+    std::partial_sort(found->begin(), kept, found->end(), newerFirst);
+    QStringList paths;
+    paths.reserve(kept - found->begin());
+    for (auto picture = found->begin(); picture != kept; ++picture)
+        paths.append(picture->path);
+    return paths;
+}
+
 PhotoLibrary* testLibrary = nullptr;
 
 } // namespace
@@ -52,36 +107,11 @@ QString PhotoLibrary::folder() const
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
 
-QStringList PhotoLibrary::pictures(int limit) const
+PhotoLibrary::PictureListing PhotoLibrary::pictureListing(int limit, int entries) const
 {
-    const QString root = folder();
-    if (limit <= 0 || root.isEmpty())
-        return {};
-    const QSet<QString> suffixes = pictureSuffixes();
-    struct Picture {
-        QDateTime modified;
-        QString path;
+    return [root = folder(), limit, entries](const std::stop_token& stop) {
+        return listPictures(root, limit, entries, stop);
     };
-    std::vector<Picture> found;
-    // Without QDir::Hidden hidden files and folders are skipped; without
-    // FollowSymlinks a link to a folder is not entered.
-    QDirIterator it(root, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (suffixes.contains(info.suffix().toLower()))
-            found.push_back({info.lastModified(), info.filePath()});
-    }
-    const auto newerFirst = [](const Picture& a, const Picture& b) {
-        return a.modified != b.modified ? a.modified > b.modified : a.path < b.path;
-    };
-    const auto kept = found.begin() + std::min<std::ptrdiff_t>(limit, std::ssize(found));
-    std::partial_sort(found.begin(), kept, found.end(), newerFirst);
-    QStringList paths;
-    paths.reserve(kept - found.begin());
-    for (auto picture = found.begin(); picture != kept; ++picture)
-        paths.append(picture->path);
-    return paths;
 }
 
 void PhotoLibrary::loadData(const PhotoPickerItem& item, QObject* context, std::function<void(LoadResult)> completion)

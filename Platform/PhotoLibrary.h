@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <variant>
 
 // One picture chosen in the photo picker. Every choice is a new item, so
@@ -37,10 +38,24 @@ public:
     // The folder the picker shows.
     [[nodiscard]] virtual QString folder() const;
 
-    // The picture files under folder() and its subfolders, by the suffixes of
-    // the image formats Qt reads, newest first, at most `limit` of them.
-    // Blocking file-system work: call it off the main thread.
-    [[nodiscard]] virtual QStringList pictures(int limit) const;
+    // The most files and folders one listing looks at: a pictures folder
+    // may be the whole home directory.
+    static constexpr int entryLimit = 100'000;
+
+    // Lists the picture files under folder() and its subfolders, by the
+    // suffixes of the image formats Qt reads, newest first, at most `limit`
+    // of them, among the first `entries` files and folders met (those nearer
+    // the top first). Blocking file-system work for a worker thread; it needs
+    // nothing of the library, so it may outlive it, and it gives up with
+    // nothing once its stop is requested.
+    using PictureListing = std::function<QStringList(std::stop_token stop)>;
+    [[nodiscard]] virtual PictureListing pictureListing(int limit, int entries) const;
+
+    // The same listing, run here to its end.
+    [[nodiscard]] QStringList pictures(int limit, int entries = entryLimit) const
+    {
+        return pictureListing(limit, entries)({});
+    }
 
     // Reads the item's file off the main thread. `completion` runs once,
     // later, on the context's thread, and not at all when the context is gone.

@@ -1,53 +1,45 @@
 #include "PhotoPickerModel.h"
 
 #include <QFileInfo>
-#include <QSemaphore>
+#include <QFutureWatcher>
+#include <QPromise>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <memory>
-#include <utility>
-
-namespace {
-
-// Lists a library's pictures on a worker thread and hands them to `done` on
-// its own thread. It goes with its model and waits for the worker then, so
-// the library is never used after the model is gone.
-class PictureListing final : public QObject {
-public:
-    PictureListing(const PhotoLibrary& library, QObject* parent, std::function<void(const QStringList&)> done)
-        : QObject(parent), m_done(std::move(done))
-    {
-        QThreadPool::globalInstance()->start([this, &library, finished = m_finished] {
-            QStringList pictures = library.pictures(PhotoPickerModel::pictureLimit);
-            QMetaObject::invokeMethod(
-                this, [this, pictures = std::move(pictures)] { m_done(pictures); }, Qt::QueuedConnection);
-            finished->release();
-        });
-    }
-
-    ~PictureListing() override { m_finished->acquire(); }
-
-private:
-    std::function<void(const QStringList&)> m_done;
-    // Shared, so that releasing it never touches a listing already gone.
-    std::shared_ptr<QSemaphore> m_finished = std::make_shared<QSemaphore>();
-};
-
-} // namespace
 
 PhotoPickerModel::PhotoPickerModel(PhotoLibrary& library, QObject* parent)
     : QAbstractListModel(parent), m_folder(library.folder())
 {
-    new PictureListing(library, this, [this](const QStringList& pictures) {
-        if (!pictures.isEmpty()) {
-            beginInsertRows({}, 0, int(pictures.size()) - 1);
-            m_pictures = pictures;
-            endInsertRows();
-        }
-        m_loading = false;
-        Q_EMIT loadingChanged();
-    });
+    // The listing needs nothing of the library or of this model: closing the
+    // picker stops it and never waits for it. The watcher goes with the
+    // model, and a late result with it.
+    auto promise = std::make_shared<QPromise<QStringList>>();
+    auto* watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] { showPictures(watcher->result()); });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start(
+        [promise, stop = m_stop.get_token(), listing = library.pictureListing(pictureLimit, PhotoLibrary::entryLimit)] {
+            promise->start();
+            promise->addResult(listing(stop));
+            promise->finish();
+        });
+}
+
+PhotoPickerModel::~PhotoPickerModel()
+{
+    m_stop.request_stop();
+}
+
+void PhotoPickerModel::showPictures(const QStringList& pictures)
+{
+    if (!pictures.isEmpty()) {
+        beginInsertRows({}, 0, int(pictures.size()) - 1);
+        m_pictures = pictures;
+        endInsertRows();
+    }
+    m_loading = false;
+    Q_EMIT loadingChanged();
 }
 
 int PhotoPickerModel::rowCount(const QModelIndex& parent) const
@@ -79,7 +71,7 @@ void PhotoPickerModel::choose(int row)
 {
     if (m_closed || row < 0 || row >= m_pictures.size())
         return;
-    m_closed = true;
+    close();
     Q_EMIT chosen(PhotoPickerItem{QUuid::createUuid(), m_pictures.at(row)});
     Q_EMIT dismissRequested();
 }
@@ -88,6 +80,12 @@ void PhotoPickerModel::cancel()
 {
     if (m_closed)
         return;
-    m_closed = true;
+    close();
     Q_EMIT dismissRequested();
+}
+
+void PhotoPickerModel::close()
+{
+    m_closed = true;
+    m_stop.request_stop();
 }

@@ -5,8 +5,10 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <stop_token>
+
 // The photo picker's screen: the library's pictures as a grid, listed off
-// the main thread when the model is made. A choice is reported once, and
+// the main thread when the model is made; closing it stops the listing. A choice is reported once, and
 // the picker then asks to be closed; so does cancelling.
 class PhotoPickerModel : public QAbstractListModel {
     Q_OBJECT
@@ -20,6 +22,7 @@ public:
     static constexpr int pictureLimit = 2000;
 
     explicit PhotoPickerModel(PhotoLibrary& library, QObject* parent = nullptr);
+    ~PhotoPickerModel() override;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -37,6 +40,10 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    void showPictures(const QStringList& pictures);
+    void close();
+
+    std::stop_source m_stop;
     QString m_folder;
     QStringList m_pictures;
     bool m_loading = true;

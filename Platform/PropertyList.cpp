@@ -1,12 +1,14 @@
 #include "PropertyList.h"
 
 #include "FileIdentity.h"
+#include "PropertyListNesting.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <plist/plist.h>
 
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -17,11 +19,12 @@ QVariant toVariant(plist_t node)
 {
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        const QString value = QString::fromUtf8(text);
-        std::free(text);
-        return value;
+        // By its length: a NUL inside would fail libplist's own copy. What
+        // follows a NUL it keeps as NULs (XML) or drops (binary): the text
+        // ends there.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text, qsizetype(qstrnlen(text, uint(qMin<uint64_t>(length, UINT_MAX)))));
     }
     case PLIST_BOOLEAN: {
         uint8_t value = 0;
@@ -73,6 +76,10 @@ QVariant parseFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
+    // Real property lists nest a few levels; far deeper is damage.
+    constexpr int maximumDepth = 64;
+    if (!PropertyListNesting::isWithin(bytes, maximumDepth))
+        return {};
     plist_t root = nullptr;
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &root);
     if (!root)

@@ -7,7 +7,8 @@
 // booleans, arrays (QVariantList) and dictionaries (QVariantMap).
 namespace PropertyList {
 
-// The root value of the file, or an invalid QVariant when it cannot be read.
+// The root value of the file, or an invalid QVariant when it cannot be read
+// (a damaged one, nested more than 64 levels deep, included).
 [[nodiscard]] QVariant readFile(const QString& path);
 
 } // namespace PropertyList

@@ -9,12 +9,12 @@ class WidgetCenter {
 public:
     [[nodiscard]] static WidgetCenter& shared();
 
-    // Asks every placed widget for a new timeline. Returns at once when no
-    // host listens.
+    // Asks every placed widget for a new timeline. Never waits for the host:
+    // returns at once whether it listens, reads or not.
     void reloadAllTimelines();
 
-    // Where the host listens: $XDG_RUNTIME_DIR/quillo/widget-host, or a
-    // per-user directory in the temporary directory when that is unset.
+    // Where the host listens: widget-host in the socket directory
+    // ($XDG_RUNTIME_DIR/quillo, see SocketDirectory).
     [[nodiscard]] static QString socketPath();
     // The one message of the protocol, a line of its own.
     static constexpr const char* reloadMessage = "reloadAllTimelines\n";

@@ -1,6 +1,7 @@
 #include "AppInstanceChannel.h"
 
 #include "LocalSocketServer.h"
+#include "SocketDirectory.h"
 #include "WidgetCenter.h"
 
 #include <QDeadlineTimer>
@@ -50,6 +51,8 @@ std::optional<Handover> decode(const QByteArray& line)
 
 bool handOver(const QString& path, const Handover& handover, int waitMilliseconds)
 {
+    if (!SocketDirectory::isTrusted(QFileInfo(path).absolutePath()))
+        return false;
     const QDeadlineTimer deadline(waitMilliseconds);
     QLocalSocket socket;
     socket.connectToServer(path);

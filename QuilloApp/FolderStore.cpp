@@ -38,7 +38,12 @@ void deleteUnused(const QSet<QString>& candidates, const QList<QuilloModel>& rem
 
 } // namespace
 
-FolderStore::FolderStore(QObject* parent) : QObject(parent), m_folders(SharedStore::shared().loadFolders()) {}
+FolderStore::FolderStore(QObject* parent) : QObject(parent)
+{
+    auto loaded = SharedStore::shared().loadFoldersWithVersion();
+    m_folders = std::move(loaded.folders);
+    m_version = loaded.version;
+}
 
 void FolderStore::setConfigureRequest(const std::optional<ConfigureRequest>& request)
 {
@@ -75,7 +80,7 @@ bool FolderStore::save(const QuilloModel& folder)
     else
         updated.append(copy);
 
-    if (!SharedStore::shared().saveFolders(updated))
+    if (!SharedStore::shared().saveFolders(updated, m_version))
         return false;
     setFolders(updated);
     deleteUnused(previousIcons, m_folders);
@@ -88,7 +93,7 @@ bool FolderStore::deleteFolder(const QuilloModel& folder)
     for (const QuilloModel& f : m_folders)
         if (f.id != folder.id)
             remaining.append(f);
-    if (!SharedStore::shared().saveFolders(remaining))
+    if (!SharedStore::shared().saveFolders(remaining, m_version))
         return false;
     // Taken before the list changes: `folder` may be one of its elements.
     const auto names = iconNames(folder);
@@ -102,13 +107,20 @@ void FolderStore::handleDeepLink(const QString& urlText)
     const auto target = LaunchURLBuilder::parseConfigureURL(urlText);
     if (!target)
         return;
-    setFolders(SharedStore::shared().loadFolders());
+    setLoaded();
     setConfigureRequest(ConfigureRequest{QUuid::createUuid(), target->folderID, target->slotIndex});
 }
 
 void FolderStore::reload()
 {
-    setFolders(SharedStore::shared().loadFolders());
+    setLoaded();
+}
+
+void FolderStore::setLoaded()
+{
+    auto loaded = SharedStore::shared().loadFoldersWithVersion();
+    m_version = loaded.version;
+    setFolders(std::move(loaded.folders));
 }
 
 void FolderStore::setFolders(QList<QuilloModel> folders)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigureRequest.h"
+#include "FoldersFileVersion.h"
 #include "QuilloModel.h"
 
 #include <QList>
@@ -44,7 +45,11 @@ Q_SIGNALS:
 
 private:
     void setFolders(QList<QuilloModel> folders);
+    void setLoaded();
 
     QList<QuilloModel> m_folders;
+    // The version of the file `m_folders` was read from or last saved as:
+    // only that one is replaced without keeping it.
+    FoldersFileVersion m_version;
     std::optional<ConfigureRequest> m_configureRequest;
 };

@@ -70,7 +70,11 @@ std::optional<QString> IconImageStore::save(const QByteArray& imageData, const Q
     const auto storage = AppGroup::storageDirectoryURL();
     if (!storage)
         return std::nullopt;
-    QDir().mkpath(*storage + QLatin1Char('/') + QLatin1String(IconFileName::directoryName));
+    const QString directory = *storage + QLatin1Char('/') + QLatin1String(IconFileName::directoryName);
+    QDir().mkpath(directory);
+    // Every icon has a name of its own, so no later write of the same name
+    // would find what a killed one left.
+    DurableFile::sweepTemporaries(directory);
     const QString name = CanonicalUuid::toString(folderID) + QLatin1Char('-') + CanonicalUuid::toString(slotID) +
                          QLatin1Char('-') + CanonicalUuid::toString(QUuid::createUuid()) + QStringLiteral(".png");
     if (!DurableFile::replace(IconFileName::path(*storage, name), *png))

@@ -10,6 +10,47 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
+namespace {
+
+constexpr QLatin1StringView unreadableKind("unreadable");
+constexpr QLatin1StringView replacedKind("replaced");
+
+QString keptPrefix(const QString& path, QLatin1StringView kind)
+{
+    return path + QLatin1Char('.') + kind + QLatin1Char('-');
+}
+
+// Whether this version of the file is already kept beside it (a save that
+// kept it and then failed, or a writer killed in between).
+bool isKept(const QString& path, const FileIdentity& identity)
+{
+    const QFileInfo file(path);
+    const QStringList kept = file.dir().entryList(
+        {file.fileName() + QStringLiteral(".unreadable-*"), file.fileName() + QStringLiteral(".replaced-*")},
+        QDir::Files | QDir::Hidden);
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](const QString& name) { return FileIdentity::of(file.dir().filePath(name)) == identity; });
+}
+
+bool keep(const QString& path, QLatin1StringView kind)
+{
+    const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString base = keptPrefix(path, kind) + stamp;
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n);
+    return DurableFile::keepCopy(path, target);
+}
+
+bool isVersion(const FoldersFileVersion& version, const FileIdentity& identity)
+{
+    return version.source == FoldersFileVersion::Source::file && version.identity == identity;
+}
+
+} // namespace
+
 std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
 {
     const QList<QuilloModel> folders = loadFolders();
@@ -19,51 +60,61 @@ std::optional<QuilloModel> SharedStore::folder(const QUuid& id)
     return std::nullopt;
 }
 
+bool SharedStore::saveFolders(const QList<QuilloModel>& folders, FoldersFileVersion& base)
+{
+    return save(folders, &base);
+}
+
 bool SharedStore::saveFolders(const QList<QuilloModel>& folders)
 {
-    const std::lock_guard locker(m_lock);
-    const auto directory = AppGroup::storageDirectoryURL();
-    if (!directory)
-        return false;
-    if (!QDir().mkpath(*directory))
-        return false;
-    const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
-    if (!keepUnreadableFile(path))
-        return false;
-    // The file is written while it is encoded, so that the disk is busy
-    // with the first folders while the last are made.
-    DurableFile::Replacement replacement(path);
-    const auto bytes =
-        FolderJson::encodeFolders(folders, [&replacement](QByteArrayView piece) { return replacement.append(piece); });
-    if (!bytes || !replacement.commit())
-        return false;
-    if (const auto identity = FileIdentity::of(path))
-        m_known = KnownFile{*identity, false, *bytes};
-    else
-        m_known.reset();
+    return save(folders, nullptr);
+}
+
+bool SharedStore::save(const QList<QuilloModel>& folders, FoldersFileVersion* base)
+{
+    {
+        const std::lock_guard locker(m_lock);
+        const auto directory = AppGroup::storageDirectoryURL();
+        if (!directory || !QDir().mkpath(*directory))
+            return false;
+        const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
+        // The file is written while it is encoded, so that the disk is busy
+        // with the first folders while the last are made. It is on disk before
+        // the old one is looked at and kept: a save that fails keeps nothing.
+        DurableFile::Replacement replacement(path);
+        const auto bytes = FolderJson::encodeFolders(
+            folders, [&replacement](QByteArrayView piece) { return replacement.append(piece); });
+        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base) || !replacement.commit())
+            return false;
+        if (base) {
+            const auto identity = FileIdentity::of(path);
+            *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false,
+                                                  FoldersFileVersion::hashOf(*bytes)}
+                             : FoldersFileVersion{};
+        }
+    }
+    // Outside the lock, and the request does not wait for the host.
     WidgetCenter::shared().reloadAllTimelines();
     return true;
 }
 
-// A file that loads as nothing would otherwise vanish with this save: it may
-// be damaged, or written by a newer version. Keep it beside the new one.
-bool SharedStore::keepUnreadableFile(const QString& path)
+// A file that the saved list did not come from would otherwise vanish with
+// this save: it may be damaged, written by a newer version, or the folders
+// that a failed load could not show. Keep it beside the new one.
+bool SharedStore::keepUnlessBase(const QString& path, const FoldersFileVersion* base)
 {
     const auto identity = FileIdentity::of(path);
     if (!identity)
         return true;
-    const bool known = m_known && m_known->identity == *identity;
-    if (known && m_known->settled)
+    if (base && isVersion(*base, *identity) && base->settled)
         return true;
     const auto bytes = readFile(path);
-    if (bytes && known && !m_known->content.isNull() && m_known->content == *bytes)
+    if (base && bytes && isVersion(*base, *identity) && FoldersFileVersion::hashOf(*bytes) == base->contentHash)
         return true;
-    if (bytes && FolderJson::decodeFolders(*bytes, Clock::now()))
+    const bool readable = bytes && FolderJson::decodeFolders(*bytes, Clock::now());
+    if (!base && readable)
         return true;
-    const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = path + QStringLiteral(".unreadable-") + stamp;
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    return DurableFile::keepCopy(path, target);
+    if (isKept(path, *identity))
+        return true;
+    return keep(path, readable ? replacedKind : unreadableKind);
 }

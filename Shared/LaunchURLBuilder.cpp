@@ -39,18 +39,13 @@ std::optional<int> parseSlotIndex(QStringView text)
     return value;
 }
 
-// The host as written: the authority without user information and port.
-QStringView writtenHost(QStringView text, qsizetype authorityStart)
+// The authority as written, user information and port included.
+QStringView writtenAuthority(QStringView text, qsizetype authorityStart)
 {
     qsizetype end = authorityStart;
     while (end < text.size() && text[end] != u'/' && text[end] != u'?' && text[end] != u'#')
         ++end;
-    QStringView host = text.mid(authorityStart, end - authorityStart);
-    if (const qsizetype at = host.lastIndexOf(u'@'); at >= 0)
-        host = host.mid(at + 1);
-    if (const qsizetype colon = host.indexOf(u':'); colon >= 0)
-        host = host.left(colon);
-    return host;
+    return text.mid(authorityStart, end - authorityStart);
 }
 
 QString shortcutURL(const QString& name)
@@ -144,12 +139,15 @@ std::optional<LaunchURLBuilder::ConfigureTarget> LaunchURLBuilder::parseConfigur
                                                                                      const QString& scheme)
 {
     const QString prefix = scheme + QStringLiteral("://");
-    if (!urlText.startsWith(prefix, Qt::CaseSensitive) || writtenHost(urlText, prefix.size()) != u"configure")
+    if (!urlText.startsWith(prefix, Qt::CaseSensitive) || writtenAuthority(urlText, prefix.size()) != u"configure")
         return std::nullopt;
     const QUrl url(urlText, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
-    const QStringList segments = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // Split as written, so that an escaped "/" (%2F) is part of a segment.
+    QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (QString& segment : segments)
+        segment = QUrl::fromPercentEncoding(segment.toLatin1());
     if (segments.isEmpty() || segments.size() > 2)
         return std::nullopt;
     const auto folderID = CanonicalUuid::parse(segments[0]);

@@ -4,7 +4,13 @@
 #include "Clock.h"
 #include "FolderJson.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <cerrno>
+#include <unistd.h>
 
 SharedStore& SharedStore::shared()
 {
@@ -49,30 +55,112 @@ bool SharedStore::readFile(const QString& path, QByteArray& buffer, std::optiona
     return true;
 }
 
+namespace {
+
+Q_LOGGING_CATEGORY(storeLog, "quillo.store", QtWarningMsg)
+
+// How long a decoded version is kept after its last use: the widgets'
+// requests after one save arrive within this.
+constexpr std::chrono::seconds keepDecoded{2};
+
+} // namespace
+
+std::optional<std::shared_future<std::optional<QList<QuilloModel>>>>
+SharedStore::sharedDecode(const QString& path, const FileIdentity& identity, std::optional<std::size_t> contentHash)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_decoded || now - m_decoded->lastUsed > keepDecoded || m_decoded->path != path ||
+        m_decoded->identity != identity)
+        return std::nullopt;
+    if (!m_decoded->settled && contentHash != m_decoded->contentHash)
+        return std::nullopt;
+    m_decoded->lastUsed = now;
+    return m_decoded->folders;
+}
+
+void SharedStore::forgetUnusedDecode()
+{
+    const std::lock_guard locker(m_lock);
+    if (m_decoded && std::chrono::steady_clock::now() - m_decoded->lastUsed >= keepDecoded)
+        m_decoded.reset();
+}
+
 QList<QuilloModel> SharedStore::loadFolders()
 {
-    // Only the file access holds the lock; decoding does not, so that the
-    // widgets' requests decode at the same time. Each thread keeps its
-    // buffer: a fresh one of a large file costs an allocation and page
-    // faults on every request.
-    thread_local QByteArray buffer;
-    std::optional<FileIdentity> identity;
-    qint64 readAt = 0;
-    {
-        const std::lock_guard locker(m_lock);
-        const auto directory = AppGroup::storageDirectoryURL();
-        if (!directory)
-            return {};
-        readAt = FileIdentity::nowNanoseconds();
-        if (!readFile(*directory + QLatin1Char('/') + QLatin1String(foldersFileName), buffer, &identity))
-            return {};
+    return load(false).folders;
+}
+
+SharedStore::Loaded SharedStore::loadFoldersWithVersion()
+{
+    return load(true);
+}
+
+SharedStore::Loaded SharedStore::load(bool withVersion)
+{
+    // Only the file access holds the lock; decoding does not, so that a new
+    // version decodes while the old one is still being read.
+    std::unique_lock locker(m_lock);
+    Loaded result;
+    const auto directory = AppGroup::storageDirectoryURL();
+    if (!directory)
+        return result;
+    const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
+    const qint64 readAt = FileIdentity::nowNanoseconds();
+    const std::optional<FileIdentity> before = FileIdentity::of(path);
+    std::optional<std::shared_future<std::optional<QList<QuilloModel>>>> shared;
+    if (before && before->isSettledAt(readAt))
+        shared = sharedDecode(path, *before, std::nullopt);
+    QByteArray buffer;
+    std::optional<FileIdentity> identity = before;
+    std::size_t hash = 0;
+    std::shared_ptr<std::promise<std::optional<QList<QuilloModel>>>> decoding;
+    if (!shared) {
+        if (!readFile(path, buffer, &identity)) {
+            if (::access(QFile::encodeName(path).constData(), F_OK) != 0 && errno == ENOENT)
+                result.version.source = FoldersFileVersion::Source::noFile;
+            return result;
+        }
+        hash = FoldersFileVersion::hashOf(buffer);
+        if (identity)
+            shared = sharedDecode(path, *identity, hash);
+        if (!shared && identity) {
+            decoding = std::make_shared<std::promise<std::optional<QList<QuilloModel>>>>();
+            m_decoded = DecodedVersion{path,
+                                       *identity,
+                                       identity->isSettledAt(readAt),
+                                       hash,
+                                       decoding->get_future().share(),
+                                       std::chrono::steady_clock::now()};
+        }
     }
-    auto folders = FolderJson::decodeFolders(buffer, Clock::now());
+    locker.unlock();
+
+    std::optional<QList<QuilloModel>> folders;
+    if (shared) {
+        folders = shared->get();
+    } else {
+        folders = FolderJson::decodeFolders(buffer, Clock::now());
+        qCDebug(storeLog) << "decoded" << path << buffer.size() << "bytes";
+        buffer = QByteArray();
+        if (decoding)
+            decoding->set_value(folders);
+        // Lets the decoded version go once no one has asked for it a while.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app,
+                [this] {
+                    QTimer::singleShot(keepDecoded + std::chrono::milliseconds(100), QCoreApplication::instance(),
+                                       [this] { forgetUnusedDecode(); });
+                },
+                Qt::QueuedConnection);
+    }
     if (!folders)
-        return {};
-    if (identity) {
-        const std::lock_guard locker(m_lock);
-        m_known = KnownFile{*identity, identity->isSettledAt(readAt), {}};
+        return result;
+    result.folders = *std::move(folders);
+    if (withVersion && identity) {
+        const bool settled = identity->isSettledAt(readAt);
+        result.version =
+            FoldersFileVersion{FoldersFileVersion::Source::file, *identity, settled, settled ? 0 : hash};
     }
-    return *std::move(folders);
+    return result;
 }

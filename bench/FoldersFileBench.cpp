@@ -121,8 +121,10 @@ void saveFolders(benchmark::State& state)
 {
     writeSample(state);
     const QList<QuilloModel> folders = samples(state);
+    // As the app saves: over the version it read and then wrote.
+    FoldersFileVersion version = SharedStore::shared().loadFoldersWithVersion().version;
     for (auto _ : state)
-        if (!SharedStore::shared().saveFolders(folders))
+        if (!SharedStore::shared().saveFolders(folders, version))
             std::abort();
 }
 

@@ -1,7 +1,8 @@
 // From a successful save of the folders file to the moment every one of ten
 // placed large widgets (grid 8 × 8, 64 slots, each with an imported icon)
 // has painted the new content, in one process with the real plug-in; and the
-// memory that loading the plug-in and drawing those widgets adds to the host.
+// memory that loading the plug-in and drawing those widgets adds to the host;
+// and how often the folders file was decoded for it.
 //
 //   build/bin/widget-reload-bench [ROUNDS]
 //
@@ -10,6 +11,7 @@
 
 #include "AppGroup.h"
 #include "Bundle.h"
+#include "FolderDecodeCounter.h"
 #include "IconFileName.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
@@ -169,6 +171,7 @@ int main(int argc, char** argv)
     const long anonymousAfter = residentKilobytes("RssAnon");
 
     std::vector<double> milliseconds;
+    const FolderDecodeCounter decodes;
     for (int round = 0; round < rounds; ++round) {
         for (QuilloModel& folder : folders)
             folder.slots[0].displayName = QStringLiteral("第 %1 轮").arg(round);
@@ -183,6 +186,7 @@ int main(int argc, char** argv)
         milliseconds.push_back(timer.nsecsElapsed() / 1e6);
     }
     settle();
+    const int decoded = decodes.count();
     const long peak = residentKilobytes();
     const long anonymousPeak = residentKilobytes("RssAnon");
 
@@ -191,6 +195,7 @@ int main(int argc, char** argv)
     std::printf("save to all repainted: median %.1f ms (min %.1f, max %.1f); goal 50 ms\n", median(milliseconds),
                 *std::min_element(milliseconds.begin(), milliseconds.end()),
                 *std::max_element(milliseconds.begin(), milliseconds.end()));
+    std::printf("decodes of the folders file: %d for %d saved versions; goal one each\n", decoded, rounds);
     std::printf("memory added by the plug-in and its widgets: %.1f MB after the first drawing, %.1f MB after all "
                 "rounds; goal 30 MB\n",
                 (after - before) / 1024.0, (peak - before) / 1024.0);

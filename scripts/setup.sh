@@ -18,6 +18,7 @@ PACKAGES=(
   libvips-tools time bc openssl libglib2.0-0 xdg-utils
   xvfb xauth xdotool x11-utils openbox picom hsetroot imagemagick dbus-daemon
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  clang libclang-rt-dev
 )
 
 step() { printf '==> %s\n' "$*"; }

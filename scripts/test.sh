@@ -1,21 +1,22 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test in the normal build,
-# then every test but the end-to-end ones again in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# then again in a build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzz target for a short, fixed time.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 
 BUILD_DIR=$root/build CMAKE_EXTRA="-DQUILLO_WERROR=ON" "$root/scripts/setup.sh"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" -LE endtoend
-# The end-to-end tests (label "endtoend") run afterwards, one at a time, in
-# this build only; a first failure of one of them is run once more (see the
-# README).
-ctest --test-dir "$root/build" --output-on-failure -L endtoend --repeat until-pass:2
+# The end-to-end tests (label "endtoend") run afterwards, one at a time.
+ctest --test-dir "$root/build" --output-on-failure -L endtoend
 
 BUILD_DIR=$root/build-sanitize BUILD_TYPE=Debug \
     CMAKE_EXTRA="-DQUILLO_WERROR=ON -DQUILLO_SANITIZE=ON -DQUILLO_BENCH=OFF" "$root/scripts/setup.sh"
-ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1} \
-LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0} \
-UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
-    ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -LE endtoend
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+ctest --test-dir "$root/build-sanitize" --output-on-failure -j "$jobs" -LE endtoend
+ctest --test-dir "$root/build-sanitize" --output-on-failure -L endtoend
+
+"$root/scripts/fuzz.sh" "${QUILLO_FUZZ_SECONDS:-20}"

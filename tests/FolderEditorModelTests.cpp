@@ -5,6 +5,7 @@
 #include "SharedStore.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
+#include "TestFakes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -40,10 +41,8 @@ QByteArray picture(Qt::GlobalColor colour)
 }
 
 // Answers every load with a small picture, later, as the real library does.
-class PicturePhotoLibrary : public PhotoLibrary {
+class PicturePhotoLibrary : public EmptyPhotoLibrary {
 public:
-    QString folder() const override { return {}; }
-    QStringList pictures(int) const override { return {}; }
     void loadData(const PhotoPickerItem&, QObject* context, std::function<void(LoadResult)> completion) override
     {
         QTimer::singleShot(0, context, [completion = std::move(completion)] {

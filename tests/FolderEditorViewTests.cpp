@@ -20,13 +20,6 @@
 
 namespace {
 
-// A photo library with no pictures: nothing of the person's folder is read.
-class EmptyPhotoLibrary : public PhotoLibrary {
-public:
-    [[nodiscard]] QString folder() const override { return QStringLiteral("/nonexistent"); }
-    [[nodiscard]] QStringList pictures(int) const override { return {}; }
-};
-
 // A folder as a person has filled it: names, symbols, a few empty slots.
 QuilloModel sampleFolder()
 {

@@ -4,6 +4,7 @@
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QSignalSpy>
@@ -466,4 +467,82 @@ TEST_F(FolderStoreTest, ReloadReadsTheFile)
     folderStore.reload();
     EXPECT_TRUE(folderStore.folders().isEmpty());
     EXPECT_EQ(changes.count(), 2);
+}
+
+// The list the store saves came from something other than the file it is
+// about to replace: that file is kept beside the new one, whole.
+struct UnreadVersion {
+    const char* name;
+    // Brings the store and the file apart; the file holds `stored` at first.
+    std::function<void(TestEnvironment&, FolderStore&, const QString& foldersPath)> part;
+    friend void PrintTo(const UnreadVersion& row, std::ostream* out) { *out << row.name; }
+};
+
+class FolderStoreUnreadVersionTest : public FolderStoreTest, public ::testing::WithParamInterface<UnreadVersion> {};
+
+TEST_P(FolderStoreUnreadVersionTest, IsKeptBeforeASaveReplacesIt)
+{
+    store({folderWith(QStringLiteral("甲")), folderWith(QStringLiteral("乙")), folderWith(QStringLiteral("丙"))});
+    FolderStore folderStore;
+    GetParam().part(environment, folderStore, foldersPath());
+    const QByteArray there = readFileBytes(foldersPath());
+
+    ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("新"))));
+    EXPECT_EQ(names(stored()), names(folderStore.folders()));
+    const QString kept = storage() + QStringLiteral("/folders.json.replaced-20260504T090000Z");
+    EXPECT_EQ(readFileBytes(kept), there);
+
+    // The store has now read the file it wrote: the next save keeps nothing more.
+    ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("又一个"))));
+    EXPECT_EQ(QDir(storage()).entryList(QDir::Files).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderStoreUnreadVersionTest,
+    ::testing::Values(
+        // A reinstall: the bundle's entitlements are briefly unreadable, so a
+        // reload finds no shared directory and comes back empty.
+        UnreadVersion{"ReloadWhileTheBundleIsUnreadable",
+                      [](TestEnvironment& environment, FolderStore& folderStore, const QString&) {
+                          writeFile(environment.bundlePath() + QStringLiteral("/Entitlements.plist"), "<plist><dict>");
+                          folderStore.reload();
+                          ASSERT_TRUE(folderStore.folders().isEmpty());
+                          environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
+                      }},
+        UnreadVersion{"DeepLinkWhileTheFileIsDamaged",
+                      [](TestEnvironment&, FolderStore& folderStore, const QString& foldersPath) {
+                          const QByteArray intact = readFileBytes(foldersPath);
+                          writeFile(foldersPath, "[{");
+                          folderStore.handleDeepLink(configureLink(QUuid::createUuid()));
+                          ASSERT_TRUE(folderStore.folders().isEmpty());
+                          writeFile(foldersPath, intact);
+                      }},
+        UnreadVersion{"WrittenBySomeoneElseSinceTheStoreRead",
+                      [](TestEnvironment&, FolderStore&, const QString&) {
+                          ASSERT_TRUE(SharedStore::shared().saveFolders({folderWith(QStringLiteral("别人写的"))}));
+                      }},
+        UnreadVersion{"ReadBySomeoneElseInThisProcessAfterItChanged",
+                      [](TestEnvironment&, FolderStore&, const QString&) {
+                          ASSERT_TRUE(SharedStore::shared().saveFolders({folderWith(QStringLiteral("别人写的"))}));
+                          ASSERT_EQ(SharedStore::shared().loadFolders().size(), 1);
+                      }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(FolderStoreTest, AFileThatAppearedAfterAStartWithoutOneIsKept)
+{
+    FolderStore folderStore;
+    store({folderWith(QStringLiteral("别人写的"))});
+    const QByteArray there = readFileBytes(foldersPath());
+    ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("新"))));
+    EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.replaced-20260504T090000Z")), there);
+}
+
+TEST_F(FolderStoreTest, TheVersionItReadIsReplacedWithoutACopy)
+{
+    store({folderWith(QStringLiteral("甲"))});
+    FolderStore folderStore;
+    ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("乙"))));
+    folderStore.reload();
+    ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("丙"))));
+    EXPECT_EQ(QDir(storage()).entryList(QDir::Files), QStringList{QStringLiteral("folders.json")});
 }

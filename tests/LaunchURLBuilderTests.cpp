@@ -315,6 +315,18 @@ TEST_F(ConfigureURLTest, ParsesFolderAndSlot)
         {u"quillo:configure/"_qs + folderText, std::nullopt},
         {u"quillox://configure/"_qs + folderText, std::nullopt},
         {u"https://configure/"_qs + folderText, std::nullopt},
+        // Only the host, as written: no user information, no port.
+        {u"quillo://evil@configure/"_qs + folderText + u"/3"_qs, std::nullopt},
+        {u"quillo://@configure/"_qs + folderText, std::nullopt},
+        {u"quillo://configure@configure/"_qs + folderText, std::nullopt},
+        {u"quillo://configure:80/"_qs + folderText, std::nullopt},
+        {u"quillo://configure:/"_qs + folderText, std::nullopt},
+        // An escaped "/" is no separator.
+        {base + u"%2F3"_qs, std::nullopt},
+        {base + u"%2f3"_qs, std::nullopt},
+        {u"quillo://configure%2F"_qs + folderText, std::nullopt},
+        {u"quillo://configure/%2F"_qs + folderText, std::nullopt},
+        {base + u"/3%2F"_qs, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());

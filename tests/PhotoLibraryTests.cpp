@@ -76,31 +76,35 @@ protected:
     }
 };
 
-// Where a gated listing stands; it outlives the library.
+// Where a gated listing stands; it outlives the library and the model.
 struct Gates {
     QSemaphore started;
     QSemaphore proceed;
     std::atomic<bool> returned = false;
+    std::atomic<bool> stopped = false;
 };
 
-// A library whose listing waits until the test lets it go on.
+// A library whose listing waits until the test lets it go on (or gives up
+// after a while, so that a model that waits for it cannot hang the test).
 class GatedLibrary : public PhotoLibrary {
 public:
     explicit GatedLibrary(Gates& gates) : m_gates(gates) {}
 
     [[nodiscard]] QString folder() const override { return QStringLiteral("/gated"); }
 
-    [[nodiscard]] QStringList pictures(int) const override
+    [[nodiscard]] PictureListing pictureListing(int, int) const override
     {
-        m_gates.started.release();
-        m_gates.proceed.acquire();
-        m_gates.returned = true;
-        return m_answer;
+        return [&gates = m_gates](const std::stop_token& stop) {
+            gates.started.release();
+            (void)gates.proceed.tryAcquire(1, 10'000);
+            gates.stopped = stop.stop_requested();
+            gates.returned = true;
+            return QStringList();
+        };
     }
 
 private:
     Gates& m_gates;
-    QStringList m_answer;
 };
 
 void drainWork()
@@ -171,6 +175,34 @@ TEST_F(PhotoLibraryTest, KeepsOnlyTheNewestUpToTheLimit)
         SCOPED_TRACE(row.limit);
         EXPECT_EQ(PhotoLibrary().pictures(row.limit), row.expected);
     }
+}
+
+TEST_F(PhotoLibraryTest, ListingLooksAtABoundedNumberOfEntriesNearestTheTopFirst)
+{
+    // Two entries on each level ("top.png" and "a", then "mid.png" and "b"),
+    // then one.
+    const QString top = addFile(QStringLiteral("top.png"), 1);
+    const QString mid = addFile(QStringLiteral("a/mid.png"), 2);
+    const QString deep = addFile(QStringLiteral("a/b/deep.png"), 3);
+    const struct {
+        int entries;
+        QStringList expected;
+    } cases[] = {
+        {0, {}}, {2, {top}}, {4, {top, mid}}, {5, {top, mid, deep}}, {PhotoLibrary::entryLimit, {top, mid, deep}}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.entries);
+        EXPECT_EQ(PhotoLibrary().pictures(100, row.entries), row.expected);
+    }
+}
+
+TEST_F(PhotoLibraryTest, ListingStoppedGivesNothing)
+{
+    addFile(QStringLiteral("one.png"), 1);
+    std::stop_source stop;
+    const auto listing = PhotoLibrary().pictureListing(10, PhotoLibrary::entryLimit);
+    EXPECT_EQ(listing(stop.get_token()).size(), 1);
+    stop.request_stop();
+    EXPECT_TRUE(listing(stop.get_token()).isEmpty());
 }
 
 TEST_F(PhotoLibraryTest, MissingFolderHasNoPictures)
@@ -348,18 +380,27 @@ TEST_F(PhotoLibraryTest, ModelCancelsOnceAndIgnoresRowsItDoesNotHave)
     EXPECT_EQ(reports.events, QStringList{QStringLiteral("dismissed")});
 }
 
-TEST_F(PhotoLibraryTest, ModelDestroyedDuringItsListingLeavesTheLibraryAlone)
+TEST_F(PhotoLibraryTest, ClosingThePickerStopsItsListingWithoutWaitingForIt)
 {
-    Gates gates;
-    auto library = std::make_unique<GatedLibrary>(gates);
-    auto model = std::make_unique<PhotoPickerModel>(*library);
-    gates.started.acquire();
-    // The listing goes on only once the model is being destroyed.
-    QObject::connect(model.get(), &QObject::destroyed, [&] { gates.proceed.release(); });
-    model.reset();
-    EXPECT_TRUE(gates.returned) << "the model did not wait for its listing";
-    library.reset();
-    drainWork();
+    enum class Close { destroy, cancel, choose };
+    for (const Close close : {Close::destroy, Close::cancel, Close::choose}) {
+        SCOPED_TRACE(int(close));
+        Gates gates;
+        auto library = std::make_unique<GatedLibrary>(gates);
+        auto model = std::make_unique<PhotoPickerModel>(*library);
+        gates.started.acquire();
+        if (close == Close::cancel)
+            model->cancel();
+        if (close == Close::choose)
+            model->choose(0);
+        model.reset();
+        library.reset();
+        EXPECT_FALSE(gates.returned) << "the model waited for its listing";
+        gates.proceed.release();
+        drainWork();
+        EXPECT_TRUE(gates.returned);
+        EXPECT_TRUE(gates.stopped);
+    }
 }
 
 // -- The sheet

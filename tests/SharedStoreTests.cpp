@@ -1,6 +1,7 @@
 #include "AppGroup.h"
 #include "CanonicalUuid.h"
 #include "Clock.h"
+#include "FolderDecodeCounter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
@@ -16,6 +17,7 @@
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -272,6 +274,50 @@ TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
     EXPECT_EQ(torn, 0);
 }
 
+// The widgets all ask at once after a save: one decode serves every load
+// of one version of the file, and every new version is decoded again, also
+// one rewritten in place within one tick of the file system's clock.
+TEST_F(SharedStoreTest, EachVersionOfTheFileIsDecodedOnceForAllLoads)
+{
+    const FolderDecodeCounter decodes;
+    const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
+    ASSERT_TRUE(SharedStore::shared().saveFolders(one));
+    std::atomic<int> wrong = 0;
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 8; ++r)
+        readers.emplace_back([&] {
+            for (int i = 0; i < 5; ++i)
+                if (SharedStore::shared().loadFolders() != one)
+                    ++wrong;
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(decodes.count(), 1);
+
+    const QList<QuilloModel> two{folderNamed(QStringLiteral("二"))};
+    ASSERT_TRUE(SharedStore::shared().saveFolders(two));
+    EXPECT_EQ(SharedStore::shared().loadFolders(), two);
+    EXPECT_EQ(SharedStore::shared().loadFolders(), two);
+    EXPECT_EQ(decodes.count(), 2);
+
+    // Same size, inode and time: only the bytes tell this version apart.
+    const QByteArray path = QFile::encodeName(foldersPath());
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    QByteArray bytes = readFileBytes(foldersPath());
+    bytes.replace(QStringLiteral("二").toUtf8(), QStringLiteral("三").toUtf8());
+    {
+        QFile file(foldersPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    EXPECT_EQ(names(SharedStore::shared().loadFolders()), QStringList{QStringLiteral("三")});
+    EXPECT_EQ(decodes.count(), 3);
+}
+
 // A failed save returns false and leaves the previous file as it was.
 struct SaveFailure {
     const char* name;
@@ -437,3 +483,119 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick)
     ASSERT_TRUE(SharedStore::shared().saveFolders({}));
     EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")), damaged);
 }
+
+// A full disk: each failed save leaves the damaged file as it was and keeps
+// no copy of it; the save that succeeds keeps one.
+TEST_F(SharedStoreTest, FailedSavesKeepNoCopies)
+{
+    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
+    writeFile(foldersPath(), "damaged");
+    QList<QuilloModel> many;
+    for (int i = 0; i < 20; ++i)
+        many.append(folderNamed(QString::number(i)));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const FileSizeLimit limit(1024);
+        EXPECT_FALSE(SharedStore::shared().saveFolders(many));
+    }
+    EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")});
+    EXPECT_EQ(readFileBytes(foldersPath()), QByteArray("damaged"));
+
+    ASSERT_TRUE(SharedStore::shared().saveFolders(many));
+    EXPECT_EQ(storageEntries(), (QStringList{QStringLiteral("folders.json"),
+                                             QStringLiteral("folders.json.unreadable-20261218T101500Z")}));
+}
+
+// What the versioned save keeps, by what its list came from and what is in
+// the file's place now.
+struct Replaced {
+    const char* name;
+    // Makes the base and then changes the file or not.
+    std::function<FoldersFileVersion(const QString& foldersPath)> prepare;
+    const char* kept; // the name of the copy kept, or nothing
+    friend void PrintTo(const Replaced& row, std::ostream* out) { *out << row.name; }
+};
+
+class SharedStoreReplacedTest : public SharedStoreTest, public ::testing::WithParamInterface<Replaced> {
+protected:
+    Clock::Override clock{QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC)};
+};
+
+TEST_P(SharedStoreReplacedTest, KeepsWhatTheListDidNotComeFrom)
+{
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("旧"))}));
+    FoldersFileVersion base = GetParam().prepare(foldersPath());
+    const QByteArray there = readFileBytes(foldersPath());
+    const QuilloModel folder = folderNamed(QStringLiteral("新"));
+
+    ASSERT_TRUE(SharedStore::shared().saveFolders({folder}, base));
+    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+    QStringList expected{QStringLiteral("folders.json")};
+    if (GetParam().kept) {
+        expected.append(QLatin1String(GetParam().kept));
+        EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + QLatin1String(GetParam().kept)), there);
+    }
+    EXPECT_EQ(storageEntries(), expected);
+    // The base is now the version written, as a load right after it finds.
+    EXPECT_EQ(base, SharedStore::shared().loadFoldersWithVersion().version);
+}
+
+// The file rewritten in place within one tick of the file times: inode, size
+// and time as they were, other folders inside.
+void rewriteInPlaceKeepingItsIdentity(const QString& foldersPath, const QByteArray& bytes)
+{
+    const QByteArray path = QFile::encodeName(foldersPath);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    ASSERT_EQ(qsizetype(before.st_size), bytes.size());
+    {
+        QFile file(foldersPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedStoreReplacedTest,
+    ::testing::Values(
+        Replaced{"TheVersionItRead",
+                 [](const QString&) { return SharedStore::shared().loadFoldersWithVersion().version; }, nullptr},
+        Replaced{"TheVersionItWrote",
+                 [](const QString&) {
+                     FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
+                     EXPECT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("中"))}, base));
+                     return base;
+                 },
+                 nullptr},
+        Replaced{"AFailedLoad", [](const QString&) { return FoldersFileVersion{}; },
+                 "folders.json.replaced-20261218T101500Z"},
+        Replaced{"NoFile",
+                 [](const QString&) {
+                     return FoldersFileVersion{FoldersFileVersion::Source::noFile, {}, false, 0};
+                 },
+                 "folders.json.replaced-20261218T101500Z"},
+        Replaced{"AnOlderVersion",
+                 [](const QString&) {
+                     const FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
+                     EXPECT_TRUE(SharedStore::shared().saveFolders({folderNamed(QStringLiteral("别人"))}));
+                     return base;
+                 },
+                 "folders.json.replaced-20261218T101500Z"},
+        Replaced{"RewrittenWithinOneTick",
+                 [](const QString& foldersPath) {
+                     const FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
+                     QByteArray other = readFileBytes(foldersPath);
+                     other.replace(QStringLiteral("旧").toUtf8(), QStringLiteral("别").toUtf8());
+                     rewriteInPlaceKeepingItsIdentity(foldersPath, other);
+                     return base;
+                 },
+                 "folders.json.replaced-20261218T101500Z"},
+        Replaced{"DamagedSinceItWasRead",
+                 [](const QString& foldersPath) {
+                     const FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
+                     writeFile(foldersPath, "[");
+                     return base;
+                 },
+                 "folders.json.unreadable-20261218T101500Z"}),
+    [](const auto& row) { return std::string(row.param.name); });

@@ -21,17 +21,13 @@ namespace {
 
 // Holds every load until the test answers it, so that a test decides what
 // arrives when, and after what.
-class HeldPhotoLibrary : public PhotoLibrary {
+class HeldPhotoLibrary : public EmptyPhotoLibrary {
 public:
     struct Pending {
         QPointer<QObject> context;
         std::function<void(LoadResult)> completion;
     };
     QList<Pending> pending;
-
-    // Nothing of the real pictures folder is ever listed.
-    QString folder() const override { return {}; }
-    QStringList pictures(int) const override { return {}; }
 
     void loadData(const PhotoPickerItem&, QObject* context, std::function<void(LoadResult)> completion) override
     {

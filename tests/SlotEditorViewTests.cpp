@@ -330,13 +330,6 @@ TEST_F(SlotEditorViewBehaviourTest, ThePreviewPaintsTheIcon)
     EXPECT_GT(drawn, 100);
 }
 
-// A photo library with no pictures: the picker never reads the person's folder.
-class EmptyPhotoLibrary : public PhotoLibrary {
-public:
-    [[nodiscard]] QString folder() const override { return QStringLiteral("/nonexistent"); }
-    [[nodiscard]] QStringList pictures(int) const override { return {}; }
-};
-
 struct Presented {
     const char* name;
     const char* button;

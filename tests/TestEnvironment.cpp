@@ -5,11 +5,12 @@
 #include <QFileInfo>
 
 #include <csignal>
+#include <iterator>
 #include <sys/resource.h>
 
 namespace {
 
-constexpr const char* variables[3] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+constexpr const char* variables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
 
 QString escaped(const QString& text)
 {
@@ -53,20 +54,27 @@ QByteArray plistDocument(const QVariantMap& keys)
 
 TestEnvironment::TestEnvironment()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < std::size(variables); ++i)
         m_saved[i] = qgetenv(variables[i]);
-        const QString dir = m_root.path() + QLatin1Char('/') + QLatin1String(variables[i]);
-        QDir().mkpath(dir);
-        qputenv(variables[i], QFile::encodeName(dir));
-    }
+    usePrivateDirectories(m_root.path());
     writeInfo(standardInfo());
     writeGroups({QStringLiteral("group.com.tovren.quillo")});
     Bundle::setMain(Bundle(bundlePath()));
 }
 
+void usePrivateDirectories(const QString& root)
+{
+    for (const char* variable : variables) {
+        const QString dir = root + QLatin1Char('/') + QLatin1String(variable);
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(variable, QFile::encodeName(dir));
+    }
+}
+
 TestEnvironment::~TestEnvironment()
 {
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < std::size(variables); ++i) {
         if (m_saved[i].isNull())
             qunsetenv(variables[i]);
         else

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-// A private world for one test: temporary XDG directories (data, config,
-// runtime) and an app bundle whose Info.plist and entitlements the test
+// A private world for one test: a temporary home and XDG directories (data,
+// config, cache, runtime), each open to this user only, and an app bundle whose Info.plist and entitlements the test
 // writes. Nothing of the real user's files or desktop is reached.
 class TestEnvironment {
 public:
@@ -35,8 +35,12 @@ public:
 
 private:
     QTemporaryDir m_root;
-    QByteArray m_saved[3];
+    QByteArray m_saved[5];
 };
+
+// Points HOME and the XDG directories at new directories under `root`,
+// each open to this user only.
+void usePrivateDirectories(const QString& root);
 
 // Fixture form for tests that need the standard environment.
 class WithTestEnvironment : public ::testing::Test {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PhotoLibrary.h"
 #include "URLOpener.h"
 
 #include <QImage>
@@ -22,6 +23,16 @@ public:
         requested.append(url);
         const bool answer = !answers.isEmpty() && answers.takeFirst();
         QTimer::singleShot(0, [completion = std::move(completion), answer] { completion(answer); });
+    }
+};
+
+// A photo library with no pictures: nothing of the person's folder is read.
+class EmptyPhotoLibrary : public PhotoLibrary {
+public:
+    [[nodiscard]] QString folder() const override { return QStringLiteral("/nonexistent"); }
+    [[nodiscard]] PictureListing pictureListing(int, int) const override
+    {
+        return [](const std::stop_token&) { return QStringList(); };
     }
 };
 

@@ -1,14 +1,25 @@
+#include "TestEnvironment.h"
+
 #include <QGuiApplication>
 #include <QLocale>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 // Every test binary runs offscreen, in UTC and the C locale, so that nothing
-// depends on the machine or a display.
+// depends on the machine or a display; it and every program it starts have
+// no session bus. With none, Qt's accessibility bridge has libdbus fork to
+// start one; under the sanitizers that child can hang while other threads
+// are busy (their allocator is not fork-safe), and so does the program that
+// waits for it.
 int main(int argc, char** argv)
 {
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    // Tests without an environment of their own never reach the person's files either.
+    const QTemporaryDir session;
+    usePrivateDirectories(session.path());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale::c());

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int waitLimit = 90000; // milliseconds; only reached when something is broken (or very slow)
+constexpr int restMilliseconds = 300;
 const QString linkTarget = QStringLiteral("https://example.com/e2e");
 
 struct Item {
@@ -112,27 +114,43 @@ protected:
     }
 
     // The topmost enabled item of that name, once it has come to rest
-    // (sheets slide in): at the same place in two looks in a row.
+    // (sheets slide in): at the same place for a while.
     std::optional<Item> waitFor(const QString& name, const QString& text = {})
     {
         std::optional<Item> shown;
         std::optional<QPoint> before;
+        QElapsedTimer still;
         (void)QTest::qWaitFor(
             [&] {
                 shown.reset();
                 for (const Item& item : items())
                     if (item.name == name && item.enabled && (text.isEmpty() || item.text == text))
                         shown = item;
-                const bool resting = shown && before == shown->centre;
-                before = shown ? std::optional(shown->centre) : std::nullopt;
-                return resting;
+                const std::optional<QPoint> now = shown ? std::optional(shown->centre) : std::nullopt;
+                if (!now || now != before)
+                    still.start();
+                before = now;
+                // Two looks within one frame agree while a sheet is still
+                // sliding; a frame can take long on a busy machine.
+                return now && still.elapsed() >= restMilliseconds;
             },
             waitLimit);
         return shown;
     }
 
-    // Once a sheet has slid away: no item of that name is left, and a moment
-    // for its closing to end.
+    // What the app shows now, for failure messages.
+    std::string shownItems()
+    {
+        QStringList lines;
+        for (const Item& item : items())
+            lines.append(QStringLiteral("%1 (%2, %3) %4 %5")
+                             .arg(item.name)
+                             .arg(item.centre.x())
+                             .arg(item.centre.y())
+                             .arg(item.enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"), item.text));
+        return lines.join(QLatin1Char('\n')).toStdString();
+    }
+
     bool waitGone(const QString& name)
     {
         const bool gone = QTest::qWaitFor(
@@ -142,6 +160,8 @@ protected:
             },
             waitLimit);
         QTest::qWait(400);
+        if (!gone)
+            ADD_FAILURE() << name.toStdString() << " is still shown:\n" << shownItems();
         return gone;
     }
 
@@ -292,5 +312,8 @@ TEST_F(AppEndToEndTest, APersonMakesAFolderUsesItOnTheDesktopAndDeletesIt)
     EXPECT_TRUE(QTest::qWaitFor([&] { return stored().isEmpty(); }, waitLimit));
     EXPECT_TRUE(QTest::qWaitFor([&] { return (buttons = nextRepaint()) == 0 || buttons < 0; }, waitLimit));
     EXPECT_EQ(buttons, 0);
-    EXPECT_EQ(icons(), QStringList());
+    // The app deletes the icons after its save, which the widget may show first.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return icons().isEmpty(); }, waitLimit))
+        << icons().join(QLatin1Char(' ')).toStdString() << "\n"
+        << m_app->transcript().toStdString();
 }

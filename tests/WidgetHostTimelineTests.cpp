@@ -9,10 +9,12 @@
 
 #include <QLocalSocket>
 #include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <map>
 #include <string_view>
 
@@ -59,13 +61,25 @@ public:
                   const WidgetKit::TimelineContext& context,
                   std::function<void(WidgetKit::Timeline)> completion) override
     {
-        const QMutexLocker locker(&m_mutex);
-        m_requests.append({kind, configuration, context,
-                           QThread::currentThread() == QCoreApplication::instance()->thread(), completion});
+        {
+            const QMutexLocker locker(&m_mutex);
+            m_requests.append({kind, configuration, context,
+                               QThread::currentThread() == QCoreApplication::instance()->thread(), completion});
+        }
+        if (m_holding)
+            m_held.acquire();
     }
     QList<WidgetKit::EntityValue> suggestedEntities(const QString&, const QString&) override { return {}; }
     QList<WidgetKit::EntityValue> entities(const QString&, const QString&, const QStringList&) override { return {}; }
     WidgetKit::IntentOutcome perform(const IntentValue&) override { return std::nullopt; }
+
+    // From now on each request keeps its worker until releaseWorkers().
+    void holdWorkers() { m_holding = true; }
+    void releaseWorkers()
+    {
+        m_holding = false;
+        m_held.release(1000);
+    }
 
     [[nodiscard]] qsizetype count()
     {
@@ -88,9 +102,19 @@ public:
         return {QDateTime::currentDateTimeUtc(), Content::Shape{0, Content::Style::fixed(colour), {}}};
     }
 
+    [[nodiscard]] QString configured(qsizetype index, const QString& parameter)
+    {
+        const auto value = request(index).configuration.value(parameter);
+        return std::holds_alternative<WidgetKit::EntityValue>(value)
+                   ? std::get<WidgetKit::EntityValue>(value).identifier
+                   : QString();
+    }
+
 private:
     QMutex m_mutex;
     QList<Request> m_requests;
+    std::atomic<bool> m_holding = false;
+    QSemaphore m_held;
 };
 
 QColor shownColour(const WidgetWindow* window)
@@ -102,6 +126,14 @@ QColor shownColour(const WidgetWindow* window)
 PlacedWidget held(const char* id, WidgetFamily family = WidgetFamily::systemSmall)
 {
     return {QString::fromLatin1(id), QStringLiteral("Held"), family, QPoint(10, 10), {}, {}, true};
+}
+
+// A widget whose configuration tells its requests apart.
+PlacedWidget aged(const char* id, const char* age)
+{
+    PlacedWidget widget = held(id);
+    widget.configuration.insert(QStringLiteral("age"), WidgetKit::EntityValue{QString::fromLatin1(age), {}});
+    return widget;
 }
 
 // The colour of every timeline the scheduler handed on.
@@ -130,18 +162,13 @@ TEST_P(StaleResults, OnlyTheNewestRequestOfAWidgetIsHandedOn)
     HeldExtension extension;
     TimelineScheduler scheduler(extension);
     QSignalSpy ready(&scheduler, &TimelineScheduler::timelineReady);
-    // The workers may reach the plug-in in either order; the configuration
-    // tells the requests apart.
-    for (const char* age : {"older", "newer"}) {
-        PlacedWidget widget = held("W");
-        widget.configuration.insert(QStringLiteral("age"), WidgetKit::EntityValue{QString::fromLatin1(age), {}});
-        scheduler.request(widget);
-    }
+    // The older request has reached the plug-in when the newer is made; the
+    // configuration tells the requests apart.
+    scheduler.request(aged("W", "older"));
+    ASSERT_TRUE(extension.waitForRequests(1));
+    scheduler.request(aged("W", "newer"));
     ASSERT_TRUE(extension.waitForRequests(2));
-    const auto ageOf = [&](qsizetype index) {
-        return std::get<WidgetKit::EntityValue>(extension.request(index).configuration.value(QStringLiteral("age")))
-            .identifier;
-    };
+    const auto ageOf = [&](qsizetype index) { return extension.configured(index, QStringLiteral("age")); };
 
     for (const char* age : GetParam().order) {
         const qsizetype index = ageOf(0) == QLatin1String(age) ? 0 : 1;
@@ -179,6 +206,29 @@ TEST(WidgetHostTimeline, RequestsRunOffTheMainThreadSeveralAtOnce)
     for (qsizetype i = 0; i < 3; ++i)
         extension.complete(i, blue);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 3; }, 10000));
+}
+
+TEST(WidgetHostTimeline, ARequestReplacedBeforeAWorkerIsFreeNeverReachesThePlugIn)
+{
+    HeldExtension extension;
+    TimelineScheduler scheduler(extension);
+    extension.holdWorkers();
+    // More widgets than there are workers: every worker is held, the rest wait.
+    constexpr int others = 16;
+    for (int i = 0; i < others; ++i)
+        scheduler.request(aged(QByteArray::number(i).constData(), "other"));
+    ASSERT_TRUE(extension.waitForRequests(1));
+    for (const char* age : {"first", "second", "third"})
+        scheduler.request(aged("W", age));
+    extension.releaseWorkers();
+
+    ASSERT_TRUE(extension.waitForRequests(others + 1));
+    QTest::qWait(100);
+    QStringList ofW;
+    for (qsizetype i = 0; i < extension.count(); ++i)
+        if (extension.configured(i, QStringLiteral("age")) != QLatin1String("other"))
+            ofW.append(extension.configured(i, QStringLiteral("age")));
+    EXPECT_EQ(ofW, QStringList{QStringLiteral("third")});
 }
 
 TEST(WidgetHostTimeline, ACancelledRequestIsDropped)

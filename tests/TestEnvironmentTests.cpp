@@ -1,0 +1,34 @@
+#include "TestEnvironment.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <sys/stat.h>
+
+// What every test relies on to stay off the person's files and session.
+
+TEST(TestEnvironment, HomeAndEveryXdgDirectoryArePrivateToTheTest)
+{
+    const TestEnvironment environment;
+    for (const char* variable : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        SCOPED_TRACE(variable);
+        const QString dir = qEnvironmentVariable(variable);
+        EXPECT_TRUE(dir.startsWith(environment.root() + QLatin1Char('/'))) << dir.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0700u);
+        EXPECT_EQ(info.st_uid, ::getuid());
+    }
+}
+
+TEST(TestEnvironment, AProgramATestStartsHasNoSessionBusAndAPrivateHome)
+{
+    const TestEnvironment environment;
+    QProcess env;
+    env.start(QStringLiteral("/usr/bin/env"), {});
+    ASSERT_TRUE(env.waitForFinished(10'000));
+    const QList<QByteArray> lines = env.readAllStandardOutput().split('\n');
+    EXPECT_TRUE(lines.contains("DBUS_SESSION_BUS_ADDRESS=disabled:"));
+    EXPECT_TRUE(lines.contains("HOME=" + QFile::encodeName(environment.root()) + "/HOME"));
+}
