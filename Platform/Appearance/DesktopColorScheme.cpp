@@ -27,8 +27,7 @@ int schemeOf(const QVariant& value)
 } // namespace
 
 DesktopColorScheme::DesktopColorScheme(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus),
-      m_paletteDark(QGuiApplication::palette().color(QPalette::Window).lightness() < 128)
+    : QObject(parent), m_bus(bus), m_paletteDark(QGuiApplication::palette().color(QPalette::Window).lightness() < 128)
 {
     // The slot's parameter types are looked up by name as the signal is
     // connected: unregistered, the signal would never reach it.
