@@ -180,6 +180,34 @@ TEST_F(DesktopEndToEndTest, WithoutATrayAnEmptyDesktopOpensTheGallery)
     }));
 }
 
+TEST_F(DesktopEndToEndTest, InAWaylandSessionItRunsThroughXWayland)
+{
+    QProcessEnvironment wayland = desktop->environment();
+    // No compositor answers there: a host that tried Wayland would not start.
+    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillo-test-none"));
+    wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    host = std::make_unique<ProcessSession>(QStringLiteral(WIDGET_HOST_PROGRAM), QStringList{}, wayland);
+
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually([&] { return widgetWindows().size() == 1; })) << transcript();
+}
+
+TEST(DesktopHelp, WithoutXWaylandAWaylandSessionGetsAReason)
+{
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillo-test-none"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(WIDGET_HOST_PROGRAM), {});
+    ASSERT_TRUE(host.waitForFinished(30000));
+
+    EXPECT_EQ(host.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(host.readAllStandardError()).contains(QStringLiteral("XWayland")));
+}
+
 TEST(DesktopHelp, ListsTheOptions)
 {
     QProcess help;
