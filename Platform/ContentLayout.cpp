@@ -68,13 +68,14 @@ struct ReferenceFont {
     QFontMetricsF metrics;
 };
 
-const ReferenceFont& referenceFont(const QString& family, Weight weight)
+const ReferenceFont& referenceFont(const QStringList& families, Weight weight)
 {
-    thread_local std::map<std::pair<QString, Weight>, ReferenceFont> fonts;
-    const auto key = std::make_pair(family, weight);
+    thread_local std::map<std::pair<QStringList, Weight>, ReferenceFont> fonts;
+    const auto key = std::make_pair(families, weight);
     auto found = fonts.find(key);
     if (found == fonts.end()) {
-        QFont font(family);
+        QFont font;
+        font.setFamilies(families);
         font.setPixelSize(referencePixelSize);
         font.setWeight(fontWeight(weight));
         font.setHintingPreference(QFont::PreferNoHinting);
@@ -99,12 +100,15 @@ double advance(const ReferenceFont& reference, const QString& line)
 
 const ReferenceFont& textFont(const Text& text)
 {
-    return referenceFont(QStringLiteral("Noto Sans CJK SC"), text.weight);
+    // Names may hold emoji, which the CJK font has no glyphs for.
+    static const QStringList families{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji")};
+    return referenceFont(families, text.weight);
 }
 
 const ReferenceFont& symbolFont(const Symbol& symbol)
 {
-    return referenceFont(QString::fromLatin1(SymbolTable::fontFamily), symbol.weight);
+    static const QStringList families{QString::fromLatin1(SymbolTable::fontFamily)};
+    return referenceFont(families, symbol.weight);
 }
 
 // Where a child of `inner` size sits in a box of `outer` size.

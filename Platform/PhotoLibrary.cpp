@@ -107,6 +107,18 @@ QString PhotoLibrary::folder() const
     return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
 }
 
+bool PhotoLibrary::holds(const QString& path) const
+{
+    const QString root = QFileInfo(folder()).canonicalFilePath();
+    const QFileInfo file(path);
+    if (root.isEmpty() || !file.isAbsolute() || !file.isFile())
+        return false;
+    // The folder holding the file, with every link and ".." resolved.
+    const QString within = QDir(root).relativeFilePath(file.absoluteDir().canonicalPath());
+    const bool outside = within == QLatin1String("..") || within.startsWith(QLatin1String("../"));
+    return !outside && QDir::isRelativePath(within);
+}
+
 PhotoLibrary::PictureListing PhotoLibrary::pictureListing(int limit, int entries) const
 {
     return [root = folder(), limit, entries](const std::stop_token& stop) {

@@ -38,6 +38,11 @@ public:
     // The folder the picker shows.
     [[nodiscard]] virtual QString folder() const;
 
+    // Whether `path` names a file in folder() or one of its subfolders, as
+    // the listing finds them: the folders on the way are not links that lead
+    // out of it. Names from outside (an image id) are checked with this.
+    [[nodiscard]] bool holds(const QString& path) const;
+
     // The most files and folders one listing looks at: a pictures folder
     // may be the whole home directory.
     static constexpr int entryLimit = 100'000;

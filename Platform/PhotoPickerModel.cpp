@@ -57,6 +57,8 @@ QVariant PhotoPickerModel::data(const QModelIndex& index, int role) const
         return QUrl::fromLocalFile(path);
     case nameRole:
         return QFileInfo(path).fileName();
+    case thumbnailRole:
+        return thumbnailURL(path);
     default:
         return {};
     }
@@ -64,7 +66,26 @@ QVariant PhotoPickerModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> PhotoPickerModel::roleNames() const
 {
-    return {{urlRole, "url"}, {nameRole, "name"}};
+    return {{urlRole, "url"}, {nameRole, "name"}, {thumbnailRole, "thumbnail"}};
+}
+
+namespace {
+
+constexpr auto idEncoding = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+} // namespace
+
+QUrl PhotoPickerModel::thumbnailURL(const QString& path)
+{
+    return QUrl(QStringLiteral("image://%1/%2")
+                    .arg(QLatin1String(thumbnailProvider), QString::fromLatin1(path.toUtf8().toBase64(idEncoding))));
+}
+
+QString PhotoPickerModel::pathOfThumbnail(const QString& id)
+{
+    const auto decoded =
+        QByteArray::fromBase64Encoding(id.toLatin1(), idEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? QString::fromUtf8(*decoded) : QString();
 }
 
 void PhotoPickerModel::choose(int row)

@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QStringList>
+#include <QUrl>
 
 #include <stop_token>
 
@@ -16,7 +17,13 @@ class PhotoPickerModel : public QAbstractListModel {
     Q_PROPERTY(QString folder READ folder CONSTANT)
 
 public:
-    enum Role { urlRole = Qt::UserRole + 1, nameRole };
+    enum Role { urlRole = Qt::UserRole + 1, nameRole, thumbnailRole };
+
+    // Thumbnails are drawn by the app's image provider of this name, which
+    // decodes them like icons; its image id names the picture's path.
+    static constexpr auto thumbnailProvider = "photo-thumbnail";
+    [[nodiscard]] static QUrl thumbnailURL(const QString& path);
+    [[nodiscard]] static QString pathOfThumbnail(const QString& id);
 
     // The most pictures listed; the newest are kept.
     static constexpr int pictureLimit = 2000;

@@ -2,6 +2,7 @@
 
 #include "AppStoreApplicationSearch.h"
 #include "PaintedContentItem.h"
+#include "PhotoThumbnailProvider.h"
 #include "QmlSymbols.h"
 
 #include <QFont>
@@ -17,12 +18,14 @@ std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine)
     engine.setNetworkAccessManagerFactory(network.get());
 
     // Named explicitly: under the C locale fontconfig would pick the
-    // Japanese shapes of the CJK glyphs for Chinese text.
+    // Japanese shapes of the CJK glyphs for Chinese text. Emoji in names
+    // come from the colour emoji font.
     QFont font = QGuiApplication::font();
-    font.setFamilies({QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji")});
     QGuiApplication::setFont(font);
 
     engine.rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(&engine));
+    PhotoThumbnailProvider::install(engine);
     static const bool registered = [] {
         PaintedContentItem::registerType();
         return true;

@@ -2,6 +2,7 @@
 
 #include "ApplicationCatalog.h"
 #include "LaunchURLBuilder.h"
+#include "URLOpener.h"
 
 #include <QImageReader>
 #include <QPointer>
@@ -264,8 +265,10 @@ void ApplicationPickerModel::cancel()
 void ApplicationPickerModel::openStorePage(const QString& url)
 {
     const QUrl page(url, QUrl::StrictMode);
-    if (m_openStorePage && page.isValid() && !page.isEmpty())
-        m_openStorePage(page);
+    // The page comes from a store answer: only a web page is handed to the
+    // desktop's opener, never a file or another program's link; as written.
+    if (page.isValid() && page.scheme() == QLatin1String("https") && !page.host().isEmpty())
+        URLOpener::shared().open(url, [](bool) {});
 }
 
 QVariantMap ApplicationPickerModel::cellData(const ApplicationCatalogEntry& entry)

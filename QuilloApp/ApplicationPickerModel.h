@@ -118,7 +118,6 @@ public:
     Q_INVOKABLE void cancel();
     // The context menu's "在 App Store 查看".
     Q_INVOKABLE void openStorePage(const QString& url);
-    void setStorePageOpener(std::function<void(const QUrl&)> open) { m_openStorePage = std::move(open); }
 
     // One entry as the view shows it: name, identifier, icon source, store page.
     [[nodiscard]] static QVariantMap cellData(const ApplicationCatalogEntry& entry);
@@ -145,7 +144,6 @@ private:
     ApplicationSearching& m_searching;
     UserDefaults m_defaults;
     OnSelect m_onSelect;
-    std::function<void(const QUrl&)> m_openStorePage;
 
     int m_source = bundled;
     QString m_query;

@@ -91,6 +91,16 @@ void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value
     }
 }
 
+double onStepGrid(const AppearanceSlider& slider, double moved)
+{
+    if (!std::isfinite(moved) || slider.step <= 0)
+        return moved;
+    // Every step is a whole number of hundredths; the grid's points are the
+    // doubles nearest to their decimal values.
+    const double steps = std::round((moved - slider.from) / slider.step);
+    return std::round((slider.from + steps * slider.step) * 100) / 100;
+}
+
 QString layoutOptionText(FolderLayout layout)
 {
     return layout.label() + QStringLiteral(" · ") + QString::number(layout.slotCount()) + QStringLiteral(" 个");
@@ -249,8 +259,10 @@ void FolderEditorModel::setAppearanceValue(AppearanceField field, double value)
 
 void FolderEditorModel::setAppearanceValue(int field, double value)
 {
-    if (field >= 0 && field < int(std::size(appearanceFields)))
-        setAppearanceValue(appearanceFields[field], value);
+    if (field < 0 || field >= int(std::size(appearanceFields)))
+        return;
+    const AppearanceField moved = appearanceFields[field];
+    setAppearanceValue(moved, FolderEditor::onStepGrid(appearanceSlider(moved), value));
 }
 
 QVariantList FolderEditorModel::appearanceSliderList() const

@@ -43,6 +43,9 @@ struct AppearanceSlider {
 [[nodiscard]] AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& folder);
 // The field as stored, unchanged by the slider's range.
 void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value);
+// Where a slider moved to, on its step grid: keyboard steps add binary
+// fractions, and 70 % would be stored as 0.6999999999999997.
+[[nodiscard]] double onStepGrid(const AppearanceSlider& slider, double moved);
 
 // "3 行 × 3 列 · 9 个".
 [[nodiscard]] QString layoutOptionText(FolderLayout layout);

@@ -4,11 +4,11 @@
 #include "CanonicalUuid.h"
 #include "DurableFile.h"
 #include "IconFileName.h"
+#include "PictureReader.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -16,24 +16,13 @@
 
 namespace {
 
-// Decodes with the orientation applied, already shrunk by the codec to about
-// the size that fills the square: a phone photo is never decoded whole.
+// Decoded already shrunk to about the size that fills the square.
 QImage decodeForIcon(const QByteArray& data, int side)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize stored = reader.size();
-    if (stored.width() > 0 && stored.height() > 0) {
-        // The fill factor is the same in either orientation.
-        const double s = std::max(double(side) / stored.width(), double(side) / stored.height());
-        if (s < 1.0)
-            reader.setScaledSize(QSize(std::max(side, int(std::lround(stored.width() * s))),
-                                       std::max(side, int(std::lround(stored.height() * s)))));
-    }
-    return reader.read();
+    return PictureReader::read(buffer, [side](QSize stored) { return PictureReader::covering(stored, {side, side}); });
 }
 
 } // namespace

@@ -3,15 +3,27 @@
 #include "AppQuickEngine.h"
 
 #include <QQmlEngine>
+#include <QScreen>
+
+#include <algorithm>
 
 PhoneWindow::PhoneWindow(const QString& title, const QString& source, const QVariantMap& properties, QWindow* parent)
     : QQuickView(parent), m_network(AppQuickEngine::prepare(*engine()))
 {
     setResizeMode(QQuickView::SizeRootObjectToView);
     setTitle(title);
-    resize(phoneWidth, phoneHeight);
+    setMinimumSize(minimumPhoneSize);
+    resize(fittedSize(screen() ? screen()->availableGeometry().size() : QSize()));
     setInitialProperties(properties);
     setSource(QUrl(source));
+}
+
+QSize PhoneWindow::fittedSize(QSize available)
+{
+    if (available.isEmpty())
+        return {phoneWidth, phoneHeight};
+    return {std::clamp(available.width(), minimumPhoneSize.width(), phoneWidth),
+            std::clamp(available.height() - frameAllowance, minimumPhoneSize.height(), phoneHeight)};
 }
 
 PhoneWindow::~PhoneWindow()

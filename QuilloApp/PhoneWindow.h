@@ -16,6 +16,14 @@ class PhoneWindow : public QQuickView {
 public:
     static constexpr int phoneWidth = 390;
     static constexpr int phoneHeight = 844;
+    // The least that still shows a sheet's bar, a few rows and its controls.
+    static constexpr QSize minimumPhoneSize{320, 480};
+    // Room left for the window manager's title bar and frame.
+    static constexpr int frameAllowance = 48;
+
+    // The phone size, made smaller where the screen's free area is (a
+    // 768-pixel-high screen), never below the minimum.
+    [[nodiscard]] static QSize fittedSize(QSize available);
 
     ~PhoneWindow() override;
 

@@ -4,10 +4,10 @@
 #include "IconFileName.h"
 
 #include "FileIdentity.h"
+#include "PictureReader.h"
 
 #include <QCache>
 #include <QFile>
-#include <QImageReader>
 #include <QMutex>
 
 #include <algorithm>
@@ -69,15 +69,7 @@ DecodedIcons& decodedIcons()
 
 QImage decode(QFile& file, int limit)
 {
-    QImageReader reader(&file);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid())
-        reader.setScaledSize(shrunk(size, limit));
-    QImage image = reader.read();
-    if (!image.isNull() && !size.isValid()) // a format that tells its size only by decoding
-        image = image.scaled(shrunk(image.size(), limit), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    return PictureReader::read(file, [limit](QSize stored) { return shrunk(stored, limit); });
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "SlotIconImage.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,9 +35,16 @@ double nameFontSize(double labelHeight)
     return std::clamp(labelHeight * 0.69, 1.0, 11.0);
 }
 
+// The name on its one line: a line break in it reads as a space.
+QString oneLine(const QString& name)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("\\r\\n|[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
+    return QString(name).replace(lineBreaks, QStringLiteral(" "));
+}
+
 Node nameLine(const SlotConfig& slot, double width, double labelHeight)
 {
-    const QString name = slot.displayName.isEmpty() ? QStringLiteral("未命名") : slot.displayName;
+    const QString name = slot.displayName.isEmpty() ? QStringLiteral("未命名") : oneLine(slot.displayName);
     Text text{name, nameFontSize(labelHeight)};
     text.minimumScaleFactor = 0.6;
     return Node(text).frame(width, labelHeight);

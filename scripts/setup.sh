@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-shapes
-  fonts-noto-cjk fonts-material-design-icons-iconfont
+  fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 xdg-utils
   xvfb xauth xdotool x11-utils openbox picom hsetroot imagemagick dbus-daemon
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev

@@ -12,9 +12,11 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -283,4 +285,100 @@ TEST_F(AppViewTest, ClosingTheWindowEndsTheApp)
     QTimer::singleShot(5000, [] { QCoreApplication::exit(1); }); // only when it did not end
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(window().isVisible());
+}
+
+TEST(PhoneWindowSize, FitsTheScreensFreeArea)
+{
+    const struct {
+        QSize available;
+        QSize fitted;
+    } rows[] = {
+        {{1920, 1050}, {390, 844}}, // a large screen: the phone size
+        {{1366, 740}, {390, 692}},  // 1366 × 768 with a panel
+        {{1024, 768}, {390, 720}},  // 768 pixels, no panel
+        {{300, 400}, {320, 480}},   // never below the minimum
+        {{}, {390, 844}},           // no screen known
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.available.width() << "x" << row.available.height());
+        EXPECT_EQ(PhoneWindow::fittedSize(row.available), row.fitted);
+    }
+}
+
+TEST_F(AppViewTest, TheWindowHasAMinimumSizeAndFitsItsScreen)
+{
+    EXPECT_EQ(window().minimumSize(), PhoneWindow::minimumPhoneSize);
+    EXPECT_EQ(window().size(), PhoneWindow::fittedSize(window().screen()->availableGeometry().size()));
+}
+
+TEST_F(AppViewTest, TabsShowKeyboardFocusAndIconButtonsHaveToolTips)
+{
+    QQuickItem* homeTab = item("tab-0");
+    ASSERT_NE(homeTab, nullptr);
+    QQuickItem* frame = findItem(homeTab, QStringLiteral("tabFocusFrame"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->isVisible());
+    // Tab moves the focus onto the tab buttons eventually.
+    for (int i = 0; i < 30 && !(window().activeFocusItem() &&
+                                window().activeFocusItem()->objectName().startsWith(QStringLiteral("tab-")));
+         ++i)
+        QTest::keyClick(&window(), Qt::Key_Tab);
+    QQuickItem* focused = window().activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    ASSERT_TRUE(focused->objectName().startsWith(QStringLiteral("tab-")));
+    EXPECT_TRUE(findItem(focused, QStringLiteral("tabFocusFrame"))->isVisible());
+
+    QQuickItem* newFolder = item("newFolderToolButton");
+    ASSERT_NE(newFolder, nullptr);
+    const QString name = QStringLiteral("新建文件夹");
+    EXPECT_FALSE(popupShows(window().contentItem(), name));
+    QTest::mouseMove(&window(), newFolder->mapToScene(newFolder->boundingRect().center()).toPoint());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return popupShows(window().contentItem(), name); }, 3000));
+}
+
+// In the app's window the home screen is laid out at other widths before it
+// settles; a wrapping title in a row once kept a narrower width's height.
+TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAboveTheParagraph)
+{
+    app.reset();
+    environment.writeGroups({});
+    app = std::make_unique<QuilloApp>();
+    app->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    QQuickItem* warning = item("sharedSpaceWarning");
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(warning->isVisible());
+    // The boxes the layout gave the items, not the extent of their text.
+    const auto box = [](const QQuickItem* shown) {
+        return shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+    };
+    const QQuickItem* titleItem = visibleText(QStringLiteral("桌面暂时读不到文件夹"));
+    ASSERT_NE(titleItem, nullptr);
+    const QRectF title = box(titleItem);
+    const QRectF symbol = box(item("sharedSpaceWarningSymbol"));
+    const QRectF paragraph = box(item("sharedSpaceWarningText"));
+    EXPECT_EQ(titleItem->property("lineCount").toInt(), 1);
+    EXPECT_NEAR(title.height(), titleItem->implicitHeight(), 0.5);
+    const double firstLine = titleItem->implicitHeight() / std::max(1, titleItem->property("lineCount").toInt());
+    EXPECT_NEAR(symbol.center().y(), title.top() + firstLine / 2, 1) << "the symbol on the title's line";
+    EXPECT_NEAR(title.left() - symbol.right(), 6, 0.5);
+    EXPECT_NEAR(paragraph.top() - title.bottom(), 6, 0.5);
+    EXPECT_NEAR(box(warning).bottom() - paragraph.bottom(), 12, 0.5);
+}
+
+// A click on the help tab leaves the keyboard with the tab button; the page
+// still scrolls with the keys that read it.
+TEST_F(AppViewTest, TheHelpPageScrollsWithTheKeyboardOnceItsTabIsChosen)
+{
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_Down}) {
+        SCOPED_TRACE(key);
+        click(item("tab-0"));
+        click(item("tab-1"));
+        ASSERT_TRUE(shows("helpScroll"));
+        QObject* flickable = item("helpScroll")->property("contentItem").value<QObject*>();
+        ASSERT_NE(flickable, nullptr);
+        flickable->setProperty("contentY", 0);
+        QTest::keyClick(&window(), key);
+        EXPECT_GT(flickable->property("contentY").toDouble(), 0);
+    }
 }

@@ -289,7 +289,9 @@ TEST_F(ApplicationCatalogMatching, EveryTokenIsContainedIgnoringCaseAndDiacritic
 // The catalog this build ships, in its own bundle directory.
 TEST(ShippedApplicationCatalog, EveryEntryIsValidCategorisedAndHasItsIcon)
 {
-    const Bundle shipped(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Quillo.app")));
+    // bundledIconURL looks in the main bundle.
+    const ShippedBundle mainBundle;
+    const Bundle& shipped = mainBundle.bundle();
     const QString path =
         shipped.pathForResource(QStringLiteral("catalog"), QStringLiteral("json"), QStringLiteral("AppCatalog"));
     ASSERT_FALSE(path.isEmpty()) << shipped.path().toStdString();
@@ -298,12 +300,6 @@ TEST(ShippedApplicationCatalog, EveryEntryIsValidCategorisedAndHasItsIcon)
     EXPECT_GE(catalog.size(), 30);
     EXPECT_EQ(catalog.size(), written) << "entries were dropped";
 
-    // bundledIconURL looks in the main bundle.
-    struct MainBundle {
-        Bundle previous = Bundle::main();
-        explicit MainBundle(const Bundle& bundle) { Bundle::setMain(bundle); }
-        ~MainBundle() { Bundle::setMain(previous); }
-    } mainBundle(shipped);
     QSet<QString> ids;
     QSet<QString> categoriesUsed;
     for (const ApplicationCatalogEntry& entry : catalog) {

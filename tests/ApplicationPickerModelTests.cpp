@@ -1,6 +1,8 @@
 #include "ApplicationPickerModel.h"
 #include "TestEnvironment.h"
+#include "TestFakes.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -243,4 +245,32 @@ TEST_F(ApplicationPickerModelTest, AStorePageLinkIsOfferedOnlyWhenThereIsOne)
                     .value(QStringLiteral("storeURL"))
                     .toString()
                     .isEmpty());
+}
+
+// The page comes from a store's answer: only a web page on https reaches
+// the desktop's opener, exactly as written.
+TEST_F(ApplicationPickerModelTest, TheStorePageOpensOnlyAsAnHttpsPage)
+{
+    const struct {
+        const char* page;
+        bool opened;
+    } rows[] = {
+        {"https://apps.apple.com/cn/app/id414478124", true},
+        {"https://apps.example.com/app/id1?mt=8", true},
+        {"http://apps.apple.com/cn/app/id414478124", false},
+        {"file:///etc/hostname", false},
+        {"javascript:alert(1)", false},
+        {"myapp://open", false},
+        {"https:///no-host", false},
+        {"", false},
+    };
+    FakeURLOpener opener;
+    URLOpener::setSharedForTesting(&opener);
+    const auto restore = qScopeGuard([] { URLOpener::setSharedForTesting(nullptr); });
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.page);
+        opener.requested.clear();
+        model.openStorePage(QString::fromUtf8(row.page));
+        EXPECT_EQ(opener.requested, row.opened ? QStringList{QString::fromUtf8(row.page)} : QStringList{});
+    }
 }

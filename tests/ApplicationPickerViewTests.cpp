@@ -1,4 +1,6 @@
+#include "ApplicationCatalog.h"
 #include "ApplicationPickerWindow.h"
+#include "QuickItems.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
 
@@ -6,6 +8,8 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -141,4 +145,234 @@ TEST_F(ApplicationPickerViewBehaviourTest, BuildsOnlyTheResultsInView)
     const int built = cells(window.contentItem());
     EXPECT_GT(built, 0);
     EXPECT_LT(built, 100);
+}
+
+namespace {
+
+// A picker window with its model, counting the choices it reports.
+struct Picker {
+    explicit Picker(QList<ApplicationCatalogEntry> entries, QList<ApplicationCatalogEntry> storeAnswer = {})
+        : model(std::move(entries), search, UserDefaults::standard(),
+                [this](const ApplicationCatalogEntry&) { ++selections; }),
+          window(model)
+    {
+        search.answer = std::move(storeAnswer);
+        URLOpener::setSharedForTesting(&opener);
+    }
+    ~Picker() { URLOpener::setSharedForTesting(nullptr); }
+
+    bool show()
+    {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && window.rootObject();
+    }
+    [[nodiscard]] QQuickItem* item(const QString& name) const { return findItem(window.contentItem(), name); }
+    [[nodiscard]] QPoint centreOf(const QQuickItem* target) const
+    {
+        return target->mapToScene(target->boundingRect().center()).toPoint();
+    }
+
+    AnsweringSearch search;
+    FakeURLOpener opener;
+    int selections = 0;
+    ApplicationPickerModel model;
+    ApplicationPickerWindow window;
+};
+
+ApplicationCatalogEntry withStorePage(ApplicationCatalogEntry entry)
+{
+    entry.storeURL = QUrl(QStringLiteral("https://apps.example.com/app/id1"));
+    return entry;
+}
+
+} // namespace
+
+TEST_F(ApplicationPickerViewBehaviourTest, ARightClickOrLongPressNeverChooses)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const struct {
+        const char* name;
+        bool storePage;
+        bool longPress;
+    } rows[] = {{"right click, store page", true, false},
+                {"right click, no store page", false, false},
+                {"long press, store page", true, true},
+                {"long press, no store page", false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ApplicationCatalogEntry first = catalog().first();
+        if (row.storePage)
+            first = withStorePage(first);
+        Picker picker({first});
+        ASSERT_TRUE(picker.show());
+        QQuickItem* cell = picker.item(QStringLiteral("resultCell"));
+        ASSERT_NE(cell, nullptr);
+        const QPoint at = picker.centreOf(cell);
+        if (row.longPress) {
+            QTest::mousePress(&picker.window, Qt::LeftButton, {}, at);
+            QTest::qWait(1200);
+            QTest::mouseRelease(&picker.window, Qt::LeftButton, {}, at);
+        } else {
+            QTest::mouseClick(&picker.window, Qt::RightButton, {}, at);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(picker.selections, 0);
+        EXPECT_TRUE(picker.window.isVisible());
+        QQuickItem* storeItem = picker.item(QStringLiteral("storePageItem"));
+        const bool menuShown = storeItem && storeItem->isVisible();
+        EXPECT_EQ(menuShown, row.storePage);
+        if (!menuShown)
+            continue;
+        QTest::qWait(300); // the menu's opening transition
+        QTest::mouseClick(&picker.window, Qt::LeftButton, {}, picker.centreOf(storeItem));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.opener.requested.isEmpty(); }));
+        EXPECT_EQ(picker.opener.requested, QStringList{QStringLiteral("https://apps.example.com/app/id1")});
+        EXPECT_EQ(picker.selections, 0);
+    }
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, GridNamesTakeTwoLinesAndEndWithAnEllipsis)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    ApplicationCatalogEntry longName = catalog().first();
+    longName.name = QStringLiteral("一个名字非常非常非常非常非常非常长的应用程序");
+    Picker picker({longName});
+    ASSERT_TRUE(picker.show());
+    QQuickItem* name = picker.item(QStringLiteral("resultName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(name->property("truncated").toBool());
+    const QQuickItem* cell = picker.item(QStringLiteral("resultCell"));
+    EXPECT_LE(name->mapRectToItem(cell, name->boundingRect()).bottom(), cell->height());
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, IconsHaveRoundedCorners)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The shipped catalog: its icons are pictures that fill their square.
+    const ShippedBundle shipped;
+    const QList<ApplicationCatalogEntry> entries = ApplicationCatalog::load(shipped.bundle()).mid(0, 3);
+    ASSERT_EQ(entries.size(), 3);
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list ? "list" : "grid");
+        Picker picker(entries);
+        if (list)
+            picker.model.toggleLayout();
+        ASSERT_TRUE(picker.show());
+        QQuickItem* icon = picker.item(QStringLiteral("catalogIcon"));
+        ASSERT_NE(icon, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return icon->property("ready").toBool(); }));
+        const QImage picture = picker.window.grabWindow();
+        const double ratio = picker.window.devicePixelRatio();
+        const QRectF square = icon->mapRectToScene(icon->boundingRect());
+        const QColor behind = icon->property("behind").value<QColor>();
+        const auto pixel = [&](QPointF at) {
+            return picture.pixelColor(int(std::floor(at.x() * ratio)), int(std::floor(at.y() * ratio)));
+        };
+        // Radius 10: the pixel 1.5 points in from a corner along its diagonal
+        // lies outside the arc (12 from its centre), the one 4.5 in inside (7.8).
+        const QPointF corners[] = {square.topLeft(), square.topRight(), square.bottomLeft(), square.bottomRight()};
+        for (const QPointF corner : corners) {
+            const QPointF inwards((corner.x() < square.center().x() ? 1 : -1),
+                                  (corner.y() < square.center().y() ? 1 : -1));
+            SCOPED_TRACE(testing::Message() << corner.x() << ", " << corner.y());
+            EXPECT_EQ(pixel(corner + inwards * 0.5), behind);
+            EXPECT_EQ(pixel(corner + inwards * 1.5), behind);
+            EXPECT_NE(pixel(corner + inwards * 4.5), behind);
+        }
+        EXPECT_NE(pixel(QPointF(square.center().x(), square.top() + 0.5)), behind);
+        EXPECT_NE(pixel(QPointF(square.left() + 0.5, square.center().y())), behind);
+        EXPECT_NE(pixel(QPointF(square.right() - 0.5, square.center().y())), behind);
+    }
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, KeepsItsMarginsWhenTheQueryChanges)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Picker picker(catalog());
+    ASSERT_TRUE(picker.show());
+    QQuickItem* selector = picker.item(QStringLiteral("sourceSelector"));
+    QQuickItem* list = picker.item(QStringLiteral("catalogList"));
+    ASSERT_NE(selector, nullptr);
+    ASSERT_NE(list, nullptr);
+    // The selector's buttons fill it, 8 points below the bar.
+    const QQuickItem* button = findItem(selector, QStringLiteral("sourceButton"));
+    ASSERT_NE(button, nullptr);
+    const auto margins = [&] {
+        const QRectF shown = selector->mapRectToScene(selector->boundingRect());
+        const QRectF pressed = button->mapRectToScene(button->boundingRect());
+        return std::make_tuple(shown.top(), pressed.top(), pressed.bottom() <= shown.bottom(),
+                               list->property("contentY").toDouble());
+    };
+    const auto before = margins();
+    EXPECT_EQ(std::get<0>(before), std::get<1>(before));
+    EXPECT_TRUE(std::get<2>(before));
+    EXPECT_EQ(std::get<3>(before), -16);
+    picker.model.setQuery(QStringLiteral("q"));
+    picker.model.setQuery(QString());
+    QTest::qWait(20);
+    EXPECT_EQ(margins(), before);
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, IconOnlyButtonsShowTheirNamesAsToolTips)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const struct {
+        const char* button;
+        const char* tip;
+        bool byKeyboard;
+    } rows[] = {
+        {"layoutButton", "切换到列表", false},
+        {"clearSearchButton", "清除搜索", false},
+        {"layoutButton", "切换到列表", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.button << (row.byKeyboard ? " by keyboard" : " by pointer"));
+        Picker picker(catalog());
+        picker.model.setQuery(QStringLiteral("q"));
+        ASSERT_TRUE(picker.show());
+        QQuickItem* button = picker.item(QString::fromLatin1(row.button));
+        ASSERT_NE(button, nullptr);
+        const QString tip = QString::fromUtf8(row.tip);
+        EXPECT_FALSE(popupShows(picker.window.contentItem(), tip));
+        if (row.byKeyboard)
+            button->forceActiveFocus(Qt::TabFocusReason);
+        else
+            QTest::mouseMove(&picker.window, picker.centreOf(button));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return popupShows(picker.window.contentItem(), tip); }, 3000));
+    }
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, EscapeCancels)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Picker picker(catalog());
+    ASSERT_TRUE(picker.show());
+    QTest::keyClick(&picker.window, Qt::Key_Escape);
+    EXPECT_FALSE(picker.window.isVisible());
+    EXPECT_EQ(picker.selections, 0);
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, NamesAndCategoriesAreNeverReadAsMarkup)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    const QString markup = QStringLiteral("<b>x</b><img src='file:///etc/hostname'>");
+    ApplicationCatalogEntry entry = catalog().first();
+    entry.name = markup;
+    entry.category = QStringLiteral("社交通讯");
+    ApplicationCatalogEntry store = withStorePage(catalog().at(1));
+    store.name = markup;
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list);
+        Picker picker({entry}, {store});
+        if (list)
+            picker.model.toggleLayout();
+        ASSERT_TRUE(picker.show());
+        EXPECT_EQ(textsReadAsMarkup(picker.window.contentItem(), QStringLiteral("<b>")), QStringList());
+        picker.model.setSource(ApplicationPickerModel::store);
+        picker.model.setQuery(QStringLiteral("x"));
+        picker.model.startSearch();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return picker.item(QStringLiteral("storeResults"))->isVisible(); }));
+        EXPECT_EQ(textsReadAsMarkup(picker.window.contentItem(), QStringLiteral("<b>")), QStringList());
+    }
 }

@@ -522,4 +522,19 @@ TEST(ContentLayoutRender, TextDrawsInsideItsRect)
     EXPECT_GT(paintedPixels(layout.render(), pixels), 50);
 }
 
+// Names may hold emoji: they come from the colour emoji font, not as the
+// empty boxes of a font without them.
+TEST(ContentLayoutRender, EmojiDrawInColour)
+{
+    const ContentLayout layout(Node(text("😀🍎")).padding(4), {100, 40}, atScale(2));
+    const QImage image = layout.render();
+    int coloured = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor colour = pixel(image, x, y);
+            coloured += colour.alpha() > 200 && colour.hsvSaturation() > 100 && colour.value() > 100;
+        }
+    EXPECT_GT(coloured, 50);
+}
+
 } // namespace

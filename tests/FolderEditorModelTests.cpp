@@ -479,14 +479,48 @@ TEST_F(FolderEditorModelTest, SlidersDescribeThemselvesAndWriteTheValueAsMoved)
     }
     EXPECT_EQ(sliders[2].toMap().value(QStringLiteral("valueText")).toString(), QStringLiteral("12 pt"));
 
-    editor->setAppearanceValue(2, 7.5);
-    EXPECT_EQ(editor->draft().widgetMargin, 7.5);
+    editor->setAppearanceValue(2, 7);
+    EXPECT_EQ(editor->draft().widgetMargin, 7);
     editor->setAppearanceValue(3, 0.3);
     EXPECT_EQ(editor->draft().iconCornerRatio, 0.3);
     editor->setAppearanceValue(0, 0.65);
     EXPECT_EQ(editor->draft().iconScale, 0.65);
     editor->setAppearanceValue(1, 3);
     EXPECT_EQ(editor->draft().spacing, 3);
+}
+
+// A slider moves from step to step; what arrives between them (a keyboard
+// step's binary fraction, a drag between two steps) is stored on the step
+// nearest, counted from the range's start. Nothing is clamped.
+TEST_F(FolderEditorModelTest, MovedValuesAreStoredOnTheStepGrid)
+{
+    const struct {
+        int slider;
+        double moved;
+        double stored;
+    } rows[] = {
+        {0, 0.6999999999999997, 0.7},
+        {0, 0.7000000000000002, 0.7},
+        {0, 0.66, 0.65},
+        {0, 0.5, 0.5},
+        {1, 3.4, 3},
+        {1, 30, 30},
+        {2, 7.5, 8},
+        {2, 12, 12},
+        {3, 0.1, 0.1},
+        {3, 0.30000000000000004, 0.3},
+        {3, 0.031, 0.04},
+        {3, 0.5, 0.5},
+    };
+    // In the sliders' order.
+    constexpr double QuilloModel::*fields[] = {&QuilloModel::iconScale, &QuilloModel::spacing,
+                                               &QuilloModel::widgetMargin, &QuilloModel::iconCornerRatio};
+    open(folderNamed(QStringLiteral("常用")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.slider << " moved to " << row.moved);
+        editor->setAppearanceValue(row.slider, row.moved);
+        EXPECT_EQ(editor->draft().*fields[row.slider], row.stored);
+    }
 }
 
 TEST_F(FolderEditorModelTest, TheLayoutPickerOffersTheShownSizesLayouts)

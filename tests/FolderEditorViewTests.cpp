@@ -341,6 +341,43 @@ TEST_F(FolderEditorViewTest, ASliderWritesWhereItIsMovedTo)
     EXPECT_EQ(spacing->property("value").toDouble(), 5) << "the slider follows the model again";
 }
 
+TEST_F(FolderEditorViewTest, KeyboardStepsLandOnTheStepGrid)
+{
+    const struct {
+        int slider;
+        double start;
+        Qt::Key key;
+        QStringList texts; // after each press
+        double stored;     // after the last
+    } rows[] = {
+        {0, 1.0, Qt::Key_Left, {"95%", "90%", "85%", "80%", "75%", "70%", "65%", "60%", "55%", "50%"}, 0.5},
+        {0, 0.5, Qt::Key_Right, {"55%", "60%", "65%", "70%"}, 0.7},
+        {3, 0.24, Qt::Key_Left, {"22%", "20%", "18%", "16%", "14%", "12%", "10%"}, 0.1},
+        {3, 0.0, Qt::Key_Right, {"2%", "4%", "6%"}, 0.06},
+        {1, 6, Qt::Key_Left, {"5 pt", "4 pt"}, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.slider << " from " << row.start);
+        QuilloModel folder = sampleFolder();
+        FolderEditor::setAppearanceValue(folder, FolderEditor::appearanceFields[row.slider], row.start);
+        Editor editor(store, folder);
+        ASSERT_TRUE(editor.show());
+        editor.click(editor.item(QStringLiteral("appearanceGroupToggle")));
+        QQuickItem* slider = editor.item(QStringLiteral("slider-%1").arg(row.slider));
+        ASSERT_NE(slider, nullptr);
+        slider->forceActiveFocus();
+        QStringList texts;
+        for (qsizetype i = 0; i < row.texts.size(); ++i) {
+            QTest::keyClick(&editor.window, row.key);
+            texts.append(editor.item(QStringLiteral("sliderValue-%1").arg(row.slider))->property("text").toString());
+        }
+        EXPECT_EQ(texts, row.texts);
+        const FolderEditor::AppearanceSlider shown =
+            FolderEditor::appearanceSlider(FolderEditor::appearanceFields[row.slider], editor.model.draft());
+        EXPECT_EQ(shown.value, row.stored) << "stored exactly on the grid";
+    }
+}
+
 TEST_F(FolderEditorViewTest, TabMovesThroughTheControlsInVisualOrder)
 {
     QuilloModel folder = sampleFolder();

@@ -241,6 +241,22 @@ TEST_F(HomeViewTest, ShowsOneCardPerFolderInTheStoresOrder)
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 
+TEST_F(HomeViewTest, EmojiInNamesAreDrawnInColour)
+{
+    showHome({folderNamed(QStringLiteral("😀🍎"), 0)});
+    QQuickItem* name = itemShowing(screen->view.contentItem(), QStringLiteral("😀🍎"));
+    ASSERT_NE(name, nullptr);
+    const QImage picture = screen->view.grabWindow();
+    const QRect area = name->mapRectToScene(name->boundingRect()).toAlignedRect();
+    int coloured = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(QPoint(x, y) * screen->view.devicePixelRatio());
+            coloured += c.hsvSaturation() > 100 && c.value() > 100;
+        }
+    EXPECT_GT(coloured, 20) << "the emoji are not drawn in colour";
+}
+
 TEST_F(HomeViewTest, WarnsWhileTheWidgetCannotSeeTheFolders)
 {
     environment.writeGroups({});
@@ -351,4 +367,33 @@ TEST_F(HelpViewTest, ShowsTheWholePageAndNoControls)
     const QImage picture = screen.picture("help.png");
     EXPECT_GT(colourCount(picture), 8);
     EXPECT_TRUE(screen.warnings.isEmpty()) << screen.warningText().toStdString();
+}
+
+TEST_F(HelpViewTest, ScrollsWithTheKeyboard)
+{
+    Screen screen("HelpView.qml", {{QStringLiteral("help"), HelpContent::variantSections()}});
+    ASSERT_TRUE(screen.show());
+    auto* scroll = qobject_cast<QQuickItem*>(screen.object("helpScroll"));
+    ASSERT_NE(scroll, nullptr);
+    const auto* flick = scroll->property("contentItem").value<QObject*>();
+    const auto y = [&] { return flick->property("contentY").toDouble(); };
+    const double bottom = flick->property("contentHeight").toDouble() - flick->property("height").toDouble();
+    EXPECT_TRUE(scroll->hasActiveFocus());
+    const struct {
+        Qt::Key key;
+        std::function<bool(double before, double after)> moved;
+    } rows[] = {
+        {Qt::Key_Down, [](double b, double a) { return a > b; }},
+        {Qt::Key_PageDown, [](double b, double a) { return a > b + 200; }},
+        {Qt::Key_Up, [](double b, double a) { return a < b; }},
+        {Qt::Key_End, [bottom](double, double a) { return std::abs(a - bottom) < 1; }},
+        {Qt::Key_PageUp, [](double b, double a) { return a < b - 200; }},
+        {Qt::Key_Home, [](double, double a) { return a == 0; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        const double before = y();
+        QTest::keyClick(&screen.view, row.key);
+        EXPECT_TRUE(row.moved(before, y())) << before << " -> " << y();
+    }
 }

@@ -1,5 +1,7 @@
 #include "IconImageStore.h"
+#include "PictureReader.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTransform>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -409,5 +412,115 @@ TEST_F(IconImageStoreTest, DeleteNeverTouchesUnsafeNames)
         IconImageStore::deleteIcon(name);
         for (const QString& file : files)
             EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    }
+}
+
+namespace {
+
+// A picture of one colour as `format`; large pictures of one colour are
+// small files.
+QByteArray plain(QSize size, const QColor& colour, const char* format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(10); // lossy WebP: quality 100 would be the slow lossless mode
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+// A PNG whose header says `size` (RGBA, 8 bits), followed by a megabyte of
+// picture data that is never worth reading.
+QByteArray pngHeaderOf(QSize size)
+{
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header;
+    for (const int side : {size.width(), size.height()})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            header += char((side >> shift) & 0xFF);
+    header += QByteArray("\x08\x06\x00\x00\x00", 5);
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", QByteArray(1 << 20, '\x55'));
+    appendPngChunk(png, "IEND", {});
+    return png;
+}
+
+// A buffer that remembers how far into it a reader went.
+class WatchedBuffer : public QBuffer {
+public:
+    using QBuffer::QBuffer;
+    qint64 furthest = 0;
+
+protected:
+    qint64 readData(char* data, qint64 length) override
+    {
+        const qint64 read = QBuffer::readData(data, length);
+        furthest = std::max(furthest, pos() + std::max<qint64>(read, 0));
+        return read;
+    }
+};
+
+} // namespace
+
+TEST_F(IconImageStoreTest, ImportsCameraSizePictures)
+{
+    const QColor orange(255, 140, 0);
+    const struct {
+        QSize size;
+        const char* format;
+    } rows[] = {
+        {{5800, 5800}, "png"},
+        {{8064, 6048}, "png"},
+        {{8064, 6048}, "webp"},
+        {{4032, 3024}, "jpeg"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.size.width() << "x" << row.size.height() << " " << row.format);
+        const QImage icon = storedIcon(plain(row.size, orange, row.format));
+        EXPECT_TRUE(hasColour(icon, {120, 120}, orange));
+    }
+}
+
+TEST_F(IconImageStoreTest, RefusesPicturesAboveTheLimitFromTheirHeader)
+{
+    const struct {
+        QSize size;
+        bool accepted;
+    } rows[] = {
+        {{10000, 10000}, true},  {{12000, 8333}, true},     {{10001, 10000}, false},
+        {{30000, 30000}, false}, {{1, 100'000'001}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.size.width() << "x" << row.size.height());
+        EXPECT_EQ(PictureReader::acceptsSize(row.size), row.accepted);
+        if (row.accepted)
+            continue;
+        const QByteArray png = pngHeaderOf(row.size);
+        WatchedBuffer buffer;
+        buffer.setData(png);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_TRUE(PictureReader::read(buffer, [](QSize stored) { return stored; }).isNull());
+        EXPECT_LT(buffer.furthest, 64 * 1024) << "read beyond the header";
+        EXPECT_EQ(IconImageStore::save(png, folderID, slotID), std::nullopt);
+    }
+    EXPECT_EQ(storedIcons(), QStringList());
+}
+
+TEST_F(IconImageStoreTest, OneBitPalettePicturesKeepTheirColour)
+{
+    const QColor orange(255, 165, 0);
+    for (const QSize size : {QSize(240, 240), QSize(480, 480), QSize(100, 100), QSize(977, 601)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QByteArray png = oneBitPalettePng(size, orange);
+        QBuffer buffer;
+        buffer.setData(png);
+        buffer.open(QIODevice::ReadOnly);
+        ASSERT_EQ(QImageReader(&buffer).imageFormat(), QImage::Format_Mono);
+        const QImage icon = storedIcon(png);
+        for (const QPoint at : {QPoint(1, 1), QPoint(120, 120), QPoint(200, 37), QPoint(238, 238)})
+            EXPECT_TRUE(hasColour(icon, at, orange));
     }
 }

@@ -1,8 +1,10 @@
 #include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
+#include "PhotoThumbnailProvider.h"
 #include "QmlSymbols.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -160,6 +162,40 @@ TEST_F(PhotoLibraryTest, ListsPictureFilesNewestFirst)
     ASSERT_TRUE(QFile::link(picturesFolder() + QStringLiteral("/2024"), picturesFolder() + QStringLiteral("/again")));
 
     EXPECT_EQ(PhotoLibrary().pictures(100), expected);
+}
+
+TEST_F(PhotoLibraryTest, ThumbnailsAreReadOnlyFromThePicturesFolder)
+{
+    const QString inside = addPicture(QStringLiteral("2024/inside.png"), 0, Qt::red);
+    const QString outside = environment.root() + QStringLiteral("/Elsewhere/outside.png");
+    QDir().mkpath(QFileInfo(outside).absolutePath());
+    ASSERT_TRUE(QImage(inside).save(outside));
+    ASSERT_TRUE(QFile::link(QFileInfo(outside).absolutePath(), picturesFolder() + QStringLiteral("/linked")));
+    const struct {
+        const char* name;
+        QString path;
+        bool read;
+    } rows[] = {
+        {"a picture of the folder", inside, true},
+        {"the same, by a way through its own folder", picturesFolder() + QStringLiteral("/2024/../2024/inside.png"),
+         true},
+        {"a picture outside", outside, false},
+        {"out of the folder by ..", picturesFolder() + QStringLiteral("/../Elsewhere/outside.png"), false},
+        {"out of the folder by a linked folder", picturesFolder() + QStringLiteral("/linked/outside.png"), false},
+        {"a relative path", QStringLiteral("Elsewhere/outside.png"), false},
+        {"the folder itself", picturesFolder(), false},
+        {"a missing file", picturesFolder() + QStringLiteral("/2024/gone.png"), false},
+    };
+    PhotoThumbnailProvider provider;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(PhotoLibrary().holds(row.path), row.read);
+        const QString id = PhotoPickerModel::thumbnailURL(row.path).path().mid(1);
+        QSize size;
+        EXPECT_EQ(!provider.requestImage(id, &size, {32, 32}).isNull(), row.read);
+    }
+    QSize size;
+    EXPECT_TRUE(provider.requestImage(QStringLiteral("not base64!"), &size, {32, 32}).isNull());
 }
 
 TEST_F(PhotoLibraryTest, KeepsOnlyTheNewestUpToTheLimit)
@@ -420,11 +456,21 @@ public:
         QObject::connect(view.engine(), &QQmlEngine::warnings,
                          [this](const QList<QQmlError>& more) { warnings += more; });
         view.engine()->rootContext()->setContextProperty(QStringLiteral("Symbols"), new QmlSymbols(&view));
+        PhotoThumbnailProvider::install(*view.engine());
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(390, 640);
         view.setInitialProperties({{QStringLiteral("picker"), QVariant::fromValue(&model)}});
         view.setSource(QUrl(QStringLiteral("qrc:/qml/PhotoPickerSheet.qml")));
         warnings += view.errors();
+    }
+
+    // Shown and exposed, when the sheet loaded.
+    [[nodiscard]] bool show()
+    {
+        if (!view.rootObject())
+            return false;
+        view.show();
+        return QTest::qWaitForWindowExposed(&view);
     }
 
     [[nodiscard]] QString problems() const
@@ -498,9 +544,7 @@ TEST_F(PhotoPickerSheetTest, ShowsEachPictureAndReportsTheClickedOne)
     Reports reports(model);
     ASSERT_TRUE(listed(model));
     SheetView sheet(model);
-    ASSERT_NE(sheet.view.rootObject(), nullptr) << sheet.problems().toStdString();
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
 
     EXPECT_EQ(sheet.item("photoGrid")->property("count").toInt(), 3);
     EXPECT_EQ(sheet.visibleItems("photoCell").size(), 3);
@@ -579,8 +623,7 @@ TEST_F(PhotoPickerSheetTest, CancelButtonDismissesWithoutAChoice)
     PhotoPickerModel model(library);
     Reports reports(model);
     SheetView sheet(model);
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     QMetaObject::invokeMethod(sheet.item("photoCancelButton"), "clicked");
     EXPECT_EQ(reports.events, QStringList{QStringLiteral("dismissed")});
 }
@@ -593,9 +636,7 @@ TEST_F(PhotoPickerSheetTest, EmptyFolderShowsTheNoteWithTheFolder)
     PhotoPickerModel model(library);
     ASSERT_TRUE(listed(model));
     SheetView sheet(model);
-    ASSERT_NE(sheet.view.rootObject(), nullptr) << sheet.problems().toStdString();
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
 
     const QQuickItem* note = sheet.item("photoEmptyNote");
     ASSERT_NE(note, nullptr);
@@ -617,8 +658,7 @@ TEST_F(PhotoPickerSheetTest, ShowsProgressWhileListing)
     // Lets the listing end before the model goes, whatever fails here.
     const auto release = qScopeGuard([&] { gates.proceed.release(); });
     SheetView sheet(model);
-    sheet.view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet.view));
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     EXPECT_TRUE(sheet.item("photoLoading")->isVisible());
     EXPECT_FALSE(sheet.item("photoEmptyNote")->isVisible());
     sheet.save(QStringLiteral("photo-picker-loading.png"));
@@ -627,5 +667,44 @@ TEST_F(PhotoPickerSheetTest, ShowsProgressWhileListing)
     ASSERT_TRUE(listed(model));
     EXPECT_FALSE(sheet.item("photoLoading")->isVisible());
     EXPECT_TRUE(sheet.item("photoEmptyNote")->isVisible());
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.problems().toStdString();
+}
+
+TEST_F(PhotoPickerSheetTest, ThumbnailsOfOneBitAndCameraSizePicturesKeepTheirColours)
+{
+    const QColor orange(255, 165, 0);
+    const QString oneBitPath = picturesFolder() + QStringLiteral("/orange.png");
+    {
+        QFile file(oneBitPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oneBitPalettePng({240, 240}, orange));
+    }
+    setModified(oneBitPath, epoch);
+    addPicture(QStringLiteral("camera.png"), 0, Qt::darkCyan, {8064, 6048});
+    setModified(picturesFolder() + QStringLiteral("/camera.png"), epoch.addSecs(-1));
+
+    PhotoPickerModel model(library);
+    ASSERT_TRUE(listed(model));
+    SheetView sheet(model);
+    ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto thumbnails = sheet.visibleItems("photoThumbnail");
+            return thumbnails.size() == 5 && std::all_of(thumbnails.begin(), thumbnails.end(), [](QQuickItem* image) {
+                       return image->property("status").toInt() != 2; // not Image.Loading
+                   });
+        },
+        20000));
+    const QImage picture = sheet.view.grabWindow();
+    const struct {
+        int row;
+        QColor colour;
+    } rows[] = {{0, orange}, {1, QColor(Qt::darkCyan)}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.row);
+        const QRectF cell = sheet.cell(row.row)->mapRectToScene(sheet.cell(row.row)->boundingRect());
+        for (const QPointF at : {cell.center(), cell.topLeft() + QPointF(5, 5), cell.bottomRight() - QPointF(9, 9)})
+            EXPECT_EQ(picture.pixelColor((at * sheet.view.devicePixelRatio()).toPoint()), row.colour);
+    }
     EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.problems().toStdString();
 }

@@ -2,6 +2,7 @@
 #include "SlotIconImage.h"
 #include "SlotIconView.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -244,8 +245,15 @@ TEST_F(SlotIconViewTest, NameLineUnderTheIcon)
         double labelHeight;
         double fontSize; // 0: no name line
     } rows[] = {
-        {"微信", "微信", true, 16, 11}, {"", "未命名", true, 16, 11}, {"微信", "微信", true, 10, 6.9},
-        {"微信", "微信", true, 1, 1},   {"微信", "微信", true, 0, 0}, {"微信", "微信", false, 16, 0},
+        {"微信", "微信", true, 16, 11},
+        {"", "未命名", true, 16, 11},
+        {"微信", "微信", true, 10, 6.9},
+        {"微信", "微信", true, 1, 1},
+        {"微信", "微信", true, 0, 0},
+        {"微信", "微信", false, 16, 0},
+        // At most one line: line breaks read as spaces.
+        {"a\nb", "a b", true, 16, 11},
+        {"a\r\nb\u2028c\rd", "a b c d", true, 16, 11},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.shownName << " " << row.showName << " " << row.labelHeight);
@@ -384,5 +392,19 @@ TEST_F(SlotIconViewTest, LoadingTurnsThePictureUpright)
         EXPECT_EQ(image->size(), QSize(limit / 2, limit));
         EXPECT_TRUE(near(image->pixelColor(image->width() / 2, image->height() / 5), Qt::red));
         EXPECT_TRUE(near(image->pixelColor(image->width() / 2, image->height() * 4 / 5), Qt::blue));
+    }
+}
+
+TEST_F(SlotIconViewTest, OneBitPaletteIconsKeepTheirColourAtEverySize)
+{
+    // What `convert -size 240x240 xc:orange x.png` writes.
+    const QColor orange(255, 165, 0);
+    writeIcon(QStringLiteral("orange.png"), oneBitPalettePng({240, 240}, orange));
+    for (const int limit : {240, 126, 42, 17}) {
+        SCOPED_TRACE(limit);
+        const std::optional<QImage> image = loadSlotIconImage(QStringLiteral("orange.png"), limit);
+        ASSERT_TRUE(image);
+        for (const QPoint at : {QPoint(0, 0), QPoint(limit / 2, limit / 3), QPoint(limit - 1, limit - 1)})
+            EXPECT_TRUE(near(image->pixelColor(at), orange)) << image->pixelColor(at).name().toStdString();
     }
 }

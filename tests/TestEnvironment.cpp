@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +61,18 @@ TestEnvironment::TestEnvironment()
     writeInfo(standardInfo());
     writeGroups({QStringLiteral("group.com.tovren.quillo")});
     Bundle::setMain(Bundle(bundlePath()));
+}
+
+ShippedBundle::ShippedBundle()
+    : m_previous(Bundle::main()),
+      m_shipped(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Quillo.app")))
+{
+    Bundle::setMain(m_shipped);
+}
+
+ShippedBundle::~ShippedBundle()
+{
+    Bundle::setMain(m_previous);
 }
 
 void usePrivateDirectories(const QString& root)

@@ -63,6 +63,22 @@ private:
     void (*m_savedHandler)(int) = nullptr;
 };
 
+// While it lives, the main bundle is the one this build ships (its catalog
+// and the catalog's icons, drawn at build time).
+class ShippedBundle {
+public:
+    ShippedBundle();
+    ~ShippedBundle();
+    ShippedBundle(const ShippedBundle&) = delete;
+    ShippedBundle& operator=(const ShippedBundle&) = delete;
+
+    [[nodiscard]] const Bundle& bundle() const { return m_shipped; }
+
+private:
+    Bundle m_previous;
+    Bundle m_shipped;
+};
+
 // Writes bytes to a file, creating its directory.
 void writeFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFileBytes(const QString& path);

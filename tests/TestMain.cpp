@@ -1,5 +1,6 @@
 #include "TestEnvironment.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -20,7 +21,15 @@ int main(int argc, char** argv)
     // Tests without an environment of their own never reach the person's files either.
     const QTemporaryDir session;
     usePrivateDirectories(session.path());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen that holds the phone-sized windows whole (the default one is
+    // 800 × 600); programs the tests start inherit it.
+    const QString screens = session.filePath(QStringLiteral("screens.json"));
+    QFile file(screens);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"screens": [{"name": "test", "x": 0, "y": 0, "width": 1280, "height": 1024, )"
+                   R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale::c());
     QGuiApplication app(argc, argv);

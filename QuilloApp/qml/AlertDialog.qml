@@ -20,6 +20,7 @@ Dialog {
     Label {
         id: messageLabel
         text: dialog.message
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         width: dialog.contentWidth
     }

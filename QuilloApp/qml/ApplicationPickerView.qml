@@ -12,6 +12,12 @@ Page {
     readonly property bool grid: picker.effectiveLayout === "grid"
     background: Rectangle { color: palette.window }
 
+    // As on every sheet, Escape is "取消".
+    Shortcut {
+        sequence: "Escape"
+        onActivated: view.picker.cancel()
+    }
+
     Connections {
         target: view.picker
         function onShowsManualEntryChanged() {
@@ -79,8 +85,11 @@ Page {
                             model: view.picker.sourceLabels
                             TabButton {
                                 required property string modelData
+                                objectName: "sourceButton"
                                 text: modelData
-                                height: 44
+                                // The bar takes its buttons' height; a fixed
+                                // height would overflow it into its margin.
+                                implicitHeight: 44
                             }
                         }
                     }
@@ -126,27 +135,25 @@ Page {
                                         }
                                     }
                                 }
-                                ToolButton {
+                                SymbolButton {
                                     objectName: "clearSearchButton"
                                     visible: view.picker.query.length > 0
-                                    Accessible.name: "清除搜索"
+                                    text: "清除搜索"
+                                    symbol: "xmark.circle.fill"
+                                    symbolColor: palette.placeholderText
                                     implicitWidth: 44
                                     implicitHeight: 44
-                                    contentItem: Symbol {
-                                        name: "xmark.circle.fill"
-                                        color: palette.placeholderText
-                                    }
                                     onClicked: view.picker.clearQuery()
                                 }
                             }
                         }
-                        ToolButton {
+                        SymbolButton {
                             objectName: "layoutButton"
                             visible: !view.picker.accessibilityTextSize
-                            Accessible.name: view.picker.layoutButtonLabel
+                            text: view.picker.layoutButtonLabel
+                            symbol: view.picker.layoutButtonSymbol
                             implicitWidth: 44
                             implicitHeight: 44
-                            contentItem: Symbol { name: view.picker.layoutButtonSymbol }
                             onClicked: view.picker.toggleLayout()
                         }
                     }
@@ -180,7 +187,7 @@ Page {
                             // Every change of the query shows the list from its top.
                             Connections {
                                 target: view.picker
-                                function onQueryChanged() { catalogList.positionViewAtBeginning() }
+                                function onQueryChanged() { catalogList.showFromTop() }
                             }
                         }
                     }
@@ -265,7 +272,7 @@ Page {
                                 // Every new search shows its results from the top.
                                 Connections {
                                     target: view.picker
-                                    function onSearchStateChanged() { storeList.positionViewAtBeginning() }
+                                    function onSearchStateChanged() { storeList.showFromTop() }
                                 }
                             }
                         }

@@ -15,9 +15,10 @@ AbstractButton {
     Accessible.name: entry.name
     onClicked: chosen()
 
+    readonly property color backgroundColor: cell.down ? palette.mid : palette.alternateBase
     background: Rectangle {
         radius: 12
-        color: cell.down ? palette.mid : palette.alternateBase
+        color: cell.backgroundColor
     }
 
     contentItem: Item {
@@ -35,36 +36,44 @@ AbstractButton {
             columnSpacing: 12
             ApplicationCatalogIcon {
                 source: cell.entry.iconSource
+                behind: cell.backgroundColor
                 Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
             }
             Text {
+                id: name
+                objectName: "resultName"
                 text: cell.entry.name
+                textFormat: Text.PlainText
                 color: palette.windowText
                 font.pixelSize: cell.grid ? 13 : 17
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: cell.grid ? 2 : 1
                 // Two lines are always reserved in the grid, so rows line up.
-                Layout.preferredHeight: cell.grid ? 2 * fontMetrics.height : implicitHeight
+                Layout.preferredHeight: cell.grid ? Math.ceil(2 * fontMetrics.lineSpacing) + 1 : implicitHeight
                 horizontalAlignment: cell.grid ? Text.AlignHCenter : Text.AlignLeft
                 verticalAlignment: cell.grid ? Text.AlignTop : Text.AlignVCenter
                 Layout.fillWidth: true
                 FontMetrics {
                     id: fontMetrics
-                    font.pixelSize: 13
+                    font: name.font
                 }
             }
         }
     }
 
-    TapHandler {
+    // Takes the right button before the button does: a right click opens the
+    // menu, or does nothing, and never chooses.
+    MouseArea {
+        anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onTapped: if (cell.entry.storeURL.length > 0) menu.popup()
+        onClicked: if (cell.entry.storeURL.length > 0) menu.popup()
     }
     onPressAndHold: if (cell.entry.storeURL.length > 0) menu.popup()
     Menu {
         id: menu
         MenuItem {
+            objectName: "storePageItem"
             text: "在 App Store 查看"
             onTriggered: cell.showStorePage(cell.entry.storeURL)
         }

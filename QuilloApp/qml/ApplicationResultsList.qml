@@ -16,6 +16,13 @@ ListView {
     readonly property int columns: grid ? Math.max(1, Math.floor((contentWidthInside + 8) / (92 + 8))) : 1
     readonly property real cellWidth: (contentWidthInside - (columns - 1) * 8) / columns
 
+    // From the top, its top margin included (positionViewAtBeginning
+    // leaves the margin above the view).
+    function showFromTop() {
+        positionViewAtBeginning()
+        contentY = originY - topMargin
+    }
+
     clip: true
     spacing: 8
     topMargin: 16
@@ -46,6 +53,7 @@ ListView {
         Label {
             visible: row.modelData.title.length > 0
             text: row.modelData.title
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 17
             Accessible.role: Accessible.Heading

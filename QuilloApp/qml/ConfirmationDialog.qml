@@ -30,6 +30,7 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             contentItem: Label {
                 text: destructiveButton.text
+                textFormat: Text.PlainText
                 font: destructiveButton.font
                 color: palette.window.hslLightness < 0.5 ? "#ff453a" : "#ff3b30"
                 horizontalAlignment: Text.AlignHCenter

@@ -33,9 +33,14 @@ Page {
             readonly property Component page: Component {
                 HelpView { help: root.help }
             }
+            // The page takes the keyboard when its tab is chosen, so that
+            // it scrolls with the keys at once.
             function showPage() {
-                if (shown && depth === 0)
+                if (!shown)
+                    return
+                if (depth === 0)
                     push(page, {}, StackView.Immediate)
+                currentItem.forceActiveFocus()
             }
             onShownChanged: showPage()
             Component.onCompleted: showPage()
@@ -81,13 +86,22 @@ Page {
                     }
                     Label {
                         text: tab.modelData.title
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         color: tab.tint
                         anchors.horizontalCenter: parent.horizontalCenter
                         Accessible.ignored: true
                     }
                 }
-                background: Item {}
+                // The keyboard's place among the tabs.
+                background: Rectangle {
+                    objectName: "tabFocusFrame"
+                    visible: tab.visualFocus
+                    color: "transparent"
+                    radius: 8
+                    border.width: 2
+                    border.color: palette.highlight
+                }
             }
         }
     }

@@ -20,6 +20,7 @@ Item {
         }
         Text {
             text: panel.title
+            textFormat: Text.PlainText
             font.pixelSize: 20
             font.bold: true
             color: palette.windowText
@@ -30,6 +31,7 @@ Item {
         Text {
             visible: panel.description.length > 0
             text: panel.description
+            textFormat: Text.PlainText
             font.pixelSize: 15
             color: palette.placeholderText
             horizontalAlignment: Text.AlignHCenter

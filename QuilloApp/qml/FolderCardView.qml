@@ -32,6 +32,7 @@ Control {
                 Label {
                     objectName: "cardName"
                     text: cardView.card.name
+                    textFormat: Text.PlainText
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
@@ -40,6 +41,7 @@ Control {
                 Label {
                     objectName: "cardSubtitle"
                     text: cardView.card.subtitle
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: palette.placeholderText
                     elide: Text.ElideRight

@@ -74,6 +74,7 @@ Page {
         Label {
             objectName: "title"
             text: view.editor.title
+            textFormat: Text.PlainText
             font.pixelSize: 17
             font.bold: true
             elide: Text.ElideRight
@@ -194,6 +195,7 @@ Page {
                                     }
                                     contentItem: Label {
                                         text: segment.text
+                                        textFormat: Text.PlainText
                                         font.pixelSize: segment.font.pixelSize
                                         font.bold: segment.selected
                                         horizontalAlignment: Text.AlignHCenter
@@ -352,12 +354,14 @@ Page {
                                 Layout.fillWidth: true
                                 Label {
                                     text: control.entry.title
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 17
                                     Layout.fillWidth: true
                                 }
                                 Label {
                                     objectName: "sliderValue-" + control.index
                                     text: control.entry.valueText
+                                    textFormat: Text.PlainText
                                     font.pixelSize: 17
                                     color: view.secondaryColor
                                 }
@@ -398,6 +402,7 @@ Page {
                             required property string modelData
                             width: parent.width
                             text: modelData
+                            textFormat: Text.PlainText
                             font.pixelSize: 15
                             color: index === 0 ? palette.windowText : view.secondaryColor
                             wrapMode: Text.Wrap
@@ -476,6 +481,7 @@ Page {
         // The title is a sentence; it wraps instead of being cut.
         header: Label {
             text: deleteDialog.title
+            textFormat: Text.PlainText
             font.bold: true
             wrapMode: Text.Wrap
             padding: 12

@@ -7,5 +7,6 @@ Label {
     font.pixelSize: 13
     color: palette.placeholderText
     wrapMode: Text.Wrap
+    textFormat: Text.PlainText
     Layout.fillWidth: true
 }

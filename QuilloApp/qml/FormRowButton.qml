@@ -42,6 +42,7 @@ AbstractButton {
         }
         Label {
             text: row.text
+            textFormat: Text.PlainText
             font: row.font
             color: row.titleColor
             elide: Text.ElideRight
@@ -50,6 +51,7 @@ AbstractButton {
         Label {
             visible: row.detail.length > 0
             text: row.detail
+            textFormat: Text.PlainText
             font: row.font
             color: palette.placeholderText
             elide: Text.ElideRight

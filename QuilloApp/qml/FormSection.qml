@@ -19,6 +19,7 @@ ColumnLayout {
     Label {
         visible: section.header.length > 0
         text: section.header
+        textFormat: Text.PlainText
         font.pixelSize: 13
         color: palette.placeholderText
         wrapMode: Text.Wrap
@@ -40,6 +41,7 @@ ColumnLayout {
     Label {
         visible: section.footer.length > 0
         text: section.footer
+        textFormat: Text.PlainText
         font.pixelSize: 13
         color: palette.placeholderText
         wrapMode: Text.Wrap

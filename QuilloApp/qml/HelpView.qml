@@ -10,6 +10,8 @@ Page {
     required property var help
 
     background: Rectangle { color: palette.window }
+    // The page takes the keyboard to scroll.
+    focus: true
 
     header: ToolBar {
         implicitHeight: 44
@@ -30,6 +32,29 @@ Page {
         // other way round.
         implicitWidth: 0
         clip: true
+
+        // The page reads with the keyboard: arrows by a line, Page Up and
+        // Page Down by a screen, Home and End to either end.
+        focus: true
+        activeFocusOnTab: true
+        readonly property Flickable flickable: contentItem
+        function scrollTo(y) {
+            flickable.contentY = Math.max(0, Math.min(y, flickable.contentHeight - flickable.height))
+        }
+        Keys.onPressed: event => {
+            const line = 40
+            const page = Math.max(line, flickable.height - line)
+            const y = flickable.contentY
+            const moves = {
+                [Qt.Key_Down]: y + line, [Qt.Key_Up]: y - line,
+                [Qt.Key_PageDown]: y + page, [Qt.Key_PageUp]: y - page,
+                [Qt.Key_Home]: 0, [Qt.Key_End]: flickable.contentHeight
+            }
+            if (moves[event.key] === undefined)
+                return
+            scrollTo(moves[event.key])
+            event.accepted = true
+        }
 
         // The wrapped texts take the width they are given; an item between
         // keeps their natural width out of the page's own.
@@ -64,6 +89,7 @@ Page {
                                 FormDivider { visible: row.index > 0 }
                                 Label {
                                     text: row.modelData.text
+                                    textFormat: Text.PlainText
                                     font.pixelSize: row.modelData.footnote ? 13 : 17
                                     color: row.modelData.footnote ? palette.placeholderText : palette.windowText
                                     wrapMode: Text.Wrap

@@ -20,18 +20,15 @@ Page {
             font.bold: true
             anchors.centerIn: parent
         }
-        ToolButton {
+        // Shown as the symbol alone, as a toolbar shows it.
+        SymbolButton {
             objectName: "newFolderToolButton"
-            // Shown as the symbol alone, as a toolbar shows it.
             text: "新建文件夹"
-            Accessible.name: text
+            symbol: "plus"
+            pointSize: 22
+            symbolColor: palette.highlight
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            contentItem: Symbol {
-                name: "plus"
-                pointSize: 22
-                color: palette.highlight
-            }
             onClicked: view.home.newFolder()
         }
     }
@@ -92,24 +89,33 @@ Page {
                         anchors.top: parent.top
                         anchors.margins: 12
                         spacing: 6
-                        RowLayout {
-                            spacing: 6
+                        // The symbol on the title's first line. Placed by
+                        // hand: in a row layout the wrapping title kept the
+                        // height of a narrower width, pushing the symbol down.
+                        Item {
+                            implicitHeight: warningTitle.implicitHeight
                             Layout.fillWidth: true
                             Symbol {
+                                id: warningSymbol
+                                objectName: "sharedSpaceWarningSymbol"
                                 name: "exclamationmark.triangle.fill"
                                 pointSize: 15
                                 font.weight: Font.DemiBold
                                 color: "#ff9500"
+                                y: (warningTitle.implicitHeight / Math.max(1, warningTitle.lineCount) - height) / 2
                             }
                             Label {
+                                id: warningTitle
                                 text: "桌面暂时读不到文件夹"
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
                                 wrapMode: Text.Wrap
-                                Layout.fillWidth: true
+                                x: warningSymbol.width + 6
+                                width: parent.width - x
                             }
                         }
                         Label {
+                            objectName: "sharedSpaceWarningText"
                             text: "图标和配置可保存在本 App，但当前签名未授予共享空间。请用 AltStore / SideStore 保留小组件扩展重新安装，或使用包含 App Groups 的开发者签名。"
                             font.pixelSize: 13
                             color: palette.placeholderText
@@ -164,6 +170,7 @@ Page {
                             }
                             Label {
                                 text: emptyStateButton.text
+                                textFormat: Text.PlainText
                                 font: emptyStateButton.font
                                 color: palette.highlightedText
                             }

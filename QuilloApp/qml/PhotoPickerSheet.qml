@@ -68,7 +68,7 @@ Page {
                 id: cell
                 objectName: "photoCell"
                 required property int index
-                required property url url
+                required property url thumbnail
                 required property string name
 
                 width: grid.cellWidth - sheet.gap
@@ -85,11 +85,10 @@ Page {
                 background: Rectangle { color: palette.alternateBase }
                 contentItem: Image {
                     objectName: "photoThumbnail"
-                    source: cell.url
+                    source: cell.thumbnail
                     asynchronous: true
                     sourceSize: Qt.size(cell.width * Screen.devicePixelRatio, cell.height * Screen.devicePixelRatio)
                     fillMode: Image.PreserveAspectCrop
-                    autoTransform: true
                     cache: false
                     clip: true
                 }

@@ -66,6 +66,7 @@ Page {
         Label {
             objectName: "title"
             text: view.editor.title
+            textFormat: Text.PlainText
             font.pixelSize: 17
             font.bold: true
             elide: Text.ElideRight
@@ -377,6 +378,12 @@ Page {
                                 Accessible.description: entry.selected ? "已选" : ""
                                 Accessible.checkable: true
                                 Accessible.checked: entry.selected
+                                // The tool tip needs the hover, also where the
+                                // platform has no hover effects.
+                                hoverEnabled: true
+                                ToolTip.visible: hovered || visualFocus
+                                ToolTip.delay: 500
+                                ToolTip.text: entry.title
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 10
                                 Layout.minimumWidth: 10

@@ -6,6 +6,7 @@ Text {
     property real pointSize: 17
 
     text: Symbols.ligature(name)
+    textFormat: Text.PlainText
     font.family: Symbols.fontFamily
     font.pixelSize: pointSize
     horizontalAlignment: Text.AlignHCenter

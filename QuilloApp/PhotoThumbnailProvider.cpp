@@ -1,0 +1,33 @@
+#include "PhotoThumbnailProvider.h"
+
+#include "PhotoLibrary.h"
+#include "PhotoPickerModel.h"
+#include "PictureReader.h"
+
+#include <QFile>
+#include <QQmlEngine>
+
+PhotoThumbnailProvider::PhotoThumbnailProvider()
+    : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading)
+{
+}
+
+QImage PhotoThumbnailProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize)
+{
+    // The id comes from the QML side: only the library's pictures are read.
+    const QString path = PhotoPickerModel::pathOfThumbnail(id);
+    QFile file(path);
+    if (!PhotoLibrary::shared().holds(path) || !file.open(QIODevice::ReadOnly))
+        return {};
+    // Covers the requested size, as the cell crops it to fill.
+    const QImage image = PictureReader::read(
+        file, [requestedSize](QSize stored) { return PictureReader::covering(stored, requestedSize); });
+    if (size)
+        *size = image.size();
+    return image;
+}
+
+void PhotoThumbnailProvider::install(QQmlEngine& engine)
+{
+    engine.addImageProvider(QLatin1String(PhotoPickerModel::thumbnailProvider), new PhotoThumbnailProvider);
+}

@@ -1,0 +1,49 @@
+#include "TestPictures.h"
+
+namespace {
+
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+void appendWord(QByteArray& out, quint32 word)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += char((word >> shift) & 0xFF);
+}
+
+} // namespace
+
+void appendPngChunk(QByteArray& png, const QByteArray& type, const QByteArray& data)
+{
+    appendWord(png, quint32(data.size()));
+    png += type + data;
+    appendWord(png, crc32(type + data));
+}
+
+QByteArray oneBitPalettePng(QSize size, const QColor& colour)
+{
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header;
+    appendWord(header, quint32(size.width()));
+    appendWord(header, quint32(size.height()));
+    header += QByteArray("\x01\x03\x00\x00\x00", 5); // one bit, palette
+    appendPngChunk(png, "IHDR", header);
+    QByteArray palette(6, '\0'); // the colour, then black
+    palette[0] = char(colour.red());
+    palette[1] = char(colour.green());
+    palette[2] = char(colour.blue());
+    appendPngChunk(png, "PLTE", palette);
+    // Each row: no filter, then all bits 0 (the first palette entry).
+    const QByteArray row = QByteArray(1, '\0') + QByteArray((size.width() + 7) / 8, '\0');
+    appendPngChunk(png, "IDAT", qCompress(row.repeated(size.height())).mid(4)); // without Qt's length prefix
+    appendPngChunk(png, "IEND", {});
+    return png;
+}
