@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -213,6 +215,12 @@ TEST_F(PlacementHost, ChangesAreSaved)
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(stored().first().id, QStringLiteral("B"));
     EXPECT_EQ(stored().first().configuration, configuration);
-    EXPECT_EQ(stored().first().position, QPoint(WidgetGrid::margin, WidgetGrid::margin));
+    // The grid counts from the right: its leftmost column, top row.
+    const QList<QRect> places =
+        WidgetGrid::places(QGuiApplication::primaryScreen()->availableGeometry(), QSize(170, 170));
+    const QRect topLeft = *std::min_element(places.begin(), places.end(), [](const QRect& a, const QRect& b) {
+        return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
+    });
+    EXPECT_EQ(stored().first().position, topLeft.topLeft());
     EXPECT_EQ(host->window(QStringLiteral("A")), nullptr);
 }
