@@ -102,7 +102,7 @@ start_session_bus() {
 # that the widgets show what they look like on a desktop.
 start_desktop() {
   command -v openbox >/dev/null || return 0
-  start openbox openbox
+  start openbox openbox 2>"$work/openbox.log"
   local tenths=100
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     kill -0 "${pids[-1]}" 2>/dev/null && ((tenths-- > 0)) || fail "openbox did not start"
