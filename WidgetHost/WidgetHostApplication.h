@@ -3,6 +3,7 @@
 #include "IntentPerformer.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
+#include "ScreenPlacement.h"
 #include "WidgetKit.h"
 
 #include <QObject>
@@ -53,11 +54,21 @@ public:
     [[nodiscard]] WidgetWindow* window(const QString& id) const;
     [[nodiscard]] const ErrorBubble* errorBubble() const { return m_errorBubble.get(); }
 
-    // Places a new widget, saves and asks for its timeline; its id.
+    // Places a new widget in the first free place, saves and asks for its
+    // timeline; its id.
     QString addWidget(const QString& kind, WidgetKit::WidgetFamily family);
+    // The same for the first kind of the bundle in that family; empty when
+    // none has it.
+    QString addWidget(WidgetKit::WidgetFamily family);
     void removeWidget(const QString& id);
     void setConfiguration(const QString& id, const WidgetKit::Configuration& configuration);
-    void moveWidget(const QString& id, QPoint position);
+    // Puts a dragged widget in the free grid place nearest to `desktopPosition`,
+    // or back where it was when there is none.
+    void moveWidget(const QString& id, QPoint desktopPosition);
+    void setTextShadow(const QString& id, bool shadow);
+    // What the desktop shows: its scheme, and whether a compositor runs.
+    void setColorScheme(Content::ColorScheme scheme);
+    void setCompositing(bool compositing);
     void reloadAllTimelines();
 
     void showGallery();
@@ -77,7 +88,8 @@ private:
     [[nodiscard]] const WidgetKit::WidgetDescription* description(const QString& kind) const;
     [[nodiscard]] bool isDrawn(const PlacedWidget& widget) const;
     [[nodiscard]] PlacedWidget* find(const QString& id);
-    [[nodiscard]] QPoint nextPosition() const;
+    [[nodiscard]] QList<DesktopScreen> screens() const;
+    void settleOnScreens();
     void open(const PlacedWidget& widget);
     void request(const PlacedWidget& widget);
     void save();
@@ -104,4 +116,6 @@ private:
     QPointer<QObject> m_gallery;
     QList<QPointer<QAction>> m_menuActions;
     bool m_trace = false;
+    Content::ColorScheme m_scheme = Content::ColorScheme::light;
+    bool m_compositing = true;
 };

@@ -12,21 +12,10 @@ file(RELATIVE_PATH quillo_installed_bundle_from_programs /prefix/bin /prefix/${Q
 target_compile_definitions(quillo_platform_core PRIVATE
   QUILLO_INSTALLED_BUNDLE_FROM_PROGRAMS="${quillo_installed_bundle_from_programs}")
 
-# The host program is installed as quillo-widget-host, whatever its target is called.
-if(TARGET quillo-widget-host)
-  set(quillo_host_target quillo-widget-host)
-else()
-  set(quillo_host_target widget-host)
-endif()
-
-set(quillo_programs quillo quillo-tool ${quillo_host_target})
+set(quillo_programs quillo quillo-tool quillo-widget-host)
 set_target_properties(${quillo_programs} PROPERTIES INSTALL_RPATH "$ORIGIN/../${quillo_install_frameworks}")
 set_target_properties(QuilloWidget PROPERTIES INSTALL_RPATH "$ORIGIN/../../Frameworks")
 install(TARGETS ${quillo_programs} RUNTIME DESTINATION bin)
-if(NOT quillo_host_target STREQUAL "quillo-widget-host")
-  install(CODE "file(RENAME \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${quillo_host_target}\"
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/quillo-widget-host\")")
-endif()
 install(TARGETS quillo_object_runtime LIBRARY DESTINATION ${quillo_install_frameworks})
 install(TARGETS QuilloWidget LIBRARY DESTINATION ${quillo_install_plugin})
 

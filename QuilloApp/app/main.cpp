@@ -15,6 +15,7 @@
 // on screen and "configure-request <folder id> <slot index or ->" when a
 // configure request is presented, and answers "items" on standard input
 // with where its controls are (see AppInspector).
+// It follows the desktop's light or dark scheme (the XDG desktop portal).
 
 #include "AppInstanceChannel.h"
 #include "AppIntentChannel.h"
@@ -23,11 +24,13 @@
 #include "AppStoreApplicationSearch.h"
 #include "Bundle.h"
 #include "CanonicalUuid.h"
+#include "DesktopColorScheme.h"
 #include "DesktopRegistration.h"
 #include "FolderStore.h"
 #include "LaunchURLBuilder.h"
 #include "LocalSocketServer.h"
 #include "QuilloApp.h"
+#include "SchemePalette.h"
 
 #include <QGuiApplication>
 
@@ -87,6 +90,9 @@ int main(int argc, char** argv)
                                                                       LaunchURLBuilder::configureScheme()))
             std::fprintf(stderr, "quillo: not registered with the desktop: %s\n", qPrintable(*failure));
 
+    // Before the screens load, so that the first frame has the desktop's scheme.
+    DesktopColorScheme scheme(DesktopColorScheme::sessionBus());
+    SchemePalette::follow(scheme);
     // The services, made once and handed to the screens.
     FolderStore folders;
     AppStoreApplicationSearch appStore;
