@@ -46,7 +46,8 @@ std::optional<ParameterValue> parameterFromJson(const QJsonValue& json)
 
 PlacedWidget PlacedWidget::make(QString kind, WidgetKit::WidgetFamily family, QPoint position)
 {
-    return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), std::move(kind), family, position, {}};
+    return {
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), std::move(kind), family, position, {}, {}, true};
 }
 
 QJsonObject PlacedWidget::toJson() const
@@ -55,12 +56,16 @@ QJsonObject PlacedWidget::toJson() const
     for (auto it = configuration.begin(); it != configuration.end(); ++it)
         if (const auto value = parameterToJson(it.value()))
             values.insert(it.key(), *value);
-    return {{QStringLiteral("id"), id},
-            {QStringLiteral("kind"), kind},
-            {QStringLiteral("family"), WidgetKit::familyName(family)},
-            {QStringLiteral("x"), position.x()},
-            {QStringLiteral("y"), position.y()},
-            {QStringLiteral("configuration"), values}};
+    QJsonObject object{{QStringLiteral("id"), id},
+                       {QStringLiteral("kind"), kind},
+                       {QStringLiteral("family"), WidgetKit::familyName(family)},
+                       {QStringLiteral("x"), position.x()},
+                       {QStringLiteral("y"), position.y()},
+                       {QStringLiteral("configuration"), values},
+                       {QStringLiteral("textShadow"), textShadow}};
+    if (!screen.isEmpty())
+        object.insert(QStringLiteral("screen"), screen);
+    return object;
 }
 
 std::optional<PlacedWidget> PlacedWidget::fromJson(const QJsonObject& object)
@@ -71,9 +76,14 @@ std::optional<PlacedWidget> PlacedWidget::fromJson(const QJsonObject& object)
     const QJsonValue x = object.value(QStringLiteral("x"));
     const QJsonValue y = object.value(QStringLiteral("y"));
     const QJsonValue values = object.value(QStringLiteral("configuration"));
-    if (!id.isString() || !kind.isString() || !family || !x.isDouble() || !y.isDouble() || !values.isObject())
+    // Both are newer than the file's version and may be missing.
+    const QJsonValue screen = object.value(QStringLiteral("screen"));
+    const QJsonValue shadow = object.value(QStringLiteral("textShadow"));
+    if (!id.isString() || !kind.isString() || !family || !x.isDouble() || !y.isDouble() || !values.isObject() ||
+        !(screen.isUndefined() || screen.isString()) || !(shadow.isUndefined() || shadow.isBool()))
         return std::nullopt;
-    PlacedWidget widget{id.toString(), kind.toString(), *family, QPoint(x.toInt(), y.toInt()), {}};
+    PlacedWidget widget{id.toString(),     kind.toString(),    *family, QPoint(x.toInt(), y.toInt()), {},
+                        screen.toString(), shadow.toBool(true)};
     const QJsonObject valuesObject = values.toObject();
     for (auto it = valuesObject.begin(); it != valuesObject.end(); ++it) {
         const auto value = parameterFromJson(it.value());

@@ -14,8 +14,12 @@ struct PlacedWidget {
     QString id; // a UUID, fixed when the widget is placed
     QString kind;
     WidgetKit::WidgetFamily family = WidgetKit::WidgetFamily::systemSmall;
-    QPoint position; // of the window's top-left corner on the desktop
+    QPoint position; // of the window's top-left corner, on its screen
     WidgetKit::Configuration configuration;
+    // The screen it was placed on (QScreen::name()); empty in files of
+    // hosts that kept desktop positions, whose positions are on the desktop.
+    QString screen;
+    bool textShadow = true; // behind names and symbols on the bare desktop
 
     // A new widget with a fresh id.
     [[nodiscard]] static PlacedWidget make(QString kind, WidgetKit::WidgetFamily family, QPoint position);

@@ -1,5 +1,6 @@
 #include "ReloadServer.h"
 
+#include "AddWidgetRequest.h"
 #include "LocalSocketServer.h"
 #include "WidgetCenter.h"
 
@@ -44,6 +45,8 @@ void ReloadServer::read(QLocalSocket* socket)
         const QByteArray line = socket->readLine(maximumLineLength);
         if (line == message)
             Q_EMIT reloadRequested();
+        else if (const auto family = AddWidgetRequest::family(line))
+            Q_EMIT addRequested(*family);
     }
     if (socket->bytesAvailable() > maximumLineLength)
         socket->abort();

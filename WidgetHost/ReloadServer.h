@@ -4,9 +4,12 @@
 #include <QObject>
 #include <QString>
 
+#include "WidgetKit.h"
+
 class QLocalSocket;
 
-// Listens where the app sends its reload request and reports each one.
+// Listens where the app sends its reload request and reports each one,
+// and the requests of `quillo-widget-host --add` (see AddWidgetRequest).
 class ReloadServer : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +23,7 @@ public:
 
 Q_SIGNALS:
     void reloadRequested();
+    void addRequested(WidgetKit::WidgetFamily family);
 
 private:
     void accept();

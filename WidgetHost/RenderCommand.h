@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// `widget-host render`: one entry of the plug-in's widget, drawn to a PNG
+// `quillo-widget-host render`: one entry of the plug-in's widget, drawn to a PNG
 // file without a desktop, for scripts and tests.
 namespace RenderCommand {
 
@@ -25,7 +25,7 @@ struct Options {
 
 // UTF-8.
 inline constexpr const char* usage =
-    "用法：widget-host render --folder 文件或文件夹ID --family small|medium|large [--version 26|27] "
+    "用法：quillo-widget-host render --folder 文件或文件夹ID --family small|medium|large [--version 26|27] "
     "[--storage 目录] [--scale N] [--dark] [--background] --out 文件.png [--bundle 目录]";
 
 // The options after "render"; nothing, with the reason, when they are wrong.

@@ -1,10 +1,9 @@
 #include "WidgetAppearance.h"
 
 #include "ContentLayout.h"
+#include "TextShadow.h"
 
-#include <QGuiApplication>
 #include <QPainter>
-#include <QStyleHints>
 #include <QtMath>
 
 namespace WidgetAppearance {
@@ -21,15 +20,6 @@ bool drawsBackground(const PlacedWidget& widget)
 void setTransparentKinds(const QSet<QString>& kinds)
 {
     transparentKinds = kinds;
-}
-
-Content::ColorScheme desktopColorScheme()
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    if (QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark)
-        return Content::ColorScheme::dark;
-#endif
-    return Content::ColorScheme::light;
 }
 
 QColor backgroundColor(Content::ColorScheme scheme)
@@ -54,14 +44,22 @@ void paintBackground(QPainter& painter, QSizeF size, Content::ColorScheme scheme
     ContentLayout(shape, size, Content::Environment{}).paint(painter);
 }
 
-void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme scheme, bool withBackground)
+void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme scheme, bool withBackground,
+           bool textShadow)
 {
     if (withBackground)
         paintBackground(painter, layout.size(), scheme);
+    else if (textShadow) {
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(), layout.size()), TextShadow::shadow(layout));
+        painter.restore();
+    }
     layout.paint(painter);
 }
 
-QImage picture(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme, bool withBackground)
+QImage picture(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme, bool withBackground,
+               bool textShadow)
 {
     const QSize pixels(qCeil(layout.size().width() * displayScale), qCeil(layout.size().height() * displayScale));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -72,7 +70,7 @@ QImage picture(const ContentLayout& layout, double displayScale, Content::ColorS
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(displayScale, displayScale);
-        paint(painter, layout, scheme, withBackground);
+        paint(painter, layout, scheme, withBackground, textShadow);
     }
     image.setDevicePixelRatio(displayScale);
     return image;

@@ -23,8 +23,6 @@ inline constexpr double cornerRadius = 22;
 [[nodiscard]] bool drawsBackground(const PlacedWidget& widget);
 void setTransparentKinds(const QSet<QString>& kinds);
 
-// The desktop's light or dark appearance.
-[[nodiscard]] Content::ColorScheme desktopColorScheme();
 [[nodiscard]] QColor backgroundColor(Content::ColorScheme scheme);
 
 [[nodiscard]] Content::Environment environment(WidgetKit::WidgetFamily family, double displayScale,
@@ -32,11 +30,13 @@ void setTransparentKinds(const QSet<QString>& kinds);
 
 // Paints the background in points, filling `size`.
 void paintBackground(QPainter& painter, QSizeF size, Content::ColorScheme scheme);
-// Paints the laid-out content in points, on the background when asked.
-void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme scheme, bool withBackground);
+// Paints the laid-out content in points, on the background when asked,
+// else with the text shadow when asked.
+void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme scheme, bool withBackground,
+           bool textShadow = false);
 // The same on a transparent picture of the layout's size × the scale.
 [[nodiscard]] QImage picture(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme,
-                             bool withBackground);
+                             bool withBackground, bool textShadow = false);
 
 // The content in the family's size at the scale, on a transparent picture,
 // with the background under it when asked.

@@ -39,8 +39,8 @@ QSize previewSize(WidgetKit::WidgetFamily family)
 } // namespace
 
 WidgetGallery::WidgetGallery(WidgetKit::WidgetExtension& extension, const QList<WidgetKit::WidgetDescription>& widgets,
-                             QWidget* parent)
-    : QDialog(parent), m_extension(extension), m_relay(MainThreadRelay::create(this))
+                             Content::ColorScheme scheme, QWidget* parent)
+    : QDialog(parent), m_extension(extension), m_scheme(scheme), m_relay(MainThreadRelay::create(this))
 {
     setWindowTitle(QStringLiteral("添加小组件"));
     auto* layout = new QVBoxLayout(this);
@@ -102,7 +102,7 @@ QToolButton* WidgetGallery::previewButton(const QString& kind, WidgetKit::Widget
 void WidgetGallery::requestSnapshot(QToolButton* button, const QString& kind, WidgetKit::WidgetFamily family)
 {
     const double scale = devicePixelRatioF() * previewScale;
-    const Content::ColorScheme scheme = WidgetAppearance::desktopColorScheme();
+    const Content::ColorScheme scheme = m_scheme;
     QPointer<QToolButton> target(button);
     QThreadPool::globalInstance()->start([extension = &m_extension, relay = m_relay, target, kind, family, scale,
                                           scheme] {

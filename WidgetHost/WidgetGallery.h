@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Content.h"
 #include "MainThreadRelay.h"
 #include "WidgetKit.h"
 
@@ -15,7 +16,7 @@ class WidgetGallery : public QDialog {
     Q_OBJECT
 public:
     WidgetGallery(WidgetKit::WidgetExtension& extension, const QList<WidgetKit::WidgetDescription>& widgets,
-                  QWidget* parent = nullptr);
+                  Content::ColorScheme scheme, QWidget* parent = nullptr);
     ~WidgetGallery() override;
 
     // How large the previews are beside the widgets on the desktop.
@@ -30,5 +31,6 @@ private:
     void requestSnapshot(QToolButton* button, const QString& kind, WidgetKit::WidgetFamily family);
 
     WidgetKit::WidgetExtension& m_extension;
+    Content::ColorScheme m_scheme;
     std::shared_ptr<MainThreadRelay> m_relay;
 };

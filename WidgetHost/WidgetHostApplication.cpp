@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr QPoint firstPosition(40, 40);
-constexpr QPoint cascadeStep(-24, 24);
-// Room for a large widget and its margin at the right of the screen.
-constexpr int widestWidget = 440;
 // Drawing text keeps a font cache of a few megabytes per thread; three
 // threads redraw ten large widgets well within 50 ms and stay near the
 // memory budget of a widget extension.
@@ -79,6 +75,8 @@ bool WidgetHostApplication::listen(const QString& socketPath, QString* error)
     if (!server->listen(socketPath, error))
         return false;
     connect(server.get(), &ReloadServer::reloadRequested, this, &WidgetHostApplication::reloadAllTimelines);
+    connect(server.get(), &ReloadServer::addRequested, this,
+            [this](WidgetKit::WidgetFamily family) { (void)addWidget(family); });
     m_reloadServer = std::move(server);
     return true;
 }
@@ -105,9 +103,14 @@ void WidgetHostApplication::start()
             first.supportedFamilies.contains(WidgetKit::WidgetFamily::systemSmall) || first.supportedFamilies.isEmpty()
                 ? WidgetKit::WidgetFamily::systemSmall
                 : first.supportedFamilies.first();
-        m_widgets.append(PlacedWidget::make(first.kind, family, nextPosition()));
+        m_widgets.append(ScreenPlacement::placedNew(PlacedWidget::make(first.kind, family, {}), screens(), m_widgets));
         save();
     }
+    settleOnScreens();
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
+        // After Qt has moved the windows of the screen that went.
+        QTimer::singleShot(0, this, [this] { settleOnScreens(); });
+    });
     for (const PlacedWidget& widget : std::as_const(m_widgets))
         if (isDrawn(widget))
             open(widget);
@@ -142,20 +145,44 @@ WidgetWindow* WidgetHostApplication::window(const QString& id) const
     return it == m_windows.end() ? nullptr : it->second.get();
 }
 
-QPoint WidgetHostApplication::nextPosition() const
+QList<DesktopScreen> WidgetHostApplication::screens() const
 {
-    // Windows open from the top left (without a window manager, at the
-    // corner itself); widgets start near the top right, clear of them.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QPoint origin(std::max(area.left(), area.right() - widestWidget), area.top());
-    return origin + firstPosition + cascadeStep * int(m_widgets.size() % 10);
+    QList<DesktopScreen> result;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary)
+        result.append({primary->name(), primary->geometry(), primary->availableGeometry()});
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary)
+            result.append({screen->name(), screen->geometry(), screen->availableGeometry()});
+    return result;
+}
+
+void WidgetHostApplication::settleOnScreens()
+{
+    const QList<DesktopScreen> desktop = screens();
+    bool changed = false;
+    for (PlacedWidget& widget : m_widgets) {
+        PlacedWidget settled = ScreenPlacement::settled(widget, desktop, m_widgets);
+        if (settled == widget)
+            continue;
+        widget = std::move(settled);
+        changed = true;
+        if (WidgetWindow* target = window(widget.id)) {
+            target->setWidget(widget);
+            target->setPosition(ScreenPlacement::desktopPosition(widget, desktop));
+        }
+    }
+    if (changed)
+        save();
 }
 
 void WidgetHostApplication::open(const PlacedWidget& widget)
 {
     const WidgetKit::WidgetDescription* known = description(widget.kind);
     auto window = std::make_unique<WidgetWindow>(widget, known->displayName, m_drawingPool);
+    window->setPosition(ScreenPlacement::desktopPosition(widget, screens()));
+    window->setColorScheme(m_scheme);
+    window->setCompositing(m_compositing);
     const QString id = widget.id;
     window->setEntry(m_extension.placeholder(widget.kind, TimelineScheduler::context(widget.family, false)), false);
     connect(window.get(), &WidgetWindow::repainted, this, [this, id] { repainted(id); });
@@ -229,15 +256,24 @@ void WidgetHostApplication::announceCurrent()
     QTimer::singleShot(0, this, [] { ::malloc_trim(0); });
 }
 
+QString WidgetHostApplication::addWidget(WidgetKit::WidgetFamily family)
+{
+    for (const WidgetKit::WidgetDescription& known : std::as_const(m_descriptions))
+        if (known.supportedFamilies.contains(family))
+            return addWidget(known.kind, family);
+    return {};
+}
+
 QString WidgetHostApplication::addWidget(const QString& kind, WidgetKit::WidgetFamily family)
 {
-    PlacedWidget widget = PlacedWidget::make(kind, family, nextPosition());
+    const PlacedWidget widget = ScreenPlacement::placedNew(PlacedWidget::make(kind, family, {}), screens(), m_widgets);
     m_widgets.append(widget);
     save();
     if (isDrawn(widget)) {
         open(widget);
         request(widget);
     }
+    Q_EMIT widgetAdded(widget.id);
     return widget.id;
 }
 
@@ -267,17 +303,50 @@ void WidgetHostApplication::setConfiguration(const QString& id, const WidgetKit:
     }
 }
 
-void WidgetHostApplication::moveWidget(const QString& id, QPoint position)
+void WidgetHostApplication::moveWidget(const QString& id, QPoint desktopPosition)
 {
     PlacedWidget* widget = find(id);
-    if (!widget || widget->position == position)
+    if (!widget)
         return;
-    widget->position = position;
-    save();
+    const QList<DesktopScreen> desktop = screens();
+    if (const auto dropped = ScreenPlacement::dropped(*widget, desktopPosition, desktop, m_widgets);
+        dropped && *dropped != *widget) {
+        *widget = *dropped;
+        save();
+    }
     if (WidgetWindow* target = window(id)) {
         target->setWidget(*widget);
-        target->setPosition(position);
+        target->setPosition(ScreenPlacement::desktopPosition(*widget, desktop));
     }
+}
+
+void WidgetHostApplication::setTextShadow(const QString& id, bool shadow)
+{
+    PlacedWidget* widget = find(id);
+    if (!widget || widget->textShadow == shadow)
+        return;
+    widget->textShadow = shadow;
+    save();
+    if (WidgetWindow* target = window(id))
+        target->setWidget(*widget);
+}
+
+void WidgetHostApplication::setColorScheme(Content::ColorScheme scheme)
+{
+    m_scheme = scheme;
+    if (m_trace)
+        printLine(QStringLiteral("scheme %1").arg(scheme == Content::ColorScheme::dark ? "dark" : "light"));
+    for (const auto& [id, target] : m_windows)
+        target->setColorScheme(scheme);
+}
+
+void WidgetHostApplication::setCompositing(bool compositing)
+{
+    m_compositing = compositing;
+    if (m_trace)
+        printLine(QStringLiteral("compositing %1").arg(compositing ? "on" : "off"));
+    for (const auto& [id, target] : m_windows)
+        target->setCompositing(compositing);
 }
 
 void WidgetHostApplication::tapped(const QString& id, const IntentValue& intent)
@@ -303,10 +372,26 @@ void WidgetHostApplication::showMenu(const QString& id, QPoint globalPosition)
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("编辑小组件"), this, [this, id] { showConfigurationSheet(id); });
+    if (const PlacedWidget* widget = find(id); widget && !WidgetAppearance::drawsBackground(*widget)) {
+        QAction* shadow = menu->addAction(QStringLiteral("文字阴影"));
+        shadow->setCheckable(true);
+        shadow->setChecked(widget->textShadow);
+        connect(shadow, &QAction::toggled, this, [this, id](bool on) { setTextShadow(id, on); });
+    }
     menu->addAction(QStringLiteral("移除小组件"), this, [this, id] { removeWidget(id); });
     menu->addSeparator();
     menu->addAction(QStringLiteral("添加小组件…"), this, [this] { showGallery(); });
+    if (!m_menuActions.isEmpty())
+        menu->addSeparator();
+    for (QAction* action : std::as_const(m_menuActions))
+        if (action)
+            menu->addAction(action);
     menu->popup(globalPosition);
+}
+
+void WidgetHostApplication::addMenuAction(QAction* action)
+{
+    m_menuActions.append(action);
 }
 
 void WidgetHostApplication::showGallery()
@@ -318,12 +403,14 @@ void WidgetHostApplication::showGallery()
         open->activateWindow();
         return;
     }
-    auto* gallery = new WidgetGallery(m_extension, m_descriptions);
+    auto* gallery = new WidgetGallery(m_extension, m_descriptions, m_scheme);
     gallery->setAttribute(Qt::WA_DeleteOnClose);
     connect(gallery, &WidgetGallery::chosen, this,
             [this](const QString& kind, WidgetKit::WidgetFamily family) { addWidget(kind, family); });
     m_gallery = gallery;
     gallery->show();
+    if (m_trace)
+        printLine(QStringLiteral("gallery"));
 }
 
 void WidgetHostApplication::showConfigurationSheet(const QString& id)

@@ -3,6 +3,7 @@
 #include "IntentPerformer.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
+#include "ScreenPlacement.h"
 #include "WidgetKit.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class ErrorBubble;
+class QAction;
 class ReloadServer;
 class TimelineScheduler;
 class WidgetWindow;
@@ -52,17 +54,31 @@ public:
     [[nodiscard]] WidgetWindow* window(const QString& id) const;
     [[nodiscard]] const ErrorBubble* errorBubble() const { return m_errorBubble.get(); }
 
-    // Places a new widget, saves and asks for its timeline; its id.
+    // Places a new widget in the first free place, saves and asks for its
+    // timeline; its id.
     QString addWidget(const QString& kind, WidgetKit::WidgetFamily family);
+    // The same for the first kind of the bundle in that family; empty when
+    // none has it.
+    QString addWidget(WidgetKit::WidgetFamily family);
     void removeWidget(const QString& id);
     void setConfiguration(const QString& id, const WidgetKit::Configuration& configuration);
-    void moveWidget(const QString& id, QPoint position);
+    // Puts a dragged widget in the free grid place nearest to `desktopPosition`,
+    // or back where it was when there is none.
+    void moveWidget(const QString& id, QPoint desktopPosition);
+    void setTextShadow(const QString& id, bool shadow);
+    // What the desktop shows: its scheme, and whether a compositor runs.
+    void setColorScheme(Content::ColorScheme scheme);
+    void setCompositing(bool compositing);
     void reloadAllTimelines();
 
     void showGallery();
     void showConfigurationSheet(const QString& id);
+    // Shown at the end of every widget's menu (the host's own switches).
+    void addMenuAction(QAction* action);
 
 Q_SIGNALS:
+    // A widget was placed on the desktop by addWidget.
+    void widgetAdded(const QString& id);
     // The widget's window painted a new timeline entry.
     void widgetRepainted(const QString& id);
     // Every request made so far has been answered and painted.
@@ -72,7 +88,8 @@ private:
     [[nodiscard]] const WidgetKit::WidgetDescription* description(const QString& kind) const;
     [[nodiscard]] bool isDrawn(const PlacedWidget& widget) const;
     [[nodiscard]] PlacedWidget* find(const QString& id);
-    [[nodiscard]] QPoint nextPosition() const;
+    [[nodiscard]] QList<DesktopScreen> screens() const;
+    void settleOnScreens();
     void open(const PlacedWidget& widget);
     void request(const PlacedWidget& widget);
     void save();
@@ -97,5 +114,8 @@ private:
     std::unique_ptr<ErrorBubble> m_errorBubble;
     QSet<QString> m_unpainted; // widgets whose newest timeline is not on screen yet
     QPointer<QObject> m_gallery;
+    QList<QPointer<QAction>> m_menuActions;
     bool m_trace = false;
+    Content::ColorScheme m_scheme = Content::ColorScheme::light;
+    bool m_compositing = true;
 };

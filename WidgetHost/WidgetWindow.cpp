@@ -1,6 +1,8 @@
 #include "WidgetWindow.h"
 
+#include "ShapedPicture.h"
 #include "WidgetAppearance.h"
+#include "X11DesktopWindow.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -17,6 +19,8 @@ WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPoo
     setTitle(title);
     resize(WidgetKit::displaySize(m_widget.family).toSize());
     setPosition(m_widget.position);
+    create();
+    X11DesktopWindow::prepare(*this);
 }
 
 WidgetWindow::~WidgetWindow()
@@ -26,7 +30,41 @@ WidgetWindow::~WidgetWindow()
 
 void WidgetWindow::setWidget(const PlacedWidget& widget)
 {
+    const bool redraw = widget.textShadow != m_widget.textShadow;
     m_widget = widget;
+    if (redraw && m_entry)
+        draw();
+}
+
+void WidgetWindow::setColorScheme(Content::ColorScheme scheme)
+{
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    if (m_entry)
+        draw();
+}
+
+void WidgetWindow::setCompositing(bool compositing)
+{
+    if (compositing == m_compositing)
+        return;
+    m_compositing = compositing;
+    if (m_entry)
+        draw();
+}
+
+WidgetWindow::Look WidgetWindow::look() const
+{
+    const bool background = WidgetAppearance::drawsBackground(m_widget);
+    return {devicePixelRatio(), m_scheme, background, m_widget.textShadow && !background,
+            !m_compositing && X11DesktopWindow::isX11()};
+}
+
+QImage WidgetWindow::picture(const ContentLayout& layout, const Look& look)
+{
+    const QImage picture = WidgetAppearance::picture(layout, look.scale, look.scheme, look.background, look.textShadow);
+    return look.shaped ? ShapedPicture::flattened(picture) : picture;
 }
 
 void WidgetWindow::setEntry(const WidgetKit::TimelineEntry& entry, bool fromTimeline)
@@ -39,15 +77,14 @@ void WidgetWindow::setEntry(const WidgetKit::TimelineEntry& entry, bool fromTime
 void WidgetWindow::draw()
 {
     const quint64 generation = ++m_generation;
-    const double scale = devicePixelRatio();
-    const Content::ColorScheme scheme = WidgetAppearance::desktopColorScheme();
-    const bool background = WidgetAppearance::drawsBackground(m_widget);
-    m_drawingPool.start([this, relay = m_relay, content = m_entry->content, family = m_widget.family, generation, scale,
-                         scheme, background] {
-        Drawing drawing{generation, nullptr, {}, scale, scheme};
-        drawing.layout = std::make_shared<const ContentLayout>(content, WidgetKit::displaySize(family),
-                                                               WidgetAppearance::environment(family, scale, scheme));
-        drawing.picture = WidgetAppearance::picture(*drawing.layout, scale, scheme, background);
+    m_drawingPool.start([this, relay = m_relay, content = m_entry->content, family = m_widget.family, generation,
+                         look = look()] {
+        Drawing drawing{generation, nullptr, {}, look, {}};
+        drawing.layout = std::make_shared<const ContentLayout>(
+            content, WidgetKit::displaySize(family), WidgetAppearance::environment(family, look.scale, look.scheme));
+        drawing.picture = picture(*drawing.layout, look);
+        if (look.shaped)
+            drawing.shape = ShapedPicture::shape(drawing.picture);
         relay->post([this, drawing = std::move(drawing)]() mutable { drawn(std::move(drawing)); });
     });
 }
@@ -57,14 +94,18 @@ void WidgetWindow::drawn(Drawing drawing)
     if (drawing.generation != m_generation)
         return;
     m_shown = std::move(drawing);
+    // Cut before the picture shows, so that no unblended pixel is ever black.
+    if (m_shown->look.shaped || m_isShaped)
+        X11DesktopWindow::setShape(*this, m_shown->shape);
+    m_isShaped = m_shown->look.shaped;
     update();
 }
 
 bool WidgetWindow::isCurrent(const Drawing& drawing) const
 {
     // The content chooses its pictures' pixel sizes from the display scale,
-    // so a move to another screen or a change of scheme draws it again.
-    return drawing.scale == devicePixelRatio() && drawing.scheme == WidgetAppearance::desktopColorScheme();
+    // so a move to another screen draws it again.
+    return drawing.look == look();
 }
 
 void WidgetWindow::paintEvent(QPaintEvent*)
@@ -76,8 +117,7 @@ void WidgetWindow::paintEvent(QPaintEvent*)
     // Always a finished picture: the content is drawn on an unscaled image
     // whatever the screen's scale.
     if (m_shown->picture.isNull())
-        m_shown->picture = WidgetAppearance::picture(*m_shown->layout, m_shown->scale, m_shown->scheme,
-                                                     WidgetAppearance::drawsBackground(m_widget));
+        m_shown->picture = picture(*m_shown->layout, m_shown->look);
     {
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -122,7 +162,6 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
     if (press.dragging) {
         // The window system may report the new geometry later; the drag
         // knows where it put the window.
-        m_widget.position = press.target;
         Q_EMIT moved(press.target);
         return;
     }

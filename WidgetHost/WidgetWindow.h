@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRasterWindow>
+#include <QRegion>
 #include <QThreadPool>
 
 #include <memory>
@@ -28,6 +29,12 @@ public:
     [[nodiscard]] const PlacedWidget& widget() const { return m_widget; }
     void setWidget(const PlacedWidget& widget);
 
+    // The desktop's scheme, and whether a compositor blends the window's
+    // transparent pixels (otherwise it is cut to what it draws); each
+    // change draws the entry again.
+    void setColorScheme(Content::ColorScheme scheme);
+    void setCompositing(bool compositing);
+
     // Shows the entry once it is drawn. Only a timeline's entry counts as a
     // repaint worth reporting; the placeholder does not.
     void setEntry(const WidgetKit::TimelineEntry& entry, bool fromTimeline);
@@ -37,7 +44,8 @@ public:
 Q_SIGNALS:
     // A timeline's entry has been painted.
     void repainted();
-    void moved(QPoint position);
+    // A drag left the window's top-left corner there, on the desktop.
+    void moved(QPoint desktopPosition);
     void tapped(const IntentValue& intent);
     void menuRequested(QPoint globalPosition);
 
@@ -48,15 +56,26 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // An entry laid out and drawn for one display scale and scheme.
+    // How an entry is drawn: for which screen and desktop.
+    struct Look {
+        double scale = 0;
+        Content::ColorScheme scheme = Content::ColorScheme::light;
+        bool background = false;
+        bool textShadow = false;
+        bool shaped = false;
+        friend bool operator==(const Look&, const Look&) = default;
+    };
+    // An entry laid out and drawn in one look.
     struct Drawing {
         quint64 generation = 0;
         std::shared_ptr<const ContentLayout> layout;
         QImage picture; // dropped once on screen; later exposes paint the layout
-        double scale = 0;
-        Content::ColorScheme scheme = Content::ColorScheme::light;
+        Look look;
+        QRegion shape; // of a shaped look, in device pixels
     };
 
+    [[nodiscard]] Look look() const;
+    [[nodiscard]] static QImage picture(const ContentLayout& layout, const Look& look);
     void draw();
     void drawn(Drawing drawing);
     [[nodiscard]] bool isCurrent(const Drawing& drawing) const;
@@ -67,6 +86,9 @@ private:
     quint64 m_generation = 0; // of the newest drawing asked for
     std::optional<Drawing> m_shown;
     bool m_repaintOwed = false;
+    Content::ColorScheme m_scheme = Content::ColorScheme::light;
+    bool m_compositing = true;
+    bool m_isShaped = false; // the window's shape is cut
     std::shared_ptr<MainThreadRelay> m_relay;
 
     // A left press either becomes a drag, once it moves far enough, or a tap.

@@ -1,17 +1,24 @@
-// widget-host: the desktop's widget host for an app bundle's widget plug-in.
+// quillo-widget-host: the desktop's widget host for an app bundle's widget plug-in.
 //
-//   widget-host [--bundle DIR]
+//   quillo-widget-host [--bundle DIR] [--add small|medium|large]
 //       Runs the host: loads the widget plug-in of the app bundle DIR (the
 //       PlugIns/*.appex whose Info.plist declares the widget extension point;
 //       DIR defaults to this program's app bundle), places the widgets kept
 //       in $XDG_DATA_HOME/quillo/widget-host/widgets.json on the desktop and
 //       answers the app's reload requests at WidgetCenter::socketPath().
 //       Exits with status 1 and a message when the plug-in does not load or
-//       another host already runs.
+//       another host already runs. With --add it places one more widget of
+//       that size, or hands that to the host already running and exits.
+//       It follows the desktop's colour scheme (the XDG desktop portal),
+//       its compositor, and shows a tray icon where there is a tray; with
+//       no tray and no widget it opens the gallery. In a Wayland session it
+//       runs through XWayland. Every widget's menu and the tray have the
+//       switch "登录时显示小组件" (see LoginStart); an installed host
+//       switches it on with its first widget, unless it was set before.
 //
-//   widget-host render --folder FILE-OR-ID --family small|medium|large
-//                      [--version 26|27] [--storage DIR] [--scale N] [--dark]
-//                      [--background] --out FILE.png [--bundle DIR]
+//   quillo-widget-host render --folder FILE-OR-ID --family small|medium|large
+//                             [--version 26|27] [--storage DIR] [--scale N] [--dark]
+//                             [--background] --out FILE.png [--bundle DIR]
 //       Draws the first entry of the widget's timeline to a transparent PNG
 //       of the family's size × N pixels (N = 2 by default), as the system
 //       version draws it unless --version says otherwise. FILE is a folders
@@ -25,19 +32,28 @@
 //                        when a widget has painted a new timeline entry with
 //                        n buttons, "all-current" when every request so
 //                        far has been painted, and "error <widget id> <text>"
-//                        when a tap's error is shown to the person.
+//                        when a tap's error is shown to the person,
+//                        "scheme dark|light", "compositing on|off" when
+//                        they change and "gallery" when it opens.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM the host runs offscreen;
 // the render command always does unless QT_QPA_PLATFORM is set.
 
+#include "AddWidgetRequest.h"
 #include "AppIntentPerformer.h"
 #include "Bundle.h"
+#include "CompositorWatcher.h"
+#include "DesktopColorScheme.h"
+#include "DesktopTray.h"
 #include "HostedApp.h"
+#include "LocalSocketServer.h"
+#include "LoginStart.h"
 #include "PlacementStore.h"
 #include "PluginLoader.h"
 #include "RenderCommand.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QProcess>
@@ -45,10 +61,20 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr const char* usage = "用法：\n"
+                              "  quillo-widget-host [--bundle 目录] [--add small|medium|large]\n"
+                              "      在桌面上摆放小组件；--add 再添加一个该尺寸的小组件\n"
+                              "      （宿主已在运行时交给它，然后退出）\n"
+                              "  quillo-widget-host render --folder 文件或文件夹ID --family small|medium|large …\n"
+                              "      把小组件画成 PNG（不带其他参数运行时列出它的参数）\n"
+                              "  quillo-widget-host --help\n"
+                              "      显示这段说明\n";
 
 int terminationSockets[2] = {-1, -1};
 
@@ -118,35 +144,149 @@ std::unique_ptr<IntentPerformer> appIntentPerformer(WidgetKit::WidgetExtension& 
     return std::make_unique<AppIntentPerformer>(std::move(app), std::make_unique<ExtensionIntentPerformer>(extension));
 }
 
+struct HostOptions {
+    QString bundle;
+    std::optional<WidgetKit::WidgetFamily> add;
+    bool help = false;
+};
+
+std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString* error)
+{
+    HostOptions options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            options.help = true;
+        } else if (argument == QLatin1String("--bundle") && hasValue) {
+            options.bundle = arguments[++i];
+        } else if (argument == QLatin1String("--add") && hasValue) {
+            options.add = AddWidgetRequest::familyNamed(arguments[++i]);
+            if (!options.add) {
+                *error = QStringLiteral("未知的小组件尺寸 %1（可选 small、medium、large）").arg(arguments[i]);
+                return std::nullopt;
+            }
+        } else {
+            *error = QStringLiteral("未知的参数 %1").arg(argument);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+// A Wayland client cannot place its own windows: the host runs through
+// XWayland there, the app stays native.
+bool chooseDisplay()
+{
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return true;
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+        qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")) {
+        if (!qEnvironmentVariableIsSet("DISPLAY")) {
+            fail(QStringLiteral("这个 Wayland 会话没有 XWayland（DISPLAY 未设置）：桌面小组件需要它来摆放窗口"));
+            return false;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    if (!qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}
+
+// The desktop's scheme, its compositor and its tray, wired to the host; the
+// tray, when there is one.
+DesktopTray* followDesktop(WidgetHostApplication& widgetHost, QApplication& app, const QString& appProgram)
+{
+    auto* scheme = new DesktopColorScheme(DesktopColorScheme::sessionBus(), &app);
+    const auto schemeOf = [](bool dark) { return dark ? Content::ColorScheme::dark : Content::ColorScheme::light; };
+    widgetHost.setColorScheme(schemeOf(scheme->isDark()));
+    QObject::connect(scheme, &DesktopColorScheme::changed, &widgetHost,
+                     [&widgetHost, schemeOf](bool dark) { widgetHost.setColorScheme(schemeOf(dark)); });
+    auto* compositor = new CompositorWatcher(&app);
+    widgetHost.setCompositing(compositor->isCompositing());
+    QObject::connect(compositor, &CompositorWatcher::compositingChanged, &widgetHost,
+                     &WidgetHostApplication::setCompositing);
+    if (!DesktopTray::isAvailable())
+        return nullptr;
+    auto* tray = new DesktopTray(&app);
+    QObject::connect(tray, &DesktopTray::addRequested, &widgetHost, &WidgetHostApplication::showGallery);
+    QObject::connect(tray, &DesktopTray::openAppRequested, &app, [appProgram] {
+        if (!appProgram.isEmpty())
+            QProcess::startDetached(appProgram, {});
+    });
+    QObject::connect(tray, &DesktopTray::quitRequested, &app, &QCoreApplication::quit);
+    return tray;
+}
+
+// The switch "登录时显示小组件" in the widgets' menu. An installed host turns
+// it on when it first has a widget on the desktop; a build tree's never does.
+QAction* offerLoginStart(WidgetHostApplication& widgetHost, QObject* parent)
+{
+    auto loginStart = std::make_shared<LoginStart>(LoginStart::forProgram(QCoreApplication::applicationFilePath()));
+    auto* action = new QAction(QStringLiteral("登录时显示小组件"), parent);
+    action->setCheckable(true);
+    action->setChecked(loginStart->isOn());
+    QObject::connect(action, &QAction::toggled, action, [loginStart, action](bool on) {
+        if (!loginStart->setOn(on)) {
+            fail(QStringLiteral("无法更改登录时启动：%1").arg(loginStart->entryPath()));
+            const QSignalBlocker blocker(action);
+            action->setChecked(loginStart->isOn());
+        }
+    });
+    widgetHost.addMenuAction(action);
+    if (!Bundle::programsAreInstalled())
+        return action;
+    const auto firstWidget = [loginStart, action, &widgetHost] {
+        if (!widgetHost.widgets().isEmpty() && loginStart->switchOnFirstTime()) {
+            const QSignalBlocker blocker(action);
+            action->setChecked(true);
+        }
+    };
+    QObject::connect(&widgetHost, &WidgetHostApplication::widgetAdded, action, firstWidget);
+    firstWidget();
+    return action;
+}
+
 int host(int argc, char** argv, const QStringList& arguments)
 {
-    QString bundle;
-    if (arguments.size() == 2 && arguments[0] == QLatin1String("--bundle")) {
-        bundle = arguments[1];
-    } else if (!arguments.isEmpty()) {
-        fail(QStringLiteral("未知的参数 %1\n用法：widget-host [--bundle 目录] | widget-host render …")
-                 .arg(arguments.join(u' ')));
+    QString error;
+    const auto options = parseHostOptions(arguments, &error);
+    if (!options) {
+        fail(error + QLatin1Char('\n') + QString::fromUtf8(usage));
         return 1;
     }
-    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (options->help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (!chooseDisplay())
+        return 1;
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    if (options->add && LocalSocketServer::someoneAnswers(WidgetCenter::socketPath()))
+        return AddWidgetRequest::send(WidgetCenter::socketPath(), *options->add) ? 0 : 1;
     quitOnTermination(app);
-    const Bundle appBundle = bundle.isEmpty() ? Bundle::main() : Bundle(bundle);
+    const Bundle appBundle = options->bundle.isEmpty() ? Bundle::main() : Bundle(options->bundle);
     const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle.path());
-    QString error;
     auto widgetHost = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                         PlacementStore::defaultPath(), &error);
     if (!widgetHost || !widgetHost->listen(WidgetCenter::socketPath(), &error)) {
         fail(error);
         return 1;
     }
-    widgetHost->setIntentPerformer(appIntentPerformer(
-        widgetHost->extension(), HostedApp::read(appBundle, QCoreApplication::applicationDirPath())));
+    const HostedApp hostedApp = HostedApp::read(appBundle, QCoreApplication::applicationDirPath());
+    widgetHost->setIntentPerformer(appIntentPerformer(widgetHost->extension(), hostedApp));
     widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
+    DesktopTray* tray = followDesktop(*widgetHost, app, hostedApp.program);
     widgetHost->start();
+    if (options->add)
+        (void)widgetHost->addWidget(*options->add);
+    // Without a tray an empty desktop would leave no way to add a widget.
+    if (widgetHost->widgets().isEmpty() && !DesktopTray::isAvailable())
+        widgetHost->showGallery();
+    if (QAction* loginStart = offerLoginStart(*widgetHost, &app); tray)
+        tray->addSwitch(loginStart);
     return app.exec();
 }
 

@@ -15,6 +15,6 @@ if [[ -z ${QUILLO_SKIP_SETUP:-} ]]; then
   "$root/scripts/setup.sh"
 fi
 if [[ $# -gt 0 ]]; then
-  exec "$BUILD_DIR/bin/widget-host" "$@"
+  exec "$BUILD_DIR/bin/quillo-widget-host" "$@"
 fi
 exec "$root/scripts/session.sh"

@@ -72,10 +72,12 @@ start_x_server() {
   local cookie number
   cookie=$(mcookie)
   touch "$XAUTHORITY"
+  # -noreset: the server would start over whenever its last client leaves,
+  # dropping one that connects just then (the window manager after xprop).
   # The server takes every cookie in the file at its start, whichever display
   # an entry names; the entry for clients follows once the display is known.
   xauth -q add :0 . "$cookie"
-  start Xvfb Xvfb -displayfd 3 -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 \
+  start Xvfb Xvfb -displayfd 3 -noreset -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 \
       3>"$work/display" 2>"$work/Xvfb.log"
   first_line number "$work/display" "${pids[-1]}" || fail "Xvfb did not start: $(cat "$work/Xvfb.log")"
   export DISPLAY=:$number
@@ -96,11 +98,28 @@ start_session_bus() {
   private_bus=1
 }
 
+# A window manager and a coloured root, as a person's desktop has them, so
+# that the widgets show what they look like on a desktop.
+start_desktop() {
+  command -v openbox >/dev/null || return 0
+  start openbox openbox 2>"$work/openbox.log"
+  local tenths=100
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+    kill -0 "${pids[-1]}" 2>/dev/null && ((tenths-- > 0)) || fail "openbox did not start"
+    sleep 0.1
+  done
+  names[-1]="the window manager openbox"
+  if command -v hsetroot >/dev/null; then
+    hsetroot -solid "#3a6ea5" >/dev/null 2>&1 || true
+  fi
+  window_manager="openbox on a coloured desktop"
+}
+
 describe() {
   echo "==> Quillo is running"
-  echo "  Programs:    widget-host (pid ${pids[-2]}, with the Quillo widget plug-in) and the app quillo (pid ${pids[-1]})."
+  echo "  Programs:    quillo-widget-host (pid ${pids[-2]}, with the Quillo widget plug-in) and the app quillo (pid ${pids[-1]})."
   if [[ -n ${hidden_x:-} ]]; then
-    echo "  Display:     the hidden X server $DISPLAY (Xvfb, no window manager${private_bus:+, a private session bus})."
+    echo "  Display:     the hidden X server $DISPLAY (Xvfb, ${window_manager:-no window manager}${private_bus:+, a private session bus})."
     echo "               A picture of it: XAUTHORITY=$XAUTHORITY import -display $DISPLAY -window root shot.png"
   elif [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} ]]; then
     echo "  Display:     yours (${DISPLAY:-$WAYLAND_DISPLAY})."
@@ -118,7 +137,7 @@ describe() {
 }
 
 bin=$build/bin
-[[ -x $bin/quillo && -x $bin/widget-host ]] || fail "no programs in $bin: build first (scripts/run.sh does)"
+[[ -x $bin/quillo && -x $bin/quillo-widget-host ]] || fail "no programs in $bin: build first (scripts/run.sh does)"
 [[ ${QUILLO_RUN_SECONDS:-1} =~ ^[0-9]+$ ]] || fail "QUILLO_RUN_SECONDS is not a number of seconds"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillo-session.XXXXXX")
 trap finish EXIT
@@ -130,9 +149,10 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; 
   hidden_x=1
   start_x_server
   start_session_bus
+  start_desktop
   export QUILLO_APP_SCREENSHOTS=${QUILLO_APP_SCREENSHOTS:-$build/screenshots}
 fi
-start widget-host "$bin/widget-host"
+start quillo-widget-host "$bin/quillo-widget-host"
 start quillo "$bin/quillo"
 watched=("${pids[@]: -2}")
 describe

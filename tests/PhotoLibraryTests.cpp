@@ -469,6 +469,16 @@ public:
         warnings += view.errors();
     }
 
+    // Closed as the app closes it, while the window still draws: the frame
+    // after the thumbnails go frees their textures, and a window destroyed
+    // with them on screen never does.
+    ~SheetView()
+    {
+        view.setSource({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        (void)view.grabWindow();
+    }
+
     // Shown and exposed, when the sheet loaded.
     [[nodiscard]] bool show()
     {

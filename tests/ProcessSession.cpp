@@ -1,5 +1,6 @@
 #include "ProcessSession.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -52,16 +53,32 @@ void ProcessSession::write(const QByteArray& bytes)
 
 std::unique_ptr<ProcessSession> startXServer(QProcessEnvironment& environment, const QString& screen)
 {
-    // The server picks a free display itself and says which: tests running
-    // at the same time never race for one.
-    auto server = std::make_unique<ProcessSession>(
-        QStringLiteral("Xvfb"),
-        QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen},
-        environment);
-    const QRegularExpressionMatch display = server->next(QRegularExpression(QStringLiteral("^(\\d+)$")), 30000);
-    if (!display.hasMatch())
-        return nullptr;
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display.captured(1));
-    return server;
+    // Displays of their own, away from the low numbers that servers choosing
+    // for themselves take (-displayfd counts from 0, xvfb-run from 99): a
+    // client of another test that still names a display that just ended
+    // would otherwise reach this server. A number taken meanwhile makes the
+    // server end at once, and the next is tried.
+    constexpr int first = 300;
+    constexpr int count = 600;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int number = first + int((quint64(::getpid()) * 7 + quint64(attempt) * 37) % count);
+        if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)) ||
+            QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            continue;
+        auto server = std::make_unique<ProcessSession>(
+            QStringLiteral("Xvfb"),
+            // Without -noreset the server starts over whenever its last client
+            // leaves, and a client connecting just then (a window manager
+            // after a first xprop) loses its connection.
+            QStringList{QLatin1Char(':') + QString::number(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                        QStringLiteral("-screen"), QStringLiteral("0"), screen},
+            environment);
+        const QRegularExpressionMatch display = server->next(QRegularExpression(QStringLiteral("^(\\d+)$")), 30000);
+        if (!display.hasMatch())
+            continue;
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display.captured(1));
+        return server;
+    }
+    return nullptr;
 }

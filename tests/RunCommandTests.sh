@@ -83,7 +83,7 @@ for row in "${cases[@]}"; do
       setsid bash "$dir/scripts/run.sh" >"$dir/output" 2>&1 &
   session=$!
 
-  await_line "Programs: +widget-host \(pid [0-9]+, .* quillo \(pid [0-9]+\)" 60
+  await_line "Programs: +quillo-widget-host \(pid [0-9]+, .* quillo \(pid [0-9]+\)" 60
   await_line "Display: +the hidden X server :[0-9]+ " 5
   await_line "Screenshots: +$dir/screenshots/ " 5
   await_line "Data: +$dir/data/quillo/ " 5

@@ -92,7 +92,7 @@ protected:
         const PlacedWidget widget = PlacedWidget::make(QStringLiteral("QuilloWidget27"),
                                                        WidgetKit::WidgetFamily::systemSmall, widgetPosition());
         ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
-        m_host = std::make_unique<ProcessSession>(program("widget-host"), QStringList{}, m_environment);
+        m_host = std::make_unique<ProcessSession>(program("quillo-widget-host"), QStringList{}, m_environment);
         m_app = std::make_unique<ProcessSession>(program("quillo"), QStringList{}, m_environment);
         ASSERT_TRUE(m_app->next(QRegularExpression(QStringLiteral("^first-frame$")), waitLimit).hasMatch())
             << m_app->transcript().toStdString();

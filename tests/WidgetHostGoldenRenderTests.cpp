@@ -8,7 +8,7 @@
 
 namespace {
 
-// The real plug-in drawing the widget sample through `widget-host render`,
+// The real plug-in drawing the widget sample through `quillo-widget-host render`,
 // against the pictures under golden/widget/.
 struct Render {
     const char* name;

@@ -93,8 +93,9 @@ protected:
         PlacedWidget widget =
             PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, widgetPosition);
         ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
-        m_host = std::make_unique<ProcessSession>(
-            QCoreApplication::applicationDirPath() + QStringLiteral("/widget-host"), QStringList{}, m_environment);
+        m_host = std::make_unique<ProcessSession>(QCoreApplication::applicationDirPath() +
+                                                      QStringLiteral("/quillo-widget-host"),
+                                                  QStringList{}, m_environment);
         m_folder = folder;
     }
 

@@ -1,10 +1,13 @@
 #include "PlacementStore.h"
 #include "TestEnvironment.h"
+#include "WidgetGrid.h"
 #include "WidgetHostApplication.h"
 #include "WidgetWindow.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,7 +24,7 @@ QString storePath(const TestEnvironment& environment)
 
 PlacedWidget placed(const char* id, const char* kind, WidgetFamily family)
 {
-    return {QString::fromLatin1(id), QString::fromLatin1(kind), family, QPoint(300, 200), {}};
+    return {QString::fromLatin1(id), QString::fromLatin1(kind), family, QPoint(300, 200), {}, {}, true};
 }
 
 QStringList entriesBeside(const QString& path)
@@ -205,12 +208,19 @@ TEST_F(PlacementHost, ChangesAreSaved)
         {QStringLiteral("folder"), EntityValue{QStringLiteral("F2"), QStringLiteral("游戏")}}};
 
     host->setConfiguration(QStringLiteral("B"), configuration);
+    // Dropped near the top left corner, it goes to the grid's place there.
     host->moveWidget(QStringLiteral("B"), {12, 34});
     host->removeWidget(QStringLiteral("A"));
 
     ASSERT_EQ(stored().size(), 1);
     EXPECT_EQ(stored().first().id, QStringLiteral("B"));
     EXPECT_EQ(stored().first().configuration, configuration);
-    EXPECT_EQ(stored().first().position, QPoint(12, 34));
+    // The grid counts from the right: its leftmost column, top row.
+    const QList<QRect> places =
+        WidgetGrid::places(QGuiApplication::primaryScreen()->availableGeometry(), QSize(170, 170));
+    const QRect topLeft = *std::min_element(places.begin(), places.end(), [](const QRect& a, const QRect& b) {
+        return std::pair(a.x(), a.y()) < std::pair(b.x(), b.y());
+    });
+    EXPECT_EQ(stored().first().position, topLeft.topLeft());
     EXPECT_EQ(host->window(QStringLiteral("A")), nullptr);
 }

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
             "storageWithoutAFile", {"--folder", "B", "--storage", "NOWHERE", "--family", "small"}, "找不到文件夹文件"},
         Refusal{"usageInReadableChinese",
                 {"--folder", "FOLDERS"},
-                "用法：widget-host render --folder 文件或文件夹ID --family small|medium|large"},
+                "用法：quillo-widget-host render --folder 文件或文件夹ID --family small|medium|large"},
         Refusal{"fileWithoutFolders", {"--folder", "EMPTY", "--family", "small", "--version", "27"}, "没有文件夹"},
         Refusal{"familyOfNoWidget", {"--folder", "FOLDERS", "--family", "extraLarge", "--version", "27"}, "--family"},
         Refusal{"otherVersion", {"--folder", "FOLDERS", "--family", "small", "--version", "25"}, "--version"},

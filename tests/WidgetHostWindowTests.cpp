@@ -2,6 +2,7 @@
 #include "PlacementStore.h"
 #include "PluginLoader.h"
 #include "TestEnvironment.h"
+#include "WidgetGrid.h"
 #include "WidgetHostApplication.h"
 #include "WidgetWindow.h"
 
@@ -40,8 +41,13 @@ class WidgetOnTheDesktop : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const PlacedWidget widget{
-            QStringLiteral("W"), QStringLiteral("FakeWidget27"), WidgetFamily::systemSmall, QPoint(100, 100), {}};
+        const PlacedWidget widget{QStringLiteral("W"),
+                                  QStringLiteral("FakeWidget27"),
+                                  WidgetFamily::systemSmall,
+                                  QPoint(100, 100),
+                                  {},
+                                  {},
+                                  true};
         ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
         QString error;
         host = WidgetHostApplication::fromPlugin(QStringLiteral(FAKE_WIDGET_PLUGIN), environment.bundlePath(),
@@ -121,9 +127,19 @@ TEST_F(WidgetOnTheDesktop, ADragMovesTheWidgetAndIsSavedWithoutATap)
     sendMouse(window, QEvent::MouseMove, {80, 40}, {180, 140}, Qt::LeftButton);
     sendMouse(window, QEvent::MouseButtonRelease, {30, 30}, {180, 140}, Qt::NoButton);
 
+    // Left at (150, 110), it goes to the nearest place of the grid.
+    const QRect area = window->screen()->availableGeometry();
+    const QList<QRect> places = WidgetGrid::places(area, window->size());
+    const auto distance = [](const QRect& place) {
+        const QPoint offset = place.topLeft() - QPoint(150, 110);
+        return QPoint::dotProduct(offset, offset);
+    };
+    const QRect nearest = *std::min_element(places.begin(), places.end(),
+                                            [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
     EXPECT_TRUE(performed.isEmpty());
-    EXPECT_EQ(host->widgets().first().position, QPoint(150, 110));
-    EXPECT_EQ(PlacementStore(PlacementStore::defaultPath()).load().widgets.first().position, QPoint(150, 110));
+    EXPECT_EQ(host->widgets().first().position, nearest.topLeft());
+    EXPECT_EQ(window->position(), nearest.topLeft());
+    EXPECT_EQ(PlacementStore(PlacementStore::defaultPath()).load().widgets.first().position, nearest.topLeft());
 }
 
 TEST_F(WidgetOnTheDesktop, PaintsTheEntryOnTheRoundedBackgroundInTheFamilySize)

@@ -555,12 +555,16 @@ void paintLines(QPainter& painter, const ReferenceFont& reference, const QString
     painter.restore();
 }
 
-void paintNode(QPainter& painter, const LaidNode& laid)
+enum class Layer { all, glyphs };
+
+void paintNode(QPainter& painter, const LaidNode& laid, Layer layer)
 {
     if (const auto* shape = laid.node.as<Shape>()) {
-        paintShape(painter, *shape, laid);
+        if (layer == Layer::all)
+            paintShape(painter, *shape, laid);
     } else if (const auto* image = laid.node.as<Image>()) {
-        paintImage(painter, *image, laid.rect);
+        if (layer == Layer::all)
+            paintImage(painter, *image, laid.rect);
     } else if (const auto* symbol = laid.node.as<Symbol>()) {
         paintLines(painter, symbolFont(*symbol), {SymbolTable::ligature(symbol->name)}, laid.pointSize, laid.rect,
                    Qt::AlignHCenter, symbol->style.resolved(laid.scheme));
@@ -569,7 +573,17 @@ void paintNode(QPainter& painter, const LaidNode& laid)
                    text->alignment & Qt::AlignHorizontal_Mask, text->style.resolved(laid.scheme));
     }
     for (const LaidNode& child : laid.children)
-        paintNode(painter, child);
+        paintNode(painter, child, layer);
+}
+
+void paintLayer(QPainter& painter, const LaidNode& root, Layer layer)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintNode(painter, root, layer);
+    painter.restore();
 }
 
 } // namespace
@@ -601,12 +615,12 @@ std::optional<IntentValue> ContentLayout::hitTest(QPointF point) const
 
 void ContentLayout::paint(QPainter& painter) const
 {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    paintNode(painter, m_root->root);
-    painter.restore();
+    paintLayer(painter, m_root->root, Layer::all);
+}
+
+void ContentLayout::paintGlyphs(QPainter& painter) const
+{
+    paintLayer(painter, m_root->root, Layer::glyphs);
 }
 
 QImage ContentLayout::render() const

@@ -47,6 +47,8 @@ public:
 
     // Paints in points on a painter already scaled to the device.
     void paint(QPainter& painter) const;
+    // Only the text and the symbols, as `paint` draws them.
+    void paintGlyphs(QPainter& painter) const;
     // A transparent picture of size × displayScale pixels, with that device
     // pixel ratio.
     [[nodiscard]] QImage render() const;

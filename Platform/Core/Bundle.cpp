@@ -18,6 +18,16 @@ QString executableDirectory()
     return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
 }
 
+QString installedBundlePath()
+{
+    return QDir::cleanPath(executableDirectory() + QStringLiteral("/" QUILLO_INSTALLED_BUNDLE_FROM_PROGRAMS));
+}
+
+bool holdsInfoDictionary(const QString& directory)
+{
+    return QFileInfo::exists(directory + QStringLiteral("/Info.plist"));
+}
+
 } // namespace
 
 Bundle::Bundle(QString path) : m_path(std::move(path)) {}
@@ -35,11 +45,19 @@ Bundle Bundle::main()
     // The executable does not move while it runs; resolve its bundle once.
     static const QString besideExecutable = [] {
         const QString dir = executableDirectory();
-        if (QFileInfo::exists(dir + QStringLiteral("/Info.plist")))
+        if (holdsInfoDictionary(dir))
             return dir;
+        if (const QString installed = installedBundlePath(); holdsInfoDictionary(installed))
+            return installed;
         return QDir::cleanPath(dir + QStringLiteral("/" QUILLO_BUNDLE_FROM_PROGRAMS));
     }();
     return Bundle(besideExecutable);
+}
+
+bool Bundle::programsAreInstalled()
+{
+    static const bool installed = holdsInfoDictionary(installedBundlePath());
+    return installed;
 }
 
 void Bundle::setMain(const Bundle& bundle)

@@ -1,5 +1,6 @@
 #include "DesktopRegistration.h"
 
+#include "DesktopEntryText.h"
 #include "DurableFile.h"
 
 #include <QDir>
@@ -16,48 +17,6 @@ namespace DesktopRegistration {
 namespace {
 
 const QByteArray defaultsHeader = "[Default Applications]";
-
-// The quoting rule of Exec arguments, then the escapes of every string value.
-// An argument is quoted only when it holds a reserved character: xdg-open's
-// own reading of Exec (without a desktop environment) knows no quotes.
-QByteArray quotedArgument(const QString& argument)
-{
-    const QByteArray bytes = argument.toUtf8();
-    static const QByteArray reserved = " \t\n\"'\\><~|&;$*?#()`";
-    const bool needsQuotes = std::any_of(bytes.begin(), bytes.end(), [](char c) { return reserved.contains(c); });
-    QByteArray quoted = needsQuotes ? "\"" : "";
-    for (const char c : bytes) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    if (needsQuotes)
-        quoted += '"';
-
-    QByteArray escaped;
-    for (const char c : quoted) {
-        switch (c) {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\t':
-            escaped += "\\t";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '%':
-            escaped += "%%";
-            break; // a literal percent, not a field code
-        default:
-            escaped += c;
-        }
-    }
-    return escaped;
-}
 
 QByteArray keyOf(const QByteArray& line)
 {
@@ -106,7 +65,7 @@ std::optional<QString> writeIfDifferent(const QString& path,
 
 QByteArray execValue(const QString& program)
 {
-    return quotedArgument(program) + " %u";
+    return DesktopEntryText::execArgument(program) + " %u";
 }
 
 QByteArray desktopEntry(const QString& program, const QString& scheme)

@@ -3,8 +3,9 @@
 //   quillo [--background] [URL…]
 //       One app per user. When one runs already, this start hands it the
 //       URLs (and, without "--background", asks it to show its window) and
-//       exits. Otherwise this is the app: it registers itself as the handler
-//       of the configure links, answers intent requests at
+//       exits. Otherwise this is the app: run from a build tree, it registers
+//       itself as the handler of the configure links (an installed app has
+//       its installed desktop entry), answers intent requests at
 //       $XDG_RUNTIME_DIR/quillo/app-intents and later starts at
 //       $XDG_RUNTIME_DIR/quillo/app, shows its window unless started with
 //       "--background" (how the host starts it for a background intent, and
@@ -14,18 +15,22 @@
 // on screen and "configure-request <folder id> <slot index or ->" when a
 // configure request is presented, and answers "items" on standard input
 // with where its controls are (see AppInspector).
+// It follows the desktop's light or dark scheme (the XDG desktop portal).
 
 #include "AppInstanceChannel.h"
 #include "AppIntentChannel.h"
 #include "AppIntentService.h"
 #include "AppServices.h"
 #include "AppStoreApplicationSearch.h"
+#include "Bundle.h"
 #include "CanonicalUuid.h"
+#include "DesktopColorScheme.h"
 #include "DesktopRegistration.h"
 #include "FolderStore.h"
 #include "LaunchURLBuilder.h"
 #include "LocalSocketServer.h"
 #include "QuilloApp.h"
+#include "SchemePalette.h"
 #include "ShortcutFolder.h"
 
 #include <QGuiApplication>
@@ -86,10 +91,16 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (const auto failure = DesktopRegistration::registerProgram(QCoreApplication::applicationFilePath(),
-                                                                  LaunchURLBuilder::configureScheme()))
-        std::fprintf(stderr, "quillo: not registered with the desktop: %s\n", qPrintable(*failure));
+    // An installed app has its desktop entry where it was installed; one of
+    // the person's own would hide it.
+    if (!Bundle::programsAreInstalled())
+        if (const auto failure = DesktopRegistration::registerProgram(QCoreApplication::applicationFilePath(),
+                                                                      LaunchURLBuilder::configureScheme()))
+            std::fprintf(stderr, "quillo: not registered with the desktop: %s\n", qPrintable(*failure));
 
+    // Before the screens load, so that the first frame has the desktop's scheme.
+    DesktopColorScheme scheme(DesktopColorScheme::sessionBus());
+    SchemePalette::follow(scheme);
     // The services, made once and handed to the screens.
     FolderStore folders;
     AppStoreApplicationSearch appStore;

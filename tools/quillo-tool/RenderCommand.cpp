@@ -9,7 +9,7 @@
 // hands the arguments over as they are and answers with the host's status.
 int ToolCommands::render(const QStringList& arguments)
 {
-    const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/widget-host");
+    const QString host = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo-widget-host");
     if (!QFileInfo(host).isExecutable()) {
         QTextStream(stderr) << "render: the widget host is not installed beside quillo-tool: " << host << '\n';
         return 1;

@@ -1,0 +1,87 @@
+#include "X11DesktopWindow.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <vector>
+
+namespace X11DesktopWindow {
+
+namespace {
+
+xcb_connection_t* connection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return result;
+}
+
+void setAtoms(xcb_connection_t* connection, xcb_window_t window, const char* property,
+              const std::vector<xcb_atom_t>& values)
+{
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, property), XCB_ATOM_ATOM, 32,
+                        uint32_t(values.size()), values.data());
+}
+
+} // namespace
+
+bool isX11()
+{
+    return connection() != nullptr;
+}
+
+void prepare(QWindow& window)
+{
+    window.setFlag(Qt::WindowDoesNotAcceptFocus);
+    // Qt then sets _NET_WM_USER_TIME to 0 as it maps the window: the window
+    // manager does not give it the focus.
+    window.setProperty("_q_showWithoutActivating", true);
+    xcb_connection_t* x = connection();
+    if (!x)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    // On an unmapped window the window manager reads these as it maps it;
+    // Qt keeps the states it finds and adds its own (below, from the flags).
+    setAtoms(x, id, "_NET_WM_STATE",
+             {atom(x, "_NET_WM_STATE_BELOW"), atom(x, "_NET_WM_STATE_STICKY"), atom(x, "_NET_WM_STATE_SKIP_TASKBAR"),
+              atom(x, "_NET_WM_STATE_SKIP_PAGER")});
+    const uint32_t everyWorkspace = 0xFFFFFFFF;
+    xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, atom(x, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
+                        &everyWorkspace);
+    xcb_flush(x);
+}
+
+void setShape(QWindow& window, const QRegion& devicePixels)
+{
+    xcb_connection_t* x = connection();
+    if (!x)
+        return;
+    const auto id = xcb_window_t(window.winId());
+    if (devicePixels.isEmpty()) {
+        xcb_shape_mask(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, id, 0, 0, XCB_NONE);
+    } else {
+        std::vector<xcb_rectangle_t> rectangles;
+        rectangles.reserve(size_t(devicePixels.rectCount()));
+        for (const QRect& rect : devicePixels)
+            rectangles.push_back(
+                {int16_t(rect.x()), int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height())});
+        // QRegion keeps its rectangles in bands from top to bottom.
+        xcb_shape_rectangles(x, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, id, 0, 0,
+                             uint32_t(rectangles.size()), rectangles.data());
+    }
+    xcb_flush(x);
+}
+
+} // namespace X11DesktopWindow

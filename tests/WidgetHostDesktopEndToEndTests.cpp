@@ -1,0 +1,221 @@
+#include "DesktopSession.h"
+#include "PlacementStore.h"
+#include "TestEnvironment.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+// The real widget host with the real plug-in on a desktop of the test's
+// own: an X server, openbox, a coloured root and, for some, picom.
+
+namespace {
+
+const QColor rootColour(0x3a, 0x6e, 0xa5);
+const QRegularExpression repainted(QStringLiteral("^repainted (\\S+) (\\S+) (\\S+) buttons=\\d+$"));
+
+class DesktopEndToEndTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = DesktopSession::missingProgram(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString() << " is needed (scripts/setup.sh installs it)";
+        QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+        base.insert(QStringLiteral("QUILLO_HOST_TRACE"), QStringLiteral("1"));
+        base.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        base.remove(QStringLiteral("QUILLO_BUNDLE_DIR"));
+        base.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        desktop = std::make_unique<DesktopSession>(base, rootColour);
+        ASSERT_TRUE(desktop->isReady()) << desktop->failure().toStdString();
+    }
+    void TearDown() override
+    {
+        host.reset();
+        desktop.reset();
+    }
+
+    void startHost(const QStringList& arguments = {}, const QString& scale = {})
+    {
+        QProcessEnvironment hostEnvironment = desktop->environment();
+        if (!scale.isEmpty())
+            hostEnvironment.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        host = std::make_unique<ProcessSession>(QStringLiteral(WIDGET_HOST_PROGRAM), arguments, hostEnvironment);
+    }
+    // The host's widgets, as the window manager manages them.
+    [[nodiscard]] QList<DesktopSession::Client> widgetWindows() const
+    {
+        QList<DesktopSession::Client> widgets;
+        for (const DesktopSession::Client& client : desktop->clientsBottomFirst())
+            if (client.name == QStringLiteral("文件夹"))
+                widgets.append(client);
+        return widgets;
+    }
+    [[nodiscard]] std::string transcript() const
+    {
+        QString clients;
+        for (const DesktopSession::Client& client : desktop->clientsBottomFirst())
+            clients += QStringLiteral("\nclient %1 \"%2\" at %3,%4")
+                           .arg(client.id, client.name)
+                           .arg(client.geometry.x())
+                           .arg(client.geometry.y());
+        return ((host ? host->transcript() : QString()) + clients).toStdString();
+    }
+
+    std::unique_ptr<DesktopSession> desktop;
+    std::unique_ptr<ProcessSession> host;
+};
+
+// Whether the widget's window shows drawn content with the root's own
+// colour all around it and between its parts: never a black rectangle.
+bool showsTheRootAroundItsContent(const QImage& screen, const QRect& window, QColor root)
+{
+    int rootPixels = 0;
+    int drawn = 0;
+    for (int y = window.top(); y <= window.bottom(); ++y)
+        for (int x = window.left(); x <= window.right(); ++x)
+            (screen.pixelColor(x, y) == root ? rootPixels : drawn) += 1;
+    const int all = window.width() * window.height();
+    const QList<QPoint> corners{window.topLeft() + QPoint(2, 2), window.topRight() + QPoint(-2, 2),
+                                window.bottomLeft() + QPoint(2, -2), window.bottomRight() - QPoint(2, 2)};
+    const bool cornersAreRoot =
+        std::all_of(corners.begin(), corners.end(), [&](QPoint corner) { return screen.pixelColor(corner) == root; });
+    return cornersAreRoot && rootPixels > all * 7 / 10 && drawn > all / 100;
+}
+
+} // namespace
+
+TEST_F(DesktopEndToEndTest, WidgetWindowsStayBelowOnEveryWorkspaceOutOfTaskBarsAndFocus)
+{
+    startHost();
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+    const QString widget = widgets.first().id;
+
+    const QString states = desktop->property(widget, QStringLiteral("_NET_WM_STATE"));
+    EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_BELOW"))) << states.toStdString();
+    EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR"))) << states.toStdString();
+    EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"))) << states.toStdString();
+    EXPECT_EQ(desktop->property(widget, QStringLiteral("_NET_WM_DESKTOP")),
+              QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+    EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_HINTS"))
+                    .contains(QLatin1String("Client accepts input or input focus: False")));
+    EXPECT_FALSE(desktop->property(QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")).contains(widget));
+
+    // A normal window that opens over it stays above it.
+    ProcessSession other(QStringLiteral("xmessage"),
+                         {QStringLiteral("-geometry"), QStringLiteral("400x300+900+0"), QStringLiteral("普通窗口")},
+                         desktop->environment());
+    QList<DesktopSession::Client> stack;
+    ASSERT_TRUE(eventually([&] { return (stack = desktop->clientsBottomFirst()).size() == 2; }));
+    EXPECT_EQ(stack.first().id, widget);
+}
+
+TEST_F(DesktopEndToEndTest, TheRootShowsAroundTheDrawingWithAndWithoutACompositor)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
+        GTEST_SKIP() << "picom is needed (scripts/setup.sh installs it)";
+    startHost();
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^compositing off$"))).hasMatch()) << transcript();
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+    const QRect window = widgets.first().geometry;
+    const auto showsRoot = [&] { return showsTheRootAroundItsContent(desktop->screenshot(), window, rootColour); };
+
+    EXPECT_TRUE(eventually(showsRoot)) << "without a compositor";
+
+    {
+        ProcessSession compositor(QStringLiteral("picom"),
+                                  {QStringLiteral("--backend"), QStringLiteral("xrender"), QStringLiteral("--config"),
+                                   QStringLiteral("/dev/null"), QStringLiteral("--no-fading-openclose")},
+                                  desktop->environment());
+        ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^compositing on$"))).hasMatch()) << transcript();
+        EXPECT_TRUE(eventually(showsRoot)) << "with picom";
+    }
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^compositing off$"))).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually(showsRoot)) << "after picom stopped";
+}
+
+TEST_F(DesktopEndToEndTest, AtTwiceTheScaleAWidgetHasTwiceThePixelsAndStillShowsTheRoot)
+{
+    startHost({}, QStringLiteral("2"));
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+
+    EXPECT_EQ(widgets.first().geometry.size(), QSize(340, 340));
+    EXPECT_TRUE(eventually(
+        [&] { return showsTheRootAroundItsContent(desktop->screenshot(), widgets.first().geometry, rootColour); }));
+}
+
+TEST_F(DesktopEndToEndTest, AWidgetAddedFromTheCommandLineGoesBesideTheFirst)
+{
+    startHost();
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+
+    ProcessSession add(QStringLiteral(WIDGET_HOST_PROGRAM), {QStringLiteral("--add"), QStringLiteral("medium")},
+                       desktop->environment());
+
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^repainted \\S+ \\S+ medium "))).hasMatch())
+        << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 2; })) << transcript();
+    EXPECT_FALSE(widgets[0].geometry.intersects(widgets[1].geometry));
+    EXPECT_EQ(PlacementStore(PlacementStore::defaultPath()).load().widgets.size(), 2);
+}
+
+TEST_F(DesktopEndToEndTest, WithoutATrayAnEmptyDesktopOpensTheGallery)
+{
+    // What removing the last widget leaves.
+    ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({}));
+
+    startHost();
+
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^gallery$"))).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually([&] {
+        const QList<DesktopSession::Client> clients = desktop->clientsBottomFirst();
+        return std::any_of(clients.begin(), clients.end(),
+                           [](const auto& client) { return client.name == QStringLiteral("添加小组件"); });
+    }));
+}
+
+TEST_F(DesktopEndToEndTest, InAWaylandSessionItRunsThroughXWayland)
+{
+    QProcessEnvironment wayland = desktop->environment();
+    // No compositor answers there: a host that tried Wayland would not start.
+    wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillo-test-none"));
+    wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
+    host = std::make_unique<ProcessSession>(QStringLiteral(WIDGET_HOST_PROGRAM), QStringList{}, wayland);
+
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually([&] { return widgetWindows().size() == 1; })) << transcript();
+}
+
+TEST(DesktopHelp, WithoutXWaylandAWaylandSessionGetsAReason)
+{
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillo-test-none"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(WIDGET_HOST_PROGRAM), {});
+    ASSERT_TRUE(host.waitForFinished(30000));
+
+    EXPECT_EQ(host.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(host.readAllStandardError()).contains(QStringLiteral("XWayland")));
+}
+
+TEST(DesktopHelp, ListsTheOptions)
+{
+    QProcess help;
+    help.start(QStringLiteral(WIDGET_HOST_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(30000));
+    const QString text = QString::fromUtf8(help.readAllStandardOutput());
+
+    EXPECT_EQ(help.exitCode(), 0);
+    for (const char* option : {"--add small|medium|large", "--bundle", "render", "--help"})
+        EXPECT_TRUE(text.contains(QLatin1String(option))) << option;
+}
