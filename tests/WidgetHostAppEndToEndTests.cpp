@@ -43,7 +43,7 @@ protected:
     {
         for (const char* program : {"Xvfb", "xdotool", "xdg-open", "xdg-mime"})
             if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
-                GTEST_SKIP() << program << " is needed (scripts/setup.sh installs it)";
+                GTEST_FAIL() << program << " is needed (scripts/setup.sh installs it)";
         m_realOpener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         const QString bin = environment.root() + QStringLiteral("/bin");
         // The URL opener the app finds first on PATH logs what it is asked to open.

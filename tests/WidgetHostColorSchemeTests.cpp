@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
-            GTEST_SKIP() << "dbus-daemon is needed (scripts/setup.sh installs it)";
+            GTEST_FAIL() << "dbus-daemon is needed (scripts/setup.sh installs it)";
         m_daemon = std::make_unique<ProcessSession>(
             QStringLiteral("dbus-daemon"),
             QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},

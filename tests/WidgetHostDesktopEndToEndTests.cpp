@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         if (const QString missing = DesktopSession::missingProgram(); !missing.isEmpty())
-            GTEST_SKIP() << missing.toStdString() << " is needed (scripts/setup.sh installs it)";
+            GTEST_FAIL() << missing.toStdString() << " is needed (scripts/setup.sh installs it)";
         QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
         base.insert(QStringLiteral("QUILLO_HOST_TRACE"), QStringLiteral("1"));
         base.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -114,7 +114,7 @@ TEST_F(DesktopEndToEndTest, WidgetWindowsStayBelowOnEveryWorkspaceOutOfTaskBarsA
 TEST_F(DesktopEndToEndTest, TheRootShowsAroundTheDrawingWithAndWithoutACompositor)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
-        GTEST_SKIP() << "picom is needed (scripts/setup.sh installs it)";
+        GTEST_FAIL() << "picom is needed (scripts/setup.sh installs it)";
     startHost();
     ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^compositing off$"))).hasMatch()) << transcript();
     ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();

@@ -25,7 +25,7 @@ class WidgetHostEndToEndTest : public WithTestEnvironment {};
 TEST_F(WidgetHostEndToEndTest, APlacedWidgetRedrawsWhenTheAppSavesAFolder)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/setup.sh installs it)";
+        GTEST_FAIL() << "xvfb-run is not installed (scripts/setup.sh installs it)";
     const QRegularExpression repainted(QStringLiteral("^repainted (\\S+) QuilloWidget27 small buttons=(\\d+)$"));
 
     ProcessSession host(QStringLiteral("xvfb-run"),

@@ -53,7 +53,7 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
+            GTEST_FAIL() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
         const QString bin = environment.root() + QStringLiteral("/bin");
         // The desktop's URL opener, first on PATH, logs what it is asked to open.
         writeScript(bin + QStringLiteral("/xdg-open"),

@@ -4,7 +4,7 @@
 #include <QString>
 
 // Values of the desktop entries the programs write, with the escapes the
-// Desktop Entry Specification asks for.
+// freedesktop.org desktop entry format asks for.
 namespace DesktopEntryText {
 
 // A string value: backslash, line breaks and tabs escaped.
