@@ -205,6 +205,25 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
     EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
 }
 
+// Becoming active reads the file again; the same folders keep the cards the
+// screen shows, so that it does not make them all anew.
+TEST_F(HomeModelTest, TheSameFoldersReadAgainKeepTheCards)
+{
+    store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
+    FolderStore folders;
+    const HomeModel home({folders, appStore});
+    QSignalSpy changed(&home, &HomeModel::cardsChanged);
+
+    folders.reload();
+    EXPECT_EQ(changed.size(), 0);
+
+    store({folderNamed(QStringLiteral("丙"))});
+    folders.reload();
+    EXPECT_EQ(changed.size(), 1);
+    ASSERT_EQ(home.cards().size(), 1);
+    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+}
+
 TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 {
     FolderStore folders;

@@ -101,8 +101,13 @@ void HomeModel::dismissEditor()
 
 void HomeModel::updateCards()
 {
+    // The same folders read again (each time the app becomes active) would
+    // only make the same cards anew.
+    if (m_cardFolders == m_store.folders())
+        return;
+    m_cardFolders = m_store.folders();
     QVariantList cards;
-    for (const QuilloModel& folder : m_store.folders())
+    for (const QuilloModel& folder : m_cardFolders)
         cards.append(QVariantMap{{QStringLiteral("name"), folder.name},
                                  {QStringLiteral("subtitle"), FolderCard::subtitle(folder)},
                                  {QStringLiteral("accessibilityLabel"), FolderCard::accessibilityLabel(folder)},

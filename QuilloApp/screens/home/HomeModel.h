@@ -72,6 +72,8 @@ private:
     AppServices m_services;
     FolderStore& m_store;
     QVariantList m_cards;
+    // What the cards were made from.
+    QList<QuilloModel> m_cardFolders;
     bool m_showsSharedSpaceWarning = false;
     std::optional<FolderEditorRequest> m_editorRequest;
     QPointer<FolderEditorModel> m_folderEditor;
