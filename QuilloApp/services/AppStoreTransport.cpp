@@ -12,7 +12,7 @@
 #include <memory>
 
 AppStoreTransport::AppStoreTransport(QObject* parent)
-    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_tls(QSslConfiguration::defaultConfiguration())
+    : QObject(parent), m_network(new QNetworkAccessManager(this))
 {
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     m_network->setStrictTransportSecurityEnabled(false);
@@ -20,7 +20,14 @@ AppStoreTransport::AppStoreTransport(QObject* parent)
 
 void AppStoreTransport::trustCertificatesForTesting(const QList<QSslCertificate>& certificates)
 {
-    m_tls.addCaCertificates(certificates);
+    tls().addCaCertificates(certificates);
+}
+
+QSslConfiguration& AppStoreTransport::tls()
+{
+    if (!m_tls)
+        m_tls = QSslConfiguration::defaultConfiguration();
+    return *m_tls;
 }
 
 void AppStoreTransport::setProxyForTesting(const QNetworkProxy& proxy)
@@ -99,7 +106,7 @@ void AppStoreTransport::fetch(const QUrl& url, const CancellationToken& cancella
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(m_transferTimeout);
-    request.setSslConfiguration(m_tls);
+    request.setSslConfiguration(tls());
     makeEphemeral(request);
 
     QNetworkReply* reply = m_network->get(request);

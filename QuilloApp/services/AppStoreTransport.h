@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 #include <variant>
 
 class QNetworkAccessManager;
@@ -44,7 +45,11 @@ public:
     void setTransferTimeoutForTesting(int milliseconds);
 
 private:
+    // Read on first use: reading the system's settings loads the TLS
+    // library, which the app's start can do without.
+    [[nodiscard]] QSslConfiguration& tls();
+
     QNetworkAccessManager* m_network;
-    QSslConfiguration m_tls;
+    std::optional<QSslConfiguration> m_tls;
     int m_transferTimeout = transferTimeoutMilliseconds;
 };
