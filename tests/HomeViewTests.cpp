@@ -246,6 +246,24 @@ TEST_F(HomeViewTest, ShowsOneCardPerFolderInTheStoresOrder)
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 
+// The cards below the first screenful are made after the first frame; every
+// card still shows its folder once the window is on screen.
+TEST_F(HomeViewTest, EveryCardShowsItsFolderOnceTheWindowIsOnScreen)
+{
+    QList<QuilloModel> folders;
+    for (int i = 0; i < 9; ++i)
+        folders.append(folderNamed(QStringLiteral("文件夹 %1").arg(i + 1), i));
+    showHome(folders);
+
+    for (int i = 0; i < folders.size(); ++i) {
+        QQuickItem* card = screen->item(QStringLiteral("folderCard-%1").arg(i));
+        ASSERT_NE(card, nullptr) << i;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return visibleTexts(card).contains(folders[i].name); })) << i;
+        EXPECT_TRUE(visibleTexts(card).contains(FolderCard::subtitle(folders[i]))) << i;
+    }
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
 TEST_F(HomeViewTest, EmojiInNamesAreDrawnInColour)
 {
     showHome({folderNamed(QStringLiteral("😀🍎"), 0)});

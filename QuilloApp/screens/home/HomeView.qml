@@ -13,7 +13,16 @@ Page {
     id: view
     required property HomeModel home
 
+    // The cards a window of the phone's height can show at once; the
+    // others are made once its first frame is on screen.
+    readonly property int cardsInFirstFrame: 5
+
     background: Rectangle { color: palette.window }
+
+    FirstFrame {
+        id: firstFrame
+        window: view.Window.window
+    }
 
     header: ToolBar {
         implicitHeight: 44
@@ -195,9 +204,12 @@ Page {
                         Layout.fillWidth: true
                         onClicked: view.home.openFolder(index)
 
-                        contentItem: FolderCardView {
-                            card: cardButton.modelData
+                        // By its URL: Qt 6.4 cannot make a bound inline
+                        // component from a Loader in a deferred property.
+                        contentItem: Loader {
+                            active: cardButton.index < view.cardsInFirstFrame || firstFrame.shown
                             opacity: cardButton.down ? 0.7 : 1
+                            Component.onCompleted: setSource("FolderCardView.qml", { card: cardButton.modelData })
                         }
                         background: Rectangle {
                             radius: 24
