@@ -92,11 +92,17 @@ int main(int argc, char** argv)
     }
 
     // An installed app has its desktop entry where it was installed; one of
-    // the person's own would hide it.
-    if (!Bundle::programsAreInstalled())
+    // the person's own would hide it. A window's first frame does not wait
+    // for the files.
+    const auto registerWithDesktop = [] {
+        if (Bundle::programsAreInstalled())
+            return;
         if (const auto failure = DesktopRegistration::registerProgram(QCoreApplication::applicationFilePath(),
                                                                       LaunchURLBuilder::configureScheme()))
             std::fprintf(stderr, "quillo: not registered with the desktop: %s\n", qPrintable(*failure));
+    };
+    if (background)
+        registerWithDesktop();
 
     // Before the screens load, so that the first frame has the desktop's scheme.
     DesktopColorScheme scheme(DesktopColorScheme::sessionBus());
@@ -130,8 +136,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (!background)
+    if (!background) {
+        QObject::connect(&app, &QuilloApp::firstFrameSwapped, &app, registerWithDesktop,
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         app.show();
+    }
     for (const QString& url : arguments)
         app.openURL(url);
     return application.exec();
