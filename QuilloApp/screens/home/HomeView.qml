@@ -86,109 +86,22 @@ Page {
                     }
                 }
 
-                Rectangle {
-                    objectName: "sharedSpaceWarning"
-                    visible: view.home.showsSharedSpaceWarning
-                    radius: 12
-                    color: Qt.rgba(1, 0.584, 0, 0.12)
-                    implicitHeight: warning.implicitHeight + 24
+                // Made only while shown, so that the first frame lays out no
+                // text it does not show; by their URLs, as the cards are.
+                Loader {
+                    active: view.home.showsSharedSpaceWarning
+                    visible: active
+                    source: "SharedSpaceWarning.qml"
                     Layout.fillWidth: true
-
-                    ColumnLayout {
-                        id: warning
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        anchors.top: parent.top
-                        anchors.margins: 12
-                        spacing: 6
-                        // The symbol on the title's first line. Placed by
-                        // hand: in a row layout the wrapping title kept the
-                        // height of a narrower width, pushing the symbol down.
-                        Item {
-                            implicitHeight: warningTitle.implicitHeight
-                            Layout.fillWidth: true
-                            Symbol {
-                                id: warningSymbol
-                                objectName: "sharedSpaceWarningSymbol"
-                                name: "exclamationmark.triangle.fill"
-                                pointSize: 15
-                                font.weight: Font.DemiBold
-                                color: Theme.warning
-                                y: (warningTitle.implicitHeight / Math.max(1, warningTitle.lineCount) - height) / 2
-                            }
-                            Label {
-                                id: warningTitle
-                                text: "桌面暂时读不到文件夹"
-                                font.pixelSize: 15
-                                font.weight: Font.DemiBold
-                                wrapMode: Text.Wrap
-                                x: warningSymbol.width + 6
-                                width: parent.width - x
-                            }
-                        }
-                        Label {
-                            objectName: "sharedSpaceWarningText"
-                            text: "图标和配置可保存在本 App，但当前签名未授予共享空间。请用 AltStore / SideStore 保留小组件扩展重新安装，或使用包含 App Groups 的开发者签名。"
-                            font.pixelSize: 13
-                            color: palette.placeholderText
-                            wrapMode: Text.Wrap
-                            Layout.fillWidth: true
-                        }
-                    }
                 }
 
-                ColumnLayout {
-                    objectName: "emptyState"
-                    visible: view.home.cards.length === 0
-                    spacing: 16
+                Loader {
+                    active: view.home.cards.length === 0
+                    visible: active
                     Layout.fillWidth: true
                     Layout.topMargin: 24
                     Layout.bottomMargin: 24
-
-                    EmptyStatePanel {
-                        id: emptyPanel
-                        symbol: "folder.badge.plus"
-                        title: "创建你的第一个文件夹"
-                        description: "选择排布，点格子设置要打开的 App 和图标。"
-                        // The panel centres its column; it is as high as that.
-                        Layout.preferredHeight: childrenRect.height
-                        Layout.fillWidth: true
-                    }
-                    AbstractButton {
-                        id: emptyStateButton
-                        objectName: "emptyStateNewFolderButton"
-                        text: "新建文件夹"
-                        font.pixelSize: 17
-                        font.weight: Font.DemiBold
-                        Accessible.role: Accessible.Button
-                        Accessible.name: text
-                        leftPadding: 20
-                        rightPadding: 20
-                        topPadding: 12
-                        bottomPadding: 12
-                        Layout.alignment: Qt.AlignHCenter
-                        background: Rectangle {
-                            radius: height / 2
-                            color: emptyStateButton.down ? Qt.darker(palette.highlight, 1.15) : palette.highlight
-                            border.width: emptyStateButton.visualFocus ? 2 : 0
-                            border.color: palette.windowText
-                        }
-                        contentItem: RowLayout {
-                            spacing: 6
-                            Symbol {
-                                name: "plus"
-                                pointSize: 17
-                                color: palette.highlightedText
-                            }
-                            Label {
-                                text: emptyStateButton.text
-                                textFormat: Text.PlainText
-                                font: emptyStateButton.font
-                                color: palette.highlightedText
-                            }
-                        }
-                        onClicked: view.home.newFolder()
-                    }
+                    Component.onCompleted: setSource("NoFoldersPanel.qml", { home: view.home })
                 }
 
                 Repeater {

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quillo.Ui
+import Quillo.Home
+
+// What the home screen shows while there is no folder: the way to the first.
+ColumnLayout {
+    id: panel
+    required property HomeModel home
+
+    objectName: "emptyState"
+    spacing: 16
+
+    EmptyStatePanel {
+        id: emptyPanel
+        symbol: "folder.badge.plus"
+        title: "创建你的第一个文件夹"
+        description: "选择排布，点格子设置要打开的 App 和图标。"
+        // The panel centres its column; it is as high as that.
+        Layout.preferredHeight: childrenRect.height
+        Layout.fillWidth: true
+    }
+    AbstractButton {
+        id: emptyStateButton
+        objectName: "emptyStateNewFolderButton"
+        text: "新建文件夹"
+        font.pixelSize: 17
+        font.weight: Font.DemiBold
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        leftPadding: 20
+        rightPadding: 20
+        topPadding: 12
+        bottomPadding: 12
+        Layout.alignment: Qt.AlignHCenter
+        background: Rectangle {
+            radius: height / 2
+            color: emptyStateButton.down ? Qt.darker(palette.highlight, 1.15) : palette.highlight
+            border.width: emptyStateButton.visualFocus ? 2 : 0
+            border.color: palette.windowText
+        }
+        contentItem: RowLayout {
+            spacing: 6
+            Symbol {
+                name: "plus"
+                pointSize: 17
+                color: palette.highlightedText
+            }
+            Label {
+                text: emptyStateButton.text
+                textFormat: Text.PlainText
+                font: emptyStateButton.font
+                color: palette.highlightedText
+            }
+        }
+        onClicked: panel.home.newFolder()
+    }
+}
