@@ -8,7 +8,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libqt6svg6
-  libsimdjson-dev libplist-dev
+  libsimdjson-dev libplist-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts

@@ -32,6 +32,7 @@
 #include "QuilloApp.h"
 #include "SchemePalette.h"
 #include "ShortcutFolder.h"
+#include "SymbolFont.h"
 
 #include <QGuiApplication>
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
         !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    SymbolFont::preferUncompressed();
     QGuiApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
 
