@@ -1,4 +1,5 @@
 #include "ContentLayout.h"
+#include "SymbolFont.h"
 #include "SymbolTable.h"
 
 #include <QFont>
@@ -7,6 +8,7 @@
 #include <QSet>
 #include <QTextLayout>
 
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 using namespace Content;
@@ -148,4 +150,27 @@ TEST(SymbolTableTest, KnownSymbolsDrawTheirOwnPicture)
         EXPECT_TRUE(hasInk(picture));
         EXPECT_NE(picture, fallback);
     }
+}
+
+// The app leaves the font's compressed copies out; its TrueType file stays.
+TEST(SymbolFontTest, OnlyTheTrueTypeFileOfTheSymbolFontIsLeft)
+{
+    SymbolFont::preferUncompressed();
+
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(SymbolTable::fontFamily));
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet* fonts = FcFontList(nullptr, pattern, objects);
+    QStringList files;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            files.append(QString::fromUtf8(reinterpret_cast<const char*>(file)));
+    }
+    if (fonts)
+        FcFontSetDestroy(fonts);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+
+    ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(files.first().endsWith(QLatin1String(".ttf"))) << files.first().toStdString();
 }
