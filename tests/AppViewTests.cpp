@@ -9,6 +9,7 @@
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
+#include "ViewTeardown.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -68,6 +69,8 @@ protected:
     }
     void TearDown() override
     {
+        if (app)
+            tearDownView(window());
         app.reset();
         store.reset();
         qInstallMessageHandler(previousHandler);

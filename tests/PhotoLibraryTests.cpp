@@ -5,6 +5,7 @@
 #include "TestEnvironment.h"
 #include "TestFakes.h"
 #include "TestPictures.h"
+#include "ViewTeardown.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -469,15 +470,8 @@ public:
         warnings += view.errors();
     }
 
-    // Closed as the app closes it, while the window still draws: the frame
-    // after the thumbnails go frees their textures, and a window destroyed
-    // with them on screen never does.
-    ~SheetView()
-    {
-        view.setSource({});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        (void)view.grabWindow();
-    }
+    // The thumbnails' textures are freed only while the window still draws.
+    ~SheetView() { tearDownView(view); }
 
     // Shown and exposed, when the sheet loaded.
     [[nodiscard]] bool show()

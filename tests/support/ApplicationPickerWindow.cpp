@@ -1,6 +1,7 @@
 #include "ApplicationPickerWindow.h"
 
 #include "AppQuickEngine.h"
+#include "ViewTeardown.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -16,4 +17,9 @@ ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, 
     constexpr qreal accessibilityPointSize = 16;
     model.setAccessibilityTextSize(QGuiApplication::font().pointSizeF() >= accessibilityPointSize);
     connect(&model, &ApplicationPickerModel::dismissRequested, this, &QQuickView::close);
+}
+
+ApplicationPickerWindow::~ApplicationPickerWindow()
+{
+    tearDownView(*this);
 }

@@ -2,6 +2,7 @@
 
 #include "AppQuickEngine.h"
 #include "PhoneWindow.h"
+#include "ViewTeardown.h"
 
 #include <QCloseEvent>
 
@@ -10,6 +11,9 @@
 // when the model asks to be dismissed; closing the window is a cancel, so
 // edits are never lost without the discard question.
 template <typename Model> class EditorWindow : public PhoneWindow {
+public:
+    ~EditorWindow() override { tearDownView(*this); }
+
 protected:
     EditorWindow(Model& model, const QString& screen, QWindow* parent)
         : PhoneWindow(model.title(), AppQuickEngine::viewURL(screen, screen + QStringLiteral("View.qml")),
