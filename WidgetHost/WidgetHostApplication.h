@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+class DesktopBackdrop;
 class ErrorBubble;
 class QAction;
 class ReloadServer;
@@ -69,6 +70,10 @@ public:
     // What the desktop shows: its scheme, and whether a compositor runs.
     void setColorScheme(Content::ColorScheme scheme);
     void setCompositing(bool compositing);
+    // The wallpaper the widgets draw over when nothing blends them; it
+    // outlives the host.
+    void setBackdrop(const DesktopBackdrop* backdrop);
+    void backdropChanged();
     void reloadAllTimelines();
 
     void showGallery();
@@ -118,4 +123,5 @@ private:
     bool m_trace = false;
     Content::ColorScheme m_scheme = Content::ColorScheme::light;
     bool m_compositing = true;
+    const DesktopBackdrop* m_backdrop = nullptr;
 };

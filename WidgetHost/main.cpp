@@ -33,8 +33,9 @@
 //                        n buttons, "all-current" when every request so
 //                        far has been painted, and "error <widget id> <text>"
 //                        when a tap's error is shown to the person,
-//                        "scheme dark|light", "compositing on|off" when
-//                        they change and "gallery" when it opens.
+//                        "scheme dark|light", "compositing on|off",
+//                        "backdrop on|off" (a wallpaper published on the
+//                        root) when they change and "gallery" when it opens.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM the host runs offscreen;
 // the render command always does unless QT_QPA_PLATFORM is set.
 
@@ -42,6 +43,7 @@
 #include "AppIntentPerformer.h"
 #include "Bundle.h"
 #include "CompositorWatcher.h"
+#include "DesktopBackdrop.h"
 #include "DesktopColorScheme.h"
 #include "DesktopTray.h"
 #include "HostedApp.h"
@@ -194,7 +196,7 @@ bool chooseDisplay()
     return true;
 }
 
-// The desktop's scheme, its compositor and its tray, wired to the host; the
+// The desktop's scheme, its compositor, its wallpaper and its tray, wired to the host; the
 // tray, when there is one.
 DesktopTray* followDesktop(WidgetHostApplication& widgetHost, QApplication& app, const QString& appProgram)
 {
@@ -207,6 +209,9 @@ DesktopTray* followDesktop(WidgetHostApplication& widgetHost, QApplication& app,
     widgetHost.setCompositing(compositor->isCompositing());
     QObject::connect(compositor, &CompositorWatcher::compositingChanged, &widgetHost,
                      &WidgetHostApplication::setCompositing);
+    auto* backdrop = new DesktopBackdrop(&app);
+    widgetHost.setBackdrop(backdrop);
+    QObject::connect(backdrop, &DesktopBackdrop::changed, &widgetHost, &WidgetHostApplication::backdropChanged);
     if (!DesktopTray::isAvailable())
         return nullptr;
     auto* tray = new DesktopTray(&app);
