@@ -290,6 +290,8 @@ void WidgetHostApplication::removeWidget(const QString& id)
         m_windows.erase(it);
     }
     settle(id);
+    if (m_widgets.isEmpty())
+        Q_EMIT emptied();
 }
 
 void WidgetHostApplication::setConfiguration(const QString& id, const WidgetKit::Configuration& configuration)

@@ -84,6 +84,8 @@ public:
 Q_SIGNALS:
     // A widget was placed on the desktop by addWidget.
     void widgetAdded(const QString& id);
+    // The last widget on the desktop was removed.
+    void emptied();
     // The widget's window painted a new timeline entry.
     void widgetRepainted(const QString& id);
     // Every request made so far has been answered and painted.

@@ -11,7 +11,7 @@
 //       that size, or hands that to the host already running and exits.
 //       It follows the desktop's colour scheme (the XDG desktop portal),
 //       its compositor, and shows a tray icon where there is a tray; with
-//       no tray and no widget it opens the gallery. In a Wayland session it
+//       no tray it opens the gallery whenever no widget is left. In a Wayland session it
 //       runs through XWayland. Every widget's menu and the tray have the
 //       switch "登录时显示小组件" (see LoginStart); an installed host
 //       switches it on with its first widget, unless it was set before.
@@ -288,8 +288,12 @@ int host(int argc, char** argv, const QStringList& arguments)
     if (options->add)
         (void)widgetHost->addWidget(*options->add);
     // Without a tray an empty desktop would leave no way to add a widget.
-    if (widgetHost->widgets().isEmpty() && !DesktopTray::isAvailable())
-        widgetHost->showGallery();
+    if (!DesktopTray::isAvailable()) {
+        QObject::connect(widgetHost.get(), &WidgetHostApplication::emptied, widgetHost.get(),
+                         &WidgetHostApplication::showGallery);
+        if (widgetHost->widgets().isEmpty())
+            widgetHost->showGallery();
+    }
     if (QAction* loginStart = offerLoginStart(*widgetHost, &app); tray)
         tray->addSwitch(loginStart);
     return app.exec();
