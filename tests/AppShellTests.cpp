@@ -2,6 +2,7 @@
 #include "AppStoreApplicationSearch.h"
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
+#include "DesktopFakes.h"
 #include "DesktopRegistration.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
@@ -10,7 +11,6 @@
 #include "QuilloApp.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 #include "WidgetCenter.h"
 
 #include <QDir>

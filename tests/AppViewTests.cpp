@@ -8,7 +8,7 @@
 #include "QuilloApp.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QQuickItem>

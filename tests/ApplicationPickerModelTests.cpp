@@ -1,6 +1,6 @@
 #include "ApplicationPickerModel.h"
+#include "DesktopFakes.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>

@@ -1,9 +1,10 @@
 #include "ApplicationCatalog.h"
 #include "ApplicationPickerWindow.h"
+#include "DesktopFakes.h"
 #include "InstalledApplicationEntries.h"
 #include "QuickItems.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

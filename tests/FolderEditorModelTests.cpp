@@ -1,4 +1,5 @@
 #include "AppStoreApplicationSearch.h"
+#include "DesktopFakes.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
 #include "IconImageStore.h"
@@ -6,7 +7,6 @@
 #include "SharedStore.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

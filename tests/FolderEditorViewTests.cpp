@@ -1,4 +1,5 @@
 #include "AppStoreApplicationSearch.h"
+#include "DesktopFakes.h"
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
 #include "PaintedContentItem.h"
@@ -7,7 +8,7 @@
 #include "QuickItems.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QQuickItem>

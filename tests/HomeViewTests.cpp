@@ -10,7 +10,7 @@
 #include "QuickItems.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QFont>

@@ -3,7 +3,6 @@
 #include "PhotoPickerModel.h"
 #include "PhotoThumbnailProvider.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 #include "TestPictures.h"
 
 #include <QAccessible>

@@ -1,7 +1,7 @@
+#include "DesktopFakes.h"
 #include "ShortcutFolder.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "AppStoreApplicationSearch.h"
 #include "ApplicationWorkspace.h"
+#include "DesktopFakes.h"
 #include "IconImageStore.h"
 #include "PhotoLibrary.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 #include "URLOpener.h"
 
 #include <QBuffer>

@@ -1,5 +1,6 @@
 #include "AppStoreApplicationSearch.h"
 #include "ApplicationPickerModel.h"
+#include "DesktopFakes.h"
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
@@ -7,7 +8,7 @@
 #include "QuickItems.h"
 #include "SlotEditorWindow.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "ApplicationWorkspace.h"
 #include "CanonicalUuid.h"
+#include "DesktopFakes.h"
 #include "FoldersFileWriter.h"
 #include "IntentSystemContext.h"
 #include "LaunchDiagnostics.h"
@@ -7,7 +8,6 @@
 #include "SharedStore.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 #include "URLOpener.h"
 
 #include <QCoreApplication>
@@ -62,18 +62,6 @@ QuilloModel sampleFolder()
     folder.slots[mediumOnly] = slot(SlotLaunchKind::application, QStringLiteral("com.example.medium"));
     return folder;
 }
-
-class FakeWorkspace : public ApplicationWorkspace {
-public:
-    Result answer = Result::accepted;
-    QStringList requested;
-
-    Result openApplication(const QString& bundleIdentifier) override
-    {
-        requested.append(bundleIdentifier);
-        return answer;
-    }
-};
 
 class FakeContext : public IntentSystemContext {
 public:
@@ -138,7 +126,7 @@ protected:
     }
 
     FakeURLOpener opener;
-    FakeWorkspace workspace;
+    FakeApplicationWorkspace workspace;
 };
 
 QString folderText()
