@@ -259,7 +259,7 @@ TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
     app->bringForward();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
     // A save is the marker: once its request is in, any other would be too.
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared(), &WidgetCenter::shared()).save({folder}));
     EXPECT_EQ(host.waitFor(2), 2);
 }
 

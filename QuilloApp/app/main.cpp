@@ -32,6 +32,7 @@
 #include "QuilloApp.h"
 #include "SchemePalette.h"
 #include "ShortcutFolder.h"
+#include "WidgetCenter.h"
 
 #include <QGuiApplication>
 
@@ -102,7 +103,7 @@ int main(int argc, char** argv)
     DesktopColorScheme scheme(DesktopColorScheme::sessionBus());
     SchemePalette::follow(scheme);
     // The services, made once and handed to the screens.
-    FolderStore folders;
+    FolderStore folders(&WidgetCenter::shared());
     AppStoreApplicationSearch appStore;
     QuilloApp app(AppServices{folders, appStore});
     running = &app;
