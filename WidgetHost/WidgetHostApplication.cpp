@@ -437,7 +437,7 @@ void WidgetHostApplication::showConfigurationSheet(const QString& id)
     const WidgetKit::WidgetDescription* known = widget ? description(widget->kind) : nullptr;
     if (!hasWidgetsApplication() || !known)
         return;
-    auto* sheet = new ConfigurationSheet(m_extension, *known, widget->configuration);
+    auto* sheet = new ConfigurationSheet(m_extension, *known, widget->configuration, m_installed);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &ConfigurationSheet::saved, this,
             [this, id](const WidgetKit::Configuration& configuration) { setConfiguration(id, configuration); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstalledApplications.h"
 #include "IntentPerformer.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
@@ -43,6 +44,9 @@ public:
     // Prints one line per repaint to standard output (see main.cpp).
     void setTrace(bool trace) { m_trace = trace; }
     void setIntentPerformer(std::unique_ptr<IntentPerformer> performer);
+    // Where the configuration sheet finds the desktop's applications to
+    // offer as shortcuts; none until this is set.
+    void setInstalledApplications(InstalledApplications::Listing installed) { m_installed = std::move(installed); }
 
     // Reads the placements, opens the windows and asks for every timeline.
     void start();
@@ -126,4 +130,5 @@ private:
     Content::ColorScheme m_scheme = Content::ColorScheme::light;
     bool m_compositing = true;
     const DesktopBackdrop* m_backdrop = nullptr;
+    InstalledApplications::Listing m_installed = [] { return QList<InstalledApplication>(); };
 };

@@ -47,6 +47,7 @@
 #include "DesktopColorScheme.h"
 #include "DesktopTray.h"
 #include "HostedApp.h"
+#include "InstalledApplications.h"
 #include "LocalSocketServer.h"
 #include "LoginStart.h"
 #include "PlacementStore.h"
@@ -282,6 +283,7 @@ int host(int argc, char** argv, const QStringList& arguments)
     }
     const HostedApp hostedApp = HostedApp::read(appBundle, QCoreApplication::applicationDirPath());
     widgetHost->setIntentPerformer(appIntentPerformer(widgetHost->extension(), hostedApp));
+    widgetHost->setInstalledApplications(InstalledApplications::all);
     widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
     DesktopTray* tray = followDesktop(*widgetHost, app, hostedApp.program);
     widgetHost->start();

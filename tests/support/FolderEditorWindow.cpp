@@ -5,10 +5,10 @@
 
 #include <QCloseEvent>
 
-FolderEditorWindow::FolderEditorWindow(FolderEditorModel& model, QWindow* parent)
+FolderEditorWindow::FolderEditorWindow(FolderEditorModel& model, const PhotoLibrary& photos, QWindow* parent)
     : PhoneWindow(model.title(),
                   AppQuickEngine::viewURL(QStringLiteral("FolderEditor"), QStringLiteral("FolderEditorView.qml")),
-                  {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, parent),
+                  {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, &photos, parent),
       m_model(model)
 {
     connect(&model, &FolderEditorModel::dismissRequested, this, &QWindow::hide);

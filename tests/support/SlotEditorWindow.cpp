@@ -4,10 +4,10 @@
 
 #include <QCloseEvent>
 
-SlotEditorWindow::SlotEditorWindow(SlotEditorModel& model, QWindow* parent)
+SlotEditorWindow::SlotEditorWindow(SlotEditorModel& model, const PhotoLibrary& photos, QWindow* parent)
     : PhoneWindow(model.title(),
                   AppQuickEngine::viewURL(QStringLiteral("SlotEditor"), QStringLiteral("SlotEditorView.qml")),
-                  {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, parent),
+                  {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, &photos, parent),
       m_model(model)
 {
     connect(&model, &SlotEditorModel::dismissRequested, this, &QWindow::hide);

@@ -3,14 +3,15 @@
 #include "PhoneWindow.h"
 #include "SlotEditorModel.h"
 
-// Shows the slot editor on its own, in a phone-sized window. Hides itself
-// when the model asks to be dismissed; closing the window is a cancel, so
-// edits are never lost without the discard question.
+// Shows the slot editor on its own, in a phone-sized window, its photo
+// picker showing `photos`. Hides itself when the model asks to be dismissed;
+// closing the window is a cancel, so edits are never lost without the
+// discard question.
 class SlotEditorWindow : public PhoneWindow {
     Q_OBJECT
 
 public:
-    explicit SlotEditorWindow(SlotEditorModel& model, QWindow* parent = nullptr);
+    SlotEditorWindow(SlotEditorModel& model, const PhotoLibrary& photos, QWindow* parent = nullptr);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
