@@ -8,6 +8,7 @@
 #include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
+#include "WidgetCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -124,8 +125,9 @@ void saveFolders(benchmark::State& state)
     const QList<QuilloModel> folders = samples(state);
     // As the app saves: over the version it read and then wrote.
     FoldersFileVersion version = SharedStore::shared().loadFoldersWithVersion().version;
+    WidgetCenter widgets;
     for (auto _ : state)
-        if (!FoldersFileWriter(SharedStore::shared()).save(folders, version))
+        if (!FoldersFileWriter(SharedStore::shared(), &widgets).save(folders, version))
             std::abort();
 }
 

@@ -174,10 +174,11 @@ int main(int argc, char** argv)
 
     std::vector<double> milliseconds;
     const FolderDecodeCounter decodes;
+    WidgetCenter widgets;
     for (int round = 0; round < rounds; ++round) {
         for (QuilloModel& folder : folders)
             folder.slots[0].displayName = QStringLiteral("第 %1 轮").arg(round);
-        if (!FoldersFileWriter(SharedStore::shared()).save(folders))
+        if (!FoldersFileWriter(SharedStore::shared(), &widgets).save(folders))
             return 1;
         QElapsedTimer timer;
         timer.start();

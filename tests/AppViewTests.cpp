@@ -7,8 +7,9 @@
 #include "QuickItems.h"
 #include "QuilloApp.h"
 #include "SlotEditorModel.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 #include "ViewTeardown.h"
 
 #include <QAccessible>
@@ -62,7 +63,7 @@ protected:
         previousHandler = qInstallMessageHandler(recordQmlWarning);
         writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
                   *FolderJson::encodeFolders({folder}));
-        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+        app = std::make_unique<QuilloApp>(desktop.services(store.emplace(&desktop.widgets), appStore));
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
@@ -139,6 +140,7 @@ protected:
 
     const QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     QStringList warnings;
+    TestDesktop desktop;
     // Made as the app starts, after the file is written; the app goes first.
     AppStoreApplicationSearch appStore;
     std::optional<FolderStore> store;
@@ -353,7 +355,7 @@ TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAbov
     app.reset();
     store.reset();
     environment.writeGroups({});
-    app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+    app = std::make_unique<QuilloApp>(desktop.services(store.emplace(&desktop.widgets), appStore));
     app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* warning = item("sharedSpaceWarning");

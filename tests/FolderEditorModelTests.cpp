@@ -5,8 +5,8 @@
 #include "PhotoLibrary.h"
 #include "SharedStore.h"
 #include "SlotEditorModel.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -68,18 +68,14 @@ SlotConfig withIcon(SlotConfig slot, const std::optional<QString>& file)
 
 class FolderEditorModelTest : public WithTestEnvironment {
 protected:
-    void SetUp() override { PhotoLibrary::setSharedForTesting(&photos); }
-    void TearDown() override
-    {
-        editor.reset();
-        PhotoLibrary::setSharedForTesting(nullptr);
-    }
+    void TearDown() override { editor.reset(); }
 
     FolderEditorModel& open(const QuilloModel& folder, bool isNew = false, std::optional<int> initialSlot = {})
     {
         editor.reset();
         dismissals = 0;
-        editor = std::make_unique<FolderEditorModel>(AppServices{store, appStore}, folder, isNew, initialSlot);
+        editor =
+            std::make_unique<FolderEditorModel>(desktop.services(store, appStore, photos), folder, isNew, initialSlot);
         QObject::connect(editor.get(), &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
         return *editor;
     }
@@ -115,6 +111,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    TestDesktop desktop;
     PicturePhotoLibrary photos;
     FolderStore store;
     AppStoreApplicationSearch appStore;

@@ -2,12 +2,12 @@
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
 #include "PaintedContentItem.h"
-#include "PhotoLibrary.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
 #include "SlotEditorModel.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -45,10 +45,11 @@ QuilloModel sampleFolder()
     return folder;
 }
 
-// The editor's window on a folder, recording dismissals and QML warnings.
+// The editor's window on a folder, on a test's desktop, recording
+// dismissals and QML warnings.
 struct Editor {
     Editor(FolderStore& store, const QuilloModel& folder, bool isNew = false, std::optional<int> initialSlot = {})
-        : model(AppServices{store, appStore}, folder, isNew, initialSlot), window(model)
+        : model(desktop.services(store, appStore), folder, isNew, initialSlot), window(model, desktop.photos)
     {
         QObject::connect(&model, &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
     }
@@ -102,6 +103,7 @@ struct Editor {
 
     QStringList warnings;
     WarningRecorder recorder{warnings};
+    TestDesktop desktop;
     AppStoreApplicationSearch appStore;
     FolderEditorModel model;
     FolderEditorWindow window;
@@ -111,10 +113,7 @@ struct Editor {
 class FolderEditorViewTest : public WithTestEnvironment {
 protected:
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
-    void SetUp() override { PhotoLibrary::setSharedForTesting(&photos); }
-    void TearDown() override { PhotoLibrary::setSharedForTesting(nullptr); }
 
-    EmptyPhotoLibrary photos;
     FolderStore store;
 };
 

@@ -5,6 +5,7 @@
 #include "FoldersFileWriter.h"
 #include "HomeModel.h"
 #include "SharedStore.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,7 @@ QStringList previewTexts(const QVariant& preview)
 
 class HomeModelTest : public WithTestEnvironment {
 protected:
+    TestDesktop desktop;
     AppStoreApplicationSearch appStore;
     static void store(const QList<QuilloModel>& folders)
     {
@@ -93,7 +95,7 @@ TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
     const QuilloModel folder = GetParam().folder();
     store({folder});
     FolderStore folders;
-    const HomeModel home({folders, appStore});
+    const HomeModel home(desktop.services(folders, appStore));
 
     ASSERT_EQ(home.cards().size(), 1);
     const QVariantMap card = cardAt(home, 0);
@@ -145,7 +147,7 @@ TEST_P(HomeCardPreviewTest, DrawsTheSmallWidget)
     folder.setLayout(GetParam().small, FolderWidgetSize::small);
     store({folder});
     FolderStore folders;
-    const HomeModel home({folders, appStore});
+    const HomeModel home(desktop.services(folders, appStore));
 
     const QVariant preview = cardAt(home, 0).value(QStringLiteral("preview"));
     ASSERT_EQ(preview.metaType(), QMetaType::fromType<Content::Node>());
@@ -169,7 +171,7 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
     folder.widgetMargin = 20;
     store({folder});
     FolderStore folders;
-    const HomeModel home({folders, appStore});
+    const HomeModel home(desktop.services(folders, appStore));
 
     const ContentLayout layout(cardAt(home, 0).value(QStringLiteral("preview")).value<Content::Node>(), {158, 158},
                                Content::Environment{});
@@ -184,7 +186,7 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    const HomeModel home({folders, appStore});
+    const HomeModel home(desktop.services(folders, appStore));
     QSignalSpy changed(&home, &HomeModel::cardsChanged);
 
     QuilloModel edited = folders.folders().first();
@@ -208,7 +210,7 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 {
     FolderStore folders;
-    HomeModel home({folders, appStore});
+    HomeModel home(desktop.services(folders, appStore));
     QSignalSpy requested(&home, &HomeModel::editorRequestChanged);
     EXPECT_FALSE(home.editorRequest());
     EXPECT_EQ(home.folderEditor(), nullptr);
@@ -242,7 +244,7 @@ TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
 {
     store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
     FolderStore folders;
-    HomeModel home({folders, appStore});
+    HomeModel home(desktop.services(folders, appStore));
 
     home.openFolder(1);
 
@@ -269,7 +271,7 @@ TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    HomeModel home({folders, appStore});
+    HomeModel home(desktop.services(folders, appStore));
 
     home.openFolder(0);
     FolderEditorModel* first = home.folderEditor();
@@ -297,7 +299,7 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 {
     store({folderNamed(QStringLiteral("甲"))});
     FolderStore folders;
-    HomeModel home({folders, appStore});
+    HomeModel home(desktop.services(folders, appStore));
 
     for (int row : {-1, 1, 7}) {
         home.openFolder(row);
@@ -308,7 +310,7 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
 {
     FolderStore folders;
-    HomeModel home({folders, appStore});
+    HomeModel home(desktop.services(folders, appStore));
     QSignalSpy changed(&home, &HomeModel::sharedSpaceWarningChanged);
     EXPECT_FALSE(home.showsSharedSpaceWarning());
 
@@ -330,7 +332,7 @@ TEST_F(HomeModelTest, TheWarningIsReadAgainWhenTheFoldersChange)
 {
     environment.writeGroups({});
     FolderStore folders;
-    HomeModel home({folders, appStore});
+    HomeModel home(desktop.services(folders, appStore));
     EXPECT_TRUE(home.showsSharedSpaceWarning());
 
     // Without the group the folders live in the private fallback, and the

@@ -122,12 +122,13 @@ protected:
     }
 
     FakeWidgetHost host;
+    WidgetCenter widgets;
 };
 
 // Each successful write asks the host once.
 struct Success {
     const char* name;
-    std::function<bool(TestEnvironment&)> operation;
+    std::function<bool(TestEnvironment&, WidgetCenter&)> operation;
     friend void PrintTo(const Success& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -135,7 +136,7 @@ class WidgetReloadSuccessTest : public WidgetReloadTest, public ::testing::WithP
 
 TEST_P(WidgetReloadSuccessTest, SendsOneRequest)
 {
-    ASSERT_TRUE(GetParam().operation(environment));
+    ASSERT_TRUE(GetParam().operation(environment, widgets));
     expectRequests(1);
 }
 
@@ -143,38 +144,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSuccessTest,
     ::testing::Values(
         Success{"SaveFolders",
-                [](TestEnvironment&) {
-                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
+                [](TestEnvironment&, WidgetCenter& widgets) {
+                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))});
                 }},
-        Success{"SaveEmptyList", [](TestEnvironment&) { return FoldersFileWriter(SharedStore::shared()).save({}); }},
+        Success{"SaveEmptyList",
+                [](TestEnvironment&, WidgetCenter& widgets) {
+                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({});
+                }},
         Success{"SaveIntoPrivateFallback",
-                [](TestEnvironment& environment) {
+                [](TestEnvironment& environment, WidgetCenter& widgets) {
                     environment.writeGroups({});
-                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
+                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))});
                 }},
         Success{"SaveOverAnUnreadableFile",
-                [](TestEnvironment& environment) {
+                [](TestEnvironment& environment, WidgetCenter& widgets) {
                     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
-                    return FoldersFileWriter(SharedStore::shared()).save({});
+                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({});
                 }},
         Success{"FolderStoreSave",
-                [](TestEnvironment&) {
-                    FolderStore store;
+                [](TestEnvironment&, WidgetCenter& widgets) {
+                    FolderStore store(&widgets);
                     return store.save(folderNamed(QStringLiteral("甲")));
                 }},
         Success{"FolderStoreDelete",
-                [](TestEnvironment& environment) {
+                [](TestEnvironment& environment, WidgetCenter& widgets) {
                     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
                     // Written without the store, so that only the delete is counted.
                     writeWithoutStore(environment, {folder});
-                    FolderStore store;
+                    FolderStore store(&widgets);
                     return store.deleteFolder(folder);
                 }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
 {
-    FolderStore store;
+    FolderStore store(&widgets);
     QuilloModel folder = folderNamed(QStringLiteral("甲"));
     ASSERT_TRUE(store.save(folder));
     folder.name = QStringLiteral("乙");
@@ -183,11 +187,12 @@ TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
     expectRequests(3);
 }
 
-// Failed writes and reads send nothing. A successful save afterwards is the
-// marker: once its request has arrived, anything sent before it has too.
+// Failed writes, reads and writes without a widget centre send nothing. A
+// successful save afterwards is the marker: once its request has arrived,
+// anything sent before it has too.
 struct Silent {
     const char* name;
-    std::function<void(TestEnvironment&)> operation;
+    std::function<void(TestEnvironment&, WidgetCenter&)> operation;
     friend void PrintTo(const Silent& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -195,9 +200,9 @@ class WidgetReloadSilentTest : public WidgetReloadTest, public ::testing::WithPa
 
 TEST_P(WidgetReloadSilentTest, SendsNoRequest)
 {
-    GetParam().operation(environment);
+    GetParam().operation(environment, widgets);
     restoreStandardBundle(environment);
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared(), &widgets).save({}));
     expectRequests(1);
 }
 
@@ -205,51 +210,65 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSilentTest,
     ::testing::Values(
         Silent{"NoStorageDirectory",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, WidgetCenter& widgets) {
                    environment.writeInfo({});
                    environment.writeGroups({});
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+                   EXPECT_FALSE(
+                       FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))}));
                }},
         Silent{"EncodingFails",
-               [](TestEnvironment&) {
+               [](TestEnvironment&, WidgetCenter& widgets) {
                    QuilloModel folder = folderNamed(QStringLiteral("甲"));
                    folder.iconScale = std::numeric_limits<double>::quiet_NaN();
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared(), &widgets).save({folder}));
                }},
         Silent{"DirectoryCannotBeCreated",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, WidgetCenter& widgets) {
                    environment.writeGroups({});
                    writeFile(environment.privateFallback(), "not a directory");
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({}));
+                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared(), &widgets).save({}));
                }},
         Silent{"WriteFails",
-               [](TestEnvironment&) {
+               [](TestEnvironment&, WidgetCenter& widgets) {
                    const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+                   EXPECT_FALSE(
+                       FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))}));
                }},
         Silent{"BlankName",
-               [](TestEnvironment&) {
-                   FolderStore store;
+               [](TestEnvironment&, WidgetCenter& widgets) {
+                   FolderStore store(&widgets);
                    EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
                }},
         Silent{"FolderStoreDeleteWriteFails",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, WidgetCenter& widgets) {
                    const QuilloModel gone = folderNamed(QStringLiteral("甲"));
                    writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
-                   FolderStore store;
+                   FolderStore store(&widgets);
                    const FileSizeLimit limit(1024);
                    EXPECT_FALSE(store.deleteFolder(gone));
                }},
         Silent{"Reads",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, WidgetCenter& widgets) {
                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
                    writeWithoutStore(environment, {folder});
-                   FolderStore store;
+                   FolderStore store(&widgets);
                    store.reload();
                    store.handleDeepLink(QStringLiteral("quillo://configure/") +
                                         folder.id.toString(QUuid::WithoutBraces).toUpper());
                    EXPECT_TRUE(store.configureRequest());
                    EXPECT_TRUE(SharedStore::shared().folder(folder.id));
+               }},
+        // Set-up code and tests write without a widget centre.
+        Silent{"SaveWithoutWidgetCenter",
+               [](TestEnvironment&, WidgetCenter&) {
+                   EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+               }},
+        Silent{"FolderStoreWithoutWidgetCenter",
+               [](TestEnvironment&, WidgetCenter&) {
+                   FolderStore store;
+                   const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                   EXPECT_TRUE(store.save(folder));
+                   EXPECT_TRUE(store.deleteFolder(folder));
                }}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -276,13 +295,16 @@ struct NoHost {
     friend void PrintTo(const NoHost& row, std::ostream* out) { *out << row.name; }
 };
 
-class WidgetReloadWithoutHostTest : public WithTestEnvironment, public ::testing::WithParamInterface<NoHost> {};
+class WidgetReloadWithoutHostTest : public WithTestEnvironment, public ::testing::WithParamInterface<NoHost> {
+protected:
+    WidgetCenter widgets;
+};
 
 TEST_P(WidgetReloadWithoutHostTest, SaveSucceeds)
 {
     GetParam().prepare();
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    EXPECT_TRUE(FoldersFileWriter(SharedStore::shared(), &widgets).save({folder}));
     EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
 }
 

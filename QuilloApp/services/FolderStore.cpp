@@ -39,7 +39,7 @@ void deleteUnused(const QSet<QString>& candidates, const QList<QuilloModel>& rem
 
 } // namespace
 
-FolderStore::FolderStore(QObject* parent) : QObject(parent)
+FolderStore::FolderStore(WidgetCenter* widgets, QObject* parent) : QObject(parent), m_widgets(widgets)
 {
     auto loaded = SharedStore::shared().loadFoldersWithVersion();
     m_folders = std::move(loaded.folders);
@@ -81,7 +81,7 @@ bool FolderStore::save(const QuilloModel& folder)
     else
         updated.append(copy);
 
-    if (!FoldersFileWriter(SharedStore::shared()).save(updated, m_version))
+    if (!FoldersFileWriter(SharedStore::shared(), m_widgets).save(updated, m_version))
         return false;
     setFolders(updated);
     deleteUnused(previousIcons, m_folders);
@@ -94,7 +94,7 @@ bool FolderStore::deleteFolder(const QuilloModel& folder)
     for (const QuilloModel& f : m_folders)
         if (f.id != folder.id)
             remaining.append(f);
-    if (!FoldersFileWriter(SharedStore::shared()).save(remaining, m_version))
+    if (!FoldersFileWriter(SharedStore::shared(), m_widgets).save(remaining, m_version))
         return false;
     // Taken before the list changes: `folder` may be one of its elements.
     const auto names = iconNames(folder);

@@ -11,14 +11,17 @@
 
 #include <optional>
 
+class WidgetCenter;
+
 // The app's folder list while it runs, on the main thread: the only writer
 // of the folders file, and the place configure links become editor requests.
 class FolderStore : public QObject {
     Q_OBJECT
 
 public:
-    // Loads the folders file.
-    explicit FolderStore(QObject* parent = nullptr);
+    // Loads the folders file. Every save and delete asks `widgets` to reload
+    // the widgets; without it (a test's store) no widget host is asked.
+    explicit FolderStore(WidgetCenter* widgets = nullptr, QObject* parent = nullptr);
 
     [[nodiscard]] const QList<QuilloModel>& folders() const { return m_folders; }
     [[nodiscard]] const std::optional<ConfigureRequest>& configureRequest() const { return m_configureRequest; }
@@ -47,6 +50,7 @@ private:
     void setFolders(QList<QuilloModel> folders);
     void setLoaded();
 
+    WidgetCenter* m_widgets;
     QList<QuilloModel> m_folders;
     // The version of the file `m_folders` was read from or last saved as:
     // only that one is replaced without keeping it.

@@ -85,7 +85,8 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         }
     }
     // Outside the lock, and the request does not wait for the host.
-    WidgetCenter::shared().reloadAllTimelines();
+    if (m_widgets)
+        m_widgets->reloadAllTimelines();
     return true;
 }
 

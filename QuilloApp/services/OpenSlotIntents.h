@@ -10,8 +10,10 @@
 #include <variant>
 
 class IntentSystemContext;
+class SlotLauncher;
 
-// The app's side of the open-slot intents: it launches the slot's target.
+// The app's side of the open-slot intents: it launches the slot's target
+// through the launcher it is given, which outlives the completion.
 namespace OpenSlotIntents {
 
 // Why a perform failed: one of the fixed errors, or the platform's own
@@ -28,12 +30,13 @@ struct Failure {
 using Completion = std::function<void(std::optional<Failure> failure)>;
 
 // Opens the slot the intent addresses (the app is already in front).
-void perform(const OpenSlotIntent& intent, Completion completion);
+void perform(const OpenSlotIntent& intent, SlotLauncher& launcher, Completion completion);
 
 // Opens the slot from the background, recording each stage in the launch
 // diagnostic file; a URL the system refuses there is tried once more after
 // continuing in the foreground, when `context` allows it. `context` must
 // outlive the completion.
-void perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context, Completion completion);
+void perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context, SlotLauncher& launcher,
+             Completion completion);
 
 } // namespace OpenSlotIntents

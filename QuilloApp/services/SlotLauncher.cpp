@@ -73,7 +73,7 @@ void SlotLauncher::openURL(const QString& url, std::function<void(bool opened)> 
 {
     const auto shortcut = ShortcutFolder::nameInURL(url);
     if (!shortcut) {
-        URLOpener::shared().open(url, std::move(completion));
+        m_urls.open(url, std::move(completion));
         return;
     }
     const bool started = ShortcutFolder::run(*shortcut);
@@ -85,7 +85,7 @@ SlotLauncher::ApplicationOpenResult SlotLauncher::openApplication(const QString&
     const auto id = LaunchURLBuilder::normalizedApplicationIdentifier(bundleIdentifier);
     if (!id)
         return ApplicationOpenResult::rejected;
-    switch (ApplicationWorkspace::shared().openApplication(*id)) {
+    switch (m_workspace.openApplication(*id)) {
     case ApplicationWorkspace::Result::accepted:
         return ApplicationOpenResult::accepted;
     case ApplicationWorkspace::Result::rejected:

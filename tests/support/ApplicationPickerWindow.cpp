@@ -10,7 +10,7 @@ ApplicationPickerWindow::ApplicationPickerWindow(ApplicationPickerModel& model, 
     : PhoneWindow(
           QStringLiteral("选择应用"),
           AppQuickEngine::viewURL(QStringLiteral("ApplicationPicker"), QStringLiteral("ApplicationPickerView.qml")),
-          {{QStringLiteral("picker"), QVariant::fromValue(&model)}}, parent)
+          {{QStringLiteral("picker"), QVariant::fromValue(&model)}}, nullptr, parent)
 {
     // The desktop's large-text settings raise the default font size; from
     // about 16 points on, results are always a list.

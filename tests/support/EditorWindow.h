@@ -7,17 +7,18 @@
 #include <QCloseEvent>
 
 // Shows an editor sheet on its own, in a phone-sized window: the module
-// `screen`'s `<screen>View.qml` with the model as its `editor`. Hides itself
-// when the model asks to be dismissed; closing the window is a cancel, so
-// edits are never lost without the discard question.
+// `screen`'s `<screen>View.qml` with the model as its `editor`, its photo
+// picker showing `photos`. Hides itself when the model asks to be
+// dismissed; closing the window is a cancel, so edits are never lost
+// without the discard question.
 template <typename Model> class EditorWindow : public PhoneWindow {
 public:
     ~EditorWindow() override { tearDownView(*this); }
 
 protected:
-    EditorWindow(Model& model, const QString& screen, QWindow* parent)
+    EditorWindow(Model& model, const QString& screen, const PhotoLibrary& photos, QWindow* parent)
         : PhoneWindow(model.title(), AppQuickEngine::viewURL(screen, screen + QStringLiteral("View.qml")),
-                      {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, parent),
+                      {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, &photos, parent),
           m_model(model)
     {
         connect(&model, &Model::dismissRequested, this, &QWindow::hide);

@@ -2,8 +2,8 @@
 
 #include "SlotEditorModel.h"
 
-FolderEditorWindow::FolderEditorWindow(FolderEditorModel& model, QWindow* parent)
-    : EditorWindow(model, QStringLiteral("FolderEditor"), parent)
+FolderEditorWindow::FolderEditorWindow(FolderEditorModel& model, const PhotoLibrary& photos, QWindow* parent)
+    : EditorWindow(model, QStringLiteral("FolderEditor"), photos, parent)
 {
 }
 

@@ -9,7 +9,7 @@ class FolderEditorWindow : public EditorWindow<FolderEditorModel> {
     Q_OBJECT
 
 public:
-    explicit FolderEditorWindow(FolderEditorModel& model, QWindow* parent = nullptr);
+    FolderEditorWindow(FolderEditorModel& model, const PhotoLibrary& photos, QWindow* parent = nullptr);
 
 protected:
     bool cancelSheets() override;

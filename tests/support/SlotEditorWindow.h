@@ -8,8 +8,8 @@ class SlotEditorWindow : public EditorWindow<SlotEditorModel> {
     Q_OBJECT
 
 public:
-    explicit SlotEditorWindow(SlotEditorModel& model, QWindow* parent = nullptr)
-        : EditorWindow(model, QStringLiteral("SlotEditor"), parent)
+    SlotEditorWindow(SlotEditorModel& model, const PhotoLibrary& photos, QWindow* parent = nullptr)
+        : EditorWindow(model, QStringLiteral("SlotEditor"), photos, parent)
     {
     }
 };

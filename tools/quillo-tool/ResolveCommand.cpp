@@ -118,7 +118,7 @@ int ToolCommands::resolve(const QStringList& arguments)
     return 0;
 }
 
-int ToolCommands::open(const QStringList& arguments)
+int ToolCommands::open(const QStringList& arguments, SlotLauncher& launcher)
 {
     QTemporaryDir copy;
     const auto found = destination(arguments, openUsage, copy);
@@ -129,7 +129,7 @@ int ToolCommands::open(const QStringList& arguments)
         return failure(*error);
     // The opener answers on the event loop.
     bool opened = false;
-    SlotLauncher::open(std::get<SlotLaunchAction>(slot), [&opened](bool launched) {
+    launcher.open(std::get<SlotLaunchAction>(slot), [&opened](bool launched) {
         opened = launched;
         QCoreApplication::exit(0);
     });
