@@ -48,9 +48,11 @@ protected:
         AppIntentClient client(
             AppIntentChannel::socketPath(),
             [this](bool background) {
-                const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
-                return QProcess::startDetached(
-                    program, background ? QStringList{QStringLiteral("--background")} : QStringList{}, {}, &m_app);
+                QProcess app;
+                app.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo"));
+                app.setArguments(background ? QStringList{QStringLiteral("--background")} : QStringList{});
+                app.setProcessEnvironment(programEnvironment());
+                return app.startDetached(&m_app);
             },
             QStringLiteral("无法启动"));
         std::optional<AppIntentChannel::Reply> reply;
@@ -110,7 +112,7 @@ TEST_F(AppProcessTest, ALaterStartHandsItsConfigureLinkToTheRunningApp)
     const QuilloModel folder = folderWithLink();
     ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
-    QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment traced = programEnvironment();
     traced.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
 
     ProcessSession running(program, {}, traced);
