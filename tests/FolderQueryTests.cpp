@@ -1,7 +1,6 @@
 #include "FolderEntity.h"
-#include "FoldersFileWriter.h"
-#include "SharedStore.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ std::vector<std::string> names(const QList<FolderEntity>& entities)
 
 class FolderQueryTest : public WithTestEnvironment {
 protected:
-    void SetUp() override { ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({a, b, c})); }
+    void SetUp() override { ASSERT_TRUE(writeFoldersFile({a, b, c})); }
 
     QuilloModel a = folderNamed(QStringLiteral("甲"));
     QuilloModel b = folderNamed(QStringLiteral("乙"));
@@ -72,7 +71,7 @@ TEST_F(FolderQueryTest, AllAndSuggestedEntitiesAreEveryFolderInFileOrder)
 TEST_F(FolderQueryTest, AnswersFromTheCurrentFile)
 {
     b.name = QStringLiteral("乙（改）");
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({a, b}));
+    ASSERT_TRUE(writeFoldersFile({a, b}));
     EXPECT_EQ(names(FolderQuery::entities({b.id, c.id})), std::vector<std::string>{"乙（改）"});
     EXPECT_EQ(names(FolderQuery::allEntities()), (std::vector<std::string>{"甲", "乙（改）"}));
 }
@@ -89,7 +88,7 @@ TEST_F(FolderQueryWithoutFoldersTest, QueriesWithoutFoldersFileAreEmpty)
 TEST_F(FolderQueryWithoutFoldersTest, QueriesOfAnUndecodableFileAreEmpty)
 {
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(writeFoldersFile({folder}));
     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "[{\"id\": 1}]");
     EXPECT_TRUE(FolderQuery::allEntities().isEmpty());
     EXPECT_TRUE(FolderQuery::entities({folder.id}).isEmpty());

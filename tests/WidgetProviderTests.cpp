@@ -1,10 +1,10 @@
 #include "FolderProvider.h"
-#include "FoldersFileWriter.h"
 #include "QuilloWidgetBundle.h"
 #include "QuilloWidgetExtension.h"
 #include "SharedStore.h"
 #include "ShortcutProvider.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 namespace {
 
@@ -30,10 +30,7 @@ std::string shown(const std::optional<QuilloModel>& folder)
 
 class WidgetProviderTest : public WithTestEnvironment {
 protected:
-    void store(const QList<QuilloModel>& folders)
-    {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-    }
+    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(writeFoldersFile(folders)); }
 
     QuilloModel a = folderNamed(QStringLiteral("甲"));
     QuilloModel b = folderNamed(QStringLiteral("乙"));
