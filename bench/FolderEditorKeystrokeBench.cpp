@@ -13,6 +13,7 @@
 #include "FolderStore.h"
 #include "MedianReporter.h"
 #include "PaintedContentItem.h"
+#include "SharedStore.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,7 +47,8 @@ QuilloModel namedFolder()
 
 // The editor on screen with its name field focused.
 struct Screen {
-    FolderStore store;
+    SharedStore shared;
+    FolderStore store{shared};
     AppStoreApplicationSearch appStore;
     FolderEditorModel model{AppServices{store, appStore}, namedFolder(), false, std::nullopt};
     FolderEditorWindow window{model};

@@ -67,7 +67,7 @@ protected:
     {
         writeBehindTheStore(environment, {folder});
         URLOpener::setSharedForTesting(&opener);
-        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+        app = std::make_unique<QuilloApp>(AppServices{store.emplace(sharedStore), appStore});
     }
     void TearDown() override
     {
@@ -82,6 +82,7 @@ protected:
     FakeURLOpener opener;
     // Made as the app starts, after the file is written; the app goes first.
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
@@ -259,7 +260,7 @@ TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
     app->bringForward();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
     // A save is the marker: once its request is in, any other would be too.
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(sharedStore).save({folder}));
     EXPECT_EQ(host.waitFor(2), 2);
 }
 
@@ -284,7 +285,8 @@ protected:
     }
 
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), QStringLiteral("https://example.com"));
-    FolderStore store;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
     AppStoreApplicationSearch appStore;
     ContentModel content{{store, appStore}};
 };

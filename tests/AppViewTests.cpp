@@ -6,6 +6,7 @@
 #include "FolderStore.h"
 #include "QuickItems.h"
 #include "QuilloApp.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -61,7 +62,7 @@ protected:
         previousHandler = qInstallMessageHandler(recordQmlWarning);
         writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
                   *FolderJson::encodeFolders({folder}));
-        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+        app = std::make_unique<QuilloApp>(AppServices{store.emplace(sharedStore), appStore});
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
@@ -138,6 +139,7 @@ protected:
     QStringList warnings;
     // Made as the app starts, after the file is written; the app goes first.
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
@@ -350,7 +352,7 @@ TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAbov
     app.reset();
     store.reset();
     environment.writeGroups({});
-    app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+    app = std::make_unique<QuilloApp>(AppServices{store.emplace(sharedStore), appStore});
     app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* warning = item("sharedSpaceWarning");

@@ -5,6 +5,7 @@
 #include "PhotoLibrary.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
 #include "TestEnvironment.h"
 #include "TestFakes.h"
@@ -115,7 +116,8 @@ protected:
     void TearDown() override { PhotoLibrary::setSharedForTesting(nullptr); }
 
     EmptyPhotoLibrary photos;
-    FolderStore store;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
 };
 
 class FolderEditorSizeTest : public FolderEditorViewTest, public ::testing::WithParamInterface<FolderWidgetSize> {};

@@ -174,8 +174,8 @@ protected:
 
     void showHome(const QList<QuilloModel>& folders)
     {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-        store.emplace();
+        ASSERT_TRUE(FoldersFileWriter(sharedStore).save(folders));
+        store.emplace(sharedStore);
         home.emplace(AppServices{*store, appStore});
         screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
         ASSERT_TRUE(screen->errors().isEmpty()) << screen->errors().toStdString();
@@ -192,6 +192,7 @@ protected:
     }
 
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::optional<HomeModel> home;
     std::optional<Screen> screen;

@@ -96,7 +96,7 @@ class SlotLauncherTest : public WithTestEnvironment {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({sampleFolder()}));
+        ASSERT_TRUE(FoldersFileWriter(store).save({sampleFolder()}));
         URLOpener::setSharedForTesting(&opener);
         ApplicationWorkspace::setSharedForTesting(&workspace);
     }
@@ -137,6 +137,7 @@ protected:
         return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("events")).toArray();
     }
 
+    SharedStore store;
     FakeURLOpener opener;
     FakeWorkspace workspace;
 };
@@ -204,7 +205,7 @@ TEST_F(SlotLauncherTest, ResolvesAddressesByTheSizesLayout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SystemVersionSetting version(c.version);
-        EXPECT_EQ(SlotLauncher::destination(c.folder, c.index, c.size), c.expected);
+        EXPECT_EQ(SlotLauncher::destination(store, c.folder, c.index, c.size), c.expected);
     }
 }
 
@@ -265,7 +266,7 @@ TEST_F(SlotLauncherTest, ForegroundIntentOpensOrFailsWithTheFixedMessage)
         opener.answers = c.openerAnswers;
         opener.requested.clear();
         const OpenSlotIntent intent(folderID, c.index, FolderWidgetSize::small);
-        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, std::move(done)); }), c.expected);
+        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, std::move(done)); }), c.expected);
         EXPECT_EQ(opener.requested, c.opened);
     }
     // Only the background intent keeps a diagnostic record.
@@ -435,7 +436,8 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
         context.declined = c.declined;
 
         const OpenSlotInBackgroundIntent intent(folderID, c.index, FolderWidgetSize::small);
-        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, std::move(done)); }), c.expected);
+        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, context, std::move(done)); }),
+                  c.expected);
 
         QStringList stages;
         for (const QJsonValue& value : recordedEvents()) {
@@ -459,7 +461,7 @@ TEST_F(SlotLauncherTest, BackgroundIntentOpensTheLinkAsWrittenBothTimes)
     opener.answers = {false, true};
     FakeContext context;
     const OpenSlotInBackgroundIntent intent(folderID, serviceNumber, FolderWidgetSize::small);
-    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, std::move(done)); }), std::nullopt);
+    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, context, std::move(done)); }), std::nullopt);
     EXPECT_EQ(opener.requested, (QStringList{u"tel://10086"_qs, u"tel://10086"_qs}));
     EXPECT_TRUE(workspace.requested.isEmpty());
 }

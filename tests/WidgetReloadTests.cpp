@@ -122,12 +122,13 @@ protected:
     }
 
     FakeWidgetHost host;
+    SharedStore sharedStore;
 };
 
 // Each successful write asks the host once.
 struct Success {
     const char* name;
-    std::function<bool(TestEnvironment&)> operation;
+    std::function<bool(TestEnvironment&, SharedStore&)> operation;
     friend void PrintTo(const Success& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -135,46 +136,46 @@ class WidgetReloadSuccessTest : public WidgetReloadTest, public ::testing::WithP
 
 TEST_P(WidgetReloadSuccessTest, SendsOneRequest)
 {
-    ASSERT_TRUE(GetParam().operation(environment));
+    ASSERT_TRUE(GetParam().operation(environment, sharedStore));
     expectRequests(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSuccessTest,
-    ::testing::Values(
-        Success{"SaveFolders",
-                [](TestEnvironment&) {
-                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
-                }},
-        Success{"SaveEmptyList", [](TestEnvironment&) { return FoldersFileWriter(SharedStore::shared()).save({}); }},
-        Success{"SaveIntoPrivateFallback",
-                [](TestEnvironment& environment) {
-                    environment.writeGroups({});
-                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
-                }},
-        Success{"SaveOverAnUnreadableFile",
-                [](TestEnvironment& environment) {
-                    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
-                    return FoldersFileWriter(SharedStore::shared()).save({});
-                }},
-        Success{"FolderStoreSave",
-                [](TestEnvironment&) {
-                    FolderStore store;
-                    return store.save(folderNamed(QStringLiteral("甲")));
-                }},
-        Success{"FolderStoreDelete",
-                [](TestEnvironment& environment) {
-                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                    // Written without the store, so that only the delete is counted.
-                    writeWithoutStore(environment, {folder});
-                    FolderStore store;
-                    return store.deleteFolder(folder);
-                }}),
+    ::testing::Values(Success{"SaveFolders",
+                              [](TestEnvironment&, SharedStore& shared) {
+                                  return FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))});
+                              }},
+                      Success{"SaveEmptyList",
+                              [](TestEnvironment&, SharedStore& shared) { return FoldersFileWriter(shared).save({}); }},
+                      Success{"SaveIntoPrivateFallback",
+                              [](TestEnvironment& environment, SharedStore& shared) {
+                                  environment.writeGroups({});
+                                  return FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))});
+                              }},
+                      Success{"SaveOverAnUnreadableFile",
+                              [](TestEnvironment& environment, SharedStore& shared) {
+                                  writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
+                                  return FoldersFileWriter(shared).save({});
+                              }},
+                      Success{"FolderStoreSave",
+                              [](TestEnvironment&, SharedStore& shared) {
+                                  FolderStore store(shared);
+                                  return store.save(folderNamed(QStringLiteral("甲")));
+                              }},
+                      Success{"FolderStoreDelete",
+                              [](TestEnvironment& environment, SharedStore& shared) {
+                                  const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                  // Written without the store, so that only the delete is counted.
+                                  writeWithoutStore(environment, {folder});
+                                  FolderStore store(shared);
+                                  return store.deleteFolder(folder);
+                              }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
 {
-    FolderStore store;
+    FolderStore store(sharedStore);
     QuilloModel folder = folderNamed(QStringLiteral("甲"));
     ASSERT_TRUE(store.save(folder));
     folder.name = QStringLiteral("乙");
@@ -187,7 +188,7 @@ TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
 // marker: once its request has arrived, anything sent before it has too.
 struct Silent {
     const char* name;
-    std::function<void(TestEnvironment&)> operation;
+    std::function<void(TestEnvironment&, SharedStore&)> operation;
     friend void PrintTo(const Silent& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -195,62 +196,61 @@ class WidgetReloadSilentTest : public WidgetReloadTest, public ::testing::WithPa
 
 TEST_P(WidgetReloadSilentTest, SendsNoRequest)
 {
-    GetParam().operation(environment);
+    GetParam().operation(environment, sharedStore);
     restoreStandardBundle(environment);
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(sharedStore).save({}));
     expectRequests(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSilentTest,
-    ::testing::Values(
-        Silent{"NoStorageDirectory",
-               [](TestEnvironment& environment) {
-                   environment.writeInfo({});
-                   environment.writeGroups({});
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
-               }},
-        Silent{"EncodingFails",
-               [](TestEnvironment&) {
-                   QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                   folder.iconScale = std::numeric_limits<double>::quiet_NaN();
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folder}));
-               }},
-        Silent{"DirectoryCannotBeCreated",
-               [](TestEnvironment& environment) {
-                   environment.writeGroups({});
-                   writeFile(environment.privateFallback(), "not a directory");
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({}));
-               }},
-        Silent{"WriteFails",
-               [](TestEnvironment&) {
-                   const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
-               }},
-        Silent{"BlankName",
-               [](TestEnvironment&) {
-                   FolderStore store;
-                   EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
-               }},
-        Silent{"FolderStoreDeleteWriteFails",
-               [](TestEnvironment& environment) {
-                   const QuilloModel gone = folderNamed(QStringLiteral("甲"));
-                   writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
-                   FolderStore store;
-                   const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(store.deleteFolder(gone));
-               }},
-        Silent{"Reads",
-               [](TestEnvironment& environment) {
-                   const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                   writeWithoutStore(environment, {folder});
-                   FolderStore store;
-                   store.reload();
-                   store.handleDeepLink(QStringLiteral("quillo://configure/") +
-                                        folder.id.toString(QUuid::WithoutBraces).toUpper());
-                   EXPECT_TRUE(store.configureRequest());
-                   EXPECT_TRUE(SharedStore::shared().folder(folder.id));
-               }}),
+    ::testing::Values(Silent{"NoStorageDirectory",
+                             [](TestEnvironment& environment, SharedStore& shared) {
+                                 environment.writeInfo({});
+                                 environment.writeGroups({});
+                                 EXPECT_FALSE(FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))}));
+                             }},
+                      Silent{"EncodingFails",
+                             [](TestEnvironment&, SharedStore& shared) {
+                                 QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                 folder.iconScale = std::numeric_limits<double>::quiet_NaN();
+                                 EXPECT_FALSE(FoldersFileWriter(shared).save({folder}));
+                             }},
+                      Silent{"DirectoryCannotBeCreated",
+                             [](TestEnvironment& environment, SharedStore& shared) {
+                                 environment.writeGroups({});
+                                 writeFile(environment.privateFallback(), "not a directory");
+                                 EXPECT_FALSE(FoldersFileWriter(shared).save({}));
+                             }},
+                      Silent{"WriteFails",
+                             [](TestEnvironment&, SharedStore& shared) {
+                                 const FileSizeLimit limit(1024);
+                                 EXPECT_FALSE(FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))}));
+                             }},
+                      Silent{"BlankName",
+                             [](TestEnvironment&, SharedStore& shared) {
+                                 FolderStore store(shared);
+                                 EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
+                             }},
+                      Silent{"FolderStoreDeleteWriteFails",
+                             [](TestEnvironment& environment, SharedStore& shared) {
+                                 const QuilloModel gone = folderNamed(QStringLiteral("甲"));
+                                 writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
+                                 FolderStore store(shared);
+                                 const FileSizeLimit limit(1024);
+                                 EXPECT_FALSE(store.deleteFolder(gone));
+                             }},
+                      Silent{"Reads",
+                             [](TestEnvironment& environment, SharedStore& shared) {
+                                 const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                 writeWithoutStore(environment, {folder});
+                                 FolderStore store(shared);
+                                 store.reload();
+                                 store.handleDeepLink(QStringLiteral("quillo://configure/") +
+                                                      folder.id.toString(QUuid::WithoutBraces).toUpper());
+                                 EXPECT_TRUE(store.configureRequest());
+                                 EXPECT_TRUE(shared.folder(folder.id));
+                             }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A host that ended without removing its socket: connecting is refused.
@@ -282,8 +282,9 @@ TEST_P(WidgetReloadWithoutHostTest, SaveSucceeds)
 {
     GetParam().prepare();
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
-    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+    SharedStore store;
+    EXPECT_TRUE(FoldersFileWriter(store).save({folder}));
+    EXPECT_EQ(store.loadFolders(), QList<QuilloModel>{folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WidgetReloadWithoutHostTest,

@@ -31,6 +31,7 @@
 #include "LocalSocketServer.h"
 #include "QuilloApp.h"
 #include "SchemePalette.h"
+#include "SharedStore.h"
 #include "ShortcutFolder.h"
 
 #include <QGuiApplication>
@@ -102,7 +103,8 @@ int main(int argc, char** argv)
     DesktopColorScheme scheme(DesktopColorScheme::sessionBus());
     SchemePalette::follow(scheme);
     // The services, made once and handed to the screens.
-    FolderStore folders;
+    SharedStore store;
+    FolderStore folders(store);
     AppStoreApplicationSearch appStore;
     QuilloApp app(AppServices{folders, appStore});
     running = &app;
@@ -123,7 +125,7 @@ int main(int argc, char** argv)
         done(std::nullopt);
     };
     AppIntentServer intents([&](const AppIntentChannel::Request& request, auto reply) {
-        AppIntentService::perform(request, bringForward, std::move(reply));
+        AppIntentService::perform(store, request, bringForward, std::move(reply));
     });
     if (!intents.listen(AppIntentChannel::socketPath(), &error)) {
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));

@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class SharedStore;
+
 // The app's side of the intents that the widget host hands over: each
 // request becomes the open-slot intent it names, performed in this process,
 // and the reply is the text the person reads when it fails.
@@ -14,7 +16,8 @@ namespace AppIntentService {
 // that was declined.
 using BringForward = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
-void perform(const AppIntentChannel::Request& request, const BringForward& bringForward,
+// The slots are read from `store`, which outlives the reply.
+void perform(SharedStore& store, const AppIntentChannel::Request& request, const BringForward& bringForward,
              std::function<void(AppIntentChannel::Reply)> reply);
 
 } // namespace AppIntentService

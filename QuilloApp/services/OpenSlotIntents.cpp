@@ -84,12 +84,12 @@ void openURL(const std::shared_ptr<URLLaunch>& launch)
     });
 }
 
-void performInBackground(const SlotAddress& address, IntentSystemContext& context,
+void performInBackground(SharedStore& store, const SlotAddress& address, IntentSystemContext& context,
                          OpenSlotIntents::Completion completion)
 {
     const bool startedInBackground = context.isBackground();
     SlotLauncher::record(QStringLiteral("started"), startedInBackground, false);
-    const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+    const auto destination = SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
     if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
         completion(failure(*error));
         return;
@@ -113,10 +113,11 @@ QString OpenSlotIntents::Failure::description() const
     return std::get<QString>(error);
 }
 
-void OpenSlotIntents::perform(const OpenSlotIntent& intent, Completion completion)
+void OpenSlotIntents::perform(SharedStore& store, const OpenSlotIntent& intent, Completion completion)
 {
-    onMainThread([address = SlotAddress(intent), completion = std::move(completion)] {
-        const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+    onMainThread([&store, address = SlotAddress(intent), completion = std::move(completion)] {
+        const auto destination =
+            SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
         if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
             completion(failure(*error));
             return;
@@ -127,10 +128,10 @@ void OpenSlotIntents::perform(const OpenSlotIntent& intent, Completion completio
     });
 }
 
-void OpenSlotIntents::perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context,
-                              Completion completion)
+void OpenSlotIntents::perform(SharedStore& store, const OpenSlotInBackgroundIntent& intent,
+                              IntentSystemContext& context, Completion completion)
 {
-    onMainThread([address = SlotAddress(intent), &context, completion = std::move(completion)] {
-        performInBackground(address, context, completion);
+    onMainThread([&store, address = SlotAddress(intent), &context, completion = std::move(completion)] {
+        performInBackground(store, address, context, completion);
     });
 }

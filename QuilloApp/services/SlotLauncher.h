@@ -10,6 +10,8 @@
 #include <optional>
 #include <variant>
 
+class SharedStore;
+
 // Turns a slot's address into a launch action and performs it. Stateless;
 // every operation runs on the main thread.
 namespace SlotLauncher {
@@ -21,9 +23,9 @@ enum class ApplicationOpenResult { notAppHome, unavailable, rejected, accepted }
 // What a slot address opens, or why it opens nothing.
 using Destination = std::variant<SlotLaunchAction, SlotOpenError>;
 
-// Reads the folder from the folders file and resolves the slot the widget
-// size shows at that index: openApplication or openURL, else an error.
-[[nodiscard]] Destination destination(const QString& folderID, qint64 slotIndex,
+// Reads the folder from the store's folders file and resolves the slot the
+// widget size shows at that index: openApplication or openURL, else an error.
+[[nodiscard]] Destination destination(SharedStore& store, const QString& folderID, qint64 slotIndex,
                                       const std::optional<QString>& widgetSize);
 
 // Performs the action without diagnostics or fallback; `completion` gets
