@@ -16,6 +16,7 @@
 #include "MedianReporter.h"
 #include "PaintedContentItem.h"
 #include "PhotoLibrary.h"
+#include "SharedStore.h"
 #include "SlotLauncher.h"
 #include "WidgetCenter.h"
 
@@ -51,12 +52,13 @@ QuilloModel namedFolder()
 
 // The editor on screen with its name field focused, over the app's services.
 struct Screen {
+    SharedStore shared;
     DesktopURLOpener urls;
     DesktopApplicationWorkspace workspace;
     SlotLauncher launcher{urls, workspace};
     PhotoLibrary photos;
     WidgetCenter widgets;
-    FolderStore store{&widgets};
+    FolderStore store{shared, &widgets};
     AppStoreApplicationSearch appStore;
     FolderEditorModel model{AppServices{store, appStore, launcher, urls, photos, widgets, InstalledApplications::all},
                             namedFolder(), false, std::nullopt};

@@ -66,7 +66,7 @@ protected:
     void SetUp() override
     {
         writeBehindTheStore(environment, {folder});
-        app = std::make_unique<QuilloApp>(desktop.services(store.emplace(&desktop.widgets), appStore));
+        app = std::make_unique<QuilloApp>(desktop.services(store.emplace(sharedStore, &desktop.widgets), appStore));
     }
     void TearDown() override
     {
@@ -80,6 +80,7 @@ protected:
     TestDesktop desktop;
     // Made as the app starts, after the file is written; the app goes first.
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
@@ -257,7 +258,7 @@ TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
     app->bringForward();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
     // A save is the marker: once its request is in, any other would be too.
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared(), &desktop.widgets).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(sharedStore, &desktop.widgets).save({folder}));
     EXPECT_EQ(host.waitFor(2), 2);
 }
 
@@ -283,7 +284,8 @@ protected:
 
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), QStringLiteral("https://example.com"));
     TestDesktop desktop;
-    FolderStore store;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
     AppStoreApplicationSearch appStore;
     ContentModel content{desktop.services(store, appStore)};
 };

@@ -6,6 +6,7 @@
 #include "FolderStore.h"
 #include "QuickItems.h"
 #include "QuilloApp.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
@@ -63,7 +64,7 @@ protected:
         previousHandler = qInstallMessageHandler(recordQmlWarning);
         writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
                   *FolderJson::encodeFolders({folder}));
-        app = std::make_unique<QuilloApp>(desktop.services(store.emplace(&desktop.widgets), appStore));
+        app = std::make_unique<QuilloApp>(desktop.services(store.emplace(sharedStore, &desktop.widgets), appStore));
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
@@ -143,6 +144,7 @@ protected:
     TestDesktop desktop;
     // Made as the app starts, after the file is written; the app goes first.
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
@@ -355,7 +357,7 @@ TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAbov
     app.reset();
     store.reset();
     environment.writeGroups({});
-    app = std::make_unique<QuilloApp>(desktop.services(store.emplace(&desktop.widgets), appStore));
+    app = std::make_unique<QuilloApp>(desktop.services(store.emplace(sharedStore, &desktop.widgets), appStore));
     app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* warning = item("sharedSpaceWarning");

@@ -113,7 +113,8 @@ protected:
 
     TestDesktop desktop;
     PicturePhotoLibrary photos;
-    FolderStore store;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
     AppStoreApplicationSearch appStore;
     std::unique_ptr<FolderEditorModel> editor;
     int dismissals = 0;
@@ -274,13 +275,13 @@ TEST_F(FolderEditorModelTest, DiscardingLeavesTheStoreAlone)
 {
     QuilloModel folder = folderNamed(QStringLiteral("常用"));
     openStored(folder);
-    const QList<QuilloModel> before = SharedStore::shared().loadFolders();
+    const QList<QuilloModel> before = sharedStore.loadFolders();
     const QList<QuilloModel> inMemory = store.folders();
     editor->setName(QStringLiteral("工作"));
     editor->cancel();
     editor->discard();
     EXPECT_EQ(dismissals, 1);
-    EXPECT_EQ(SharedStore::shared().loadFolders(), before);
+    EXPECT_EQ(sharedStore.loadFolders(), before);
     EXPECT_EQ(store.folders(), inMemory);
 }
 

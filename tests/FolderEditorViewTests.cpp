@@ -4,6 +4,7 @@
 #include "PaintedContentItem.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
@@ -114,7 +115,8 @@ class FolderEditorViewTest : public WithTestEnvironment {
 protected:
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
 
-    FolderStore store;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
 };
 
 class FolderEditorSizeTest : public FolderEditorViewTest, public ::testing::WithParamInterface<FolderWidgetSize> {};

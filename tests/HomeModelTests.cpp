@@ -66,11 +66,9 @@ QStringList previewTexts(const QVariant& preview)
 class HomeModelTest : public WithTestEnvironment {
 protected:
     TestDesktop desktop;
+    SharedStore sharedStore;
     AppStoreApplicationSearch appStore;
-    static void store(const QList<QuilloModel>& folders)
-    {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-    }
+    void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(FoldersFileWriter(sharedStore).save(folders)); }
     [[nodiscard]] QString foldersPath() const
     {
         return environment.sharedContainer() + QStringLiteral("/folders.json");
@@ -94,7 +92,7 @@ TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
 {
     const QuilloModel folder = GetParam().folder();
     store({folder});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     const HomeModel home(desktop.services(folders, appStore));
 
     ASSERT_EQ(home.cards().size(), 1);
@@ -146,7 +144,7 @@ TEST_P(HomeCardPreviewTest, DrawsTheSmallWidget)
     folder.showNames = GetParam().showNames;
     folder.setLayout(GetParam().small, FolderWidgetSize::small);
     store({folder});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     const HomeModel home(desktop.services(folders, appStore));
 
     const QVariant preview = cardAt(home, 0).value(QStringLiteral("preview"));
@@ -170,7 +168,7 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
     QuilloModel folder = folderNamed(QStringLiteral("常用"), 9);
     folder.widgetMargin = 20;
     store({folder});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     const HomeModel home(desktop.services(folders, appStore));
 
     const ContentLayout layout(cardAt(home, 0).value(QStringLiteral("preview")).value<Content::Node>(), {158, 158},
@@ -185,7 +183,7 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
 TEST_F(HomeModelTest, CardsFollowTheStore)
 {
     store({folderNamed(QStringLiteral("甲"))});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     const HomeModel home(desktop.services(folders, appStore));
     QSignalSpy changed(&home, &HomeModel::cardsChanged);
 
@@ -209,7 +207,7 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 
 TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 {
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     HomeModel home(desktop.services(folders, appStore));
     QSignalSpy requested(&home, &HomeModel::editorRequestChanged);
     EXPECT_FALSE(home.editorRequest());
@@ -243,7 +241,7 @@ TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
 {
     store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     HomeModel home(desktop.services(folders, appStore));
 
     home.openFolder(1);
@@ -270,7 +268,7 @@ TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
 TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
 {
     store({folderNamed(QStringLiteral("甲"))});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     HomeModel home(desktop.services(folders, appStore));
 
     home.openFolder(0);
@@ -298,7 +296,7 @@ TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
 TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 {
     store({folderNamed(QStringLiteral("甲"))});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     HomeModel home(desktop.services(folders, appStore));
 
     for (int row : {-1, 1, 7}) {
@@ -309,7 +307,7 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 
 TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
 {
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     HomeModel home(desktop.services(folders, appStore));
     QSignalSpy changed(&home, &HomeModel::sharedSpaceWarningChanged);
     EXPECT_FALSE(home.showsSharedSpaceWarning());
@@ -331,7 +329,7 @@ TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
 TEST_F(HomeModelTest, TheWarningIsReadAgainWhenTheFoldersChange)
 {
     environment.writeGroups({});
-    FolderStore folders;
+    FolderStore folders(sharedStore);
     HomeModel home(desktop.services(folders, appStore));
     EXPECT_TRUE(home.showsSharedSpaceWarning());
 

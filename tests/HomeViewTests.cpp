@@ -175,8 +175,8 @@ protected:
 
     void showHome(const QList<QuilloModel>& folders)
     {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-        store.emplace();
+        ASSERT_TRUE(FoldersFileWriter(sharedStore).save(folders));
+        store.emplace(sharedStore);
         home.emplace(desktop.services(*store, appStore));
         screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}},
                        &desktop.photos);
@@ -195,6 +195,7 @@ protected:
 
     TestDesktop desktop;
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::optional<HomeModel> home;
     std::optional<Screen> screen;

@@ -3,6 +3,7 @@
 #include "FolderStore.h"
 #include "IconImageStore.h"
 #include "PhotoLibrary.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
@@ -140,7 +141,8 @@ protected:
     const QUuid folderID = QUuid::createUuid();
     TestDesktop desktop;
     HeldPhotoLibrary photos;
-    FolderStore folders;
+    SharedStore sharedStore;
+    FolderStore folders{sharedStore};
     AppStoreApplicationSearch appStore;
     std::unique_ptr<SlotEditorModel> editor;
     QList<Save> saves;

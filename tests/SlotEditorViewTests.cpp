@@ -5,6 +5,7 @@
 #include "PhotoPickerModel.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
+#include "SharedStore.h"
 #include "SlotEditorWindow.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
@@ -116,7 +117,8 @@ struct Sheet {
     QStringList warnings;
     WarningRecorder recorder{warnings};
     TestDesktop desktop;
-    FolderStore folders;
+    SharedStore sharedStore;
+    FolderStore folders{sharedStore};
     AppStoreApplicationSearch appStore;
     SlotEditorModel model;
     SlotEditorWindow window;

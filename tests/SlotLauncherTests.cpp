@@ -82,7 +82,7 @@ public:
 
 class SlotLauncherTest : public WithTestEnvironment {
 protected:
-    void SetUp() override { ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({sampleFolder()})); }
+    void SetUp() override { ASSERT_TRUE(FoldersFileWriter(store).save({sampleFolder()})); }
 
     // Starts a perform, runs the event loop until it completes and checks
     // that it completed once, and not inside the call.
@@ -115,6 +115,7 @@ protected:
         return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("events")).toArray();
     }
 
+    SharedStore store;
     FakeURLOpener opener;
     FakeApplicationWorkspace workspace;
     SlotLauncher launcher{opener, workspace};
@@ -183,7 +184,7 @@ TEST_F(SlotLauncherTest, ResolvesAddressesByTheSizesLayout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SystemVersionSetting version(c.version);
-        EXPECT_EQ(SlotLauncher::destination(c.folder, c.index, c.size), c.expected);
+        EXPECT_EQ(SlotLauncher::destination(store, c.folder, c.index, c.size), c.expected);
     }
 }
 
@@ -244,7 +245,8 @@ TEST_F(SlotLauncherTest, ForegroundIntentOpensOrFailsWithTheFixedMessage)
         opener.answers = c.openerAnswers;
         opener.requested.clear();
         const OpenSlotIntent intent(folderID, c.index, FolderWidgetSize::small);
-        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, launcher, std::move(done)); }), c.expected);
+        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, launcher, std::move(done)); }),
+                  c.expected);
         EXPECT_EQ(opener.requested, c.opened);
     }
     // Only the background intent keeps a diagnostic record.
@@ -414,7 +416,7 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
         context.declined = c.declined;
 
         const OpenSlotInBackgroundIntent intent(folderID, c.index, FolderWidgetSize::small);
-        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, launcher, std::move(done)); }),
+        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, context, launcher, std::move(done)); }),
                   c.expected);
 
         QStringList stages;
@@ -439,7 +441,7 @@ TEST_F(SlotLauncherTest, BackgroundIntentOpensTheLinkAsWrittenBothTimes)
     opener.answers = {false, true};
     FakeContext context;
     const OpenSlotInBackgroundIntent intent(folderID, serviceNumber, FolderWidgetSize::small);
-    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, launcher, std::move(done)); }),
+    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, context, launcher, std::move(done)); }),
               std::nullopt);
     EXPECT_EQ(opener.requested, (QStringList{u"tel://10086"_qs, u"tel://10086"_qs}));
     EXPECT_TRUE(workspace.requested.isEmpty());

@@ -122,13 +122,14 @@ protected:
     }
 
     FakeWidgetHost host;
+    SharedStore sharedStore;
     WidgetCenter widgets;
 };
 
 // Each successful write asks the host once.
 struct Success {
     const char* name;
-    std::function<bool(TestEnvironment&, WidgetCenter&)> operation;
+    std::function<bool(TestEnvironment&, SharedStore&, WidgetCenter&)> operation;
     friend void PrintTo(const Success& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -136,7 +137,7 @@ class WidgetReloadSuccessTest : public WidgetReloadTest, public ::testing::WithP
 
 TEST_P(WidgetReloadSuccessTest, SendsOneRequest)
 {
-    ASSERT_TRUE(GetParam().operation(environment, widgets));
+    ASSERT_TRUE(GetParam().operation(environment, sharedStore, widgets));
     expectRequests(1);
 }
 
@@ -144,41 +145,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSuccessTest,
     ::testing::Values(
         Success{"SaveFolders",
-                [](TestEnvironment&, WidgetCenter& widgets) {
-                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))});
+                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                    return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
                 }},
         Success{"SaveEmptyList",
-                [](TestEnvironment&, WidgetCenter& widgets) {
-                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({});
+                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                    return FoldersFileWriter(shared, &widgets).save({});
                 }},
         Success{"SaveIntoPrivateFallback",
-                [](TestEnvironment& environment, WidgetCenter& widgets) {
+                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                     environment.writeGroups({});
-                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))});
+                    return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
                 }},
         Success{"SaveOverAnUnreadableFile",
-                [](TestEnvironment& environment, WidgetCenter& widgets) {
+                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
-                    return FoldersFileWriter(SharedStore::shared(), &widgets).save({});
+                    return FoldersFileWriter(shared, &widgets).save({});
                 }},
         Success{"FolderStoreSave",
-                [](TestEnvironment&, WidgetCenter& widgets) {
-                    FolderStore store(&widgets);
+                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                    FolderStore store(shared, &widgets);
                     return store.save(folderNamed(QStringLiteral("甲")));
                 }},
         Success{"FolderStoreDelete",
-                [](TestEnvironment& environment, WidgetCenter& widgets) {
+                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
                     // Written without the store, so that only the delete is counted.
                     writeWithoutStore(environment, {folder});
-                    FolderStore store(&widgets);
+                    FolderStore store(shared, &widgets);
                     return store.deleteFolder(folder);
                 }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
 {
-    FolderStore store(&widgets);
+    FolderStore store(sharedStore, &widgets);
     QuilloModel folder = folderNamed(QStringLiteral("甲"));
     ASSERT_TRUE(store.save(folder));
     folder.name = QStringLiteral("乙");
@@ -192,7 +193,7 @@ TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
 // anything sent before it has too.
 struct Silent {
     const char* name;
-    std::function<void(TestEnvironment&, WidgetCenter&)> operation;
+    std::function<void(TestEnvironment&, SharedStore&, WidgetCenter&)> operation;
     friend void PrintTo(const Silent& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -200,9 +201,9 @@ class WidgetReloadSilentTest : public WidgetReloadTest, public ::testing::WithPa
 
 TEST_P(WidgetReloadSilentTest, SendsNoRequest)
 {
-    GetParam().operation(environment, widgets);
+    GetParam().operation(environment, sharedStore, widgets);
     restoreStandardBundle(environment);
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared(), &widgets).save({}));
+    ASSERT_TRUE(FoldersFileWriter(sharedStore, &widgets).save({}));
     expectRequests(1);
 }
 
@@ -210,62 +211,62 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSilentTest,
     ::testing::Values(
         Silent{"NoStorageDirectory",
-               [](TestEnvironment& environment, WidgetCenter& widgets) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    environment.writeInfo({});
                    environment.writeGroups({});
                    EXPECT_FALSE(
-                       FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))}));
+                       FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
                }},
         Silent{"EncodingFails",
-               [](TestEnvironment&, WidgetCenter& widgets) {
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
                    QuilloModel folder = folderNamed(QStringLiteral("甲"));
                    folder.iconScale = std::numeric_limits<double>::quiet_NaN();
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared(), &widgets).save({folder}));
+                   EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({folder}));
                }},
         Silent{"DirectoryCannotBeCreated",
-               [](TestEnvironment& environment, WidgetCenter& widgets) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    environment.writeGroups({});
                    writeFile(environment.privateFallback(), "not a directory");
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared(), &widgets).save({}));
+                   EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({}));
                }},
         Silent{"WriteFails",
-               [](TestEnvironment&, WidgetCenter& widgets) {
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
                    const FileSizeLimit limit(1024);
                    EXPECT_FALSE(
-                       FoldersFileWriter(SharedStore::shared(), &widgets).save({folderNamed(QStringLiteral("甲"))}));
+                       FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
                }},
         Silent{"BlankName",
-               [](TestEnvironment&, WidgetCenter& widgets) {
-                   FolderStore store(&widgets);
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                   FolderStore store(shared, &widgets);
                    EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
                }},
         Silent{"FolderStoreDeleteWriteFails",
-               [](TestEnvironment& environment, WidgetCenter& widgets) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    const QuilloModel gone = folderNamed(QStringLiteral("甲"));
                    writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
-                   FolderStore store(&widgets);
+                   FolderStore store(shared, &widgets);
                    const FileSizeLimit limit(1024);
                    EXPECT_FALSE(store.deleteFolder(gone));
                }},
         Silent{"Reads",
-               [](TestEnvironment& environment, WidgetCenter& widgets) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
                    writeWithoutStore(environment, {folder});
-                   FolderStore store(&widgets);
+                   FolderStore store(shared, &widgets);
                    store.reload();
                    store.handleDeepLink(QStringLiteral("quillo://configure/") +
                                         folder.id.toString(QUuid::WithoutBraces).toUpper());
                    EXPECT_TRUE(store.configureRequest());
-                   EXPECT_TRUE(SharedStore::shared().folder(folder.id));
+                   EXPECT_TRUE(shared.folder(folder.id));
                }},
         // Set-up code and tests write without a widget centre.
         Silent{"SaveWithoutWidgetCenter",
-               [](TestEnvironment&, WidgetCenter&) {
-                   EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
+                   EXPECT_TRUE(FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))}));
                }},
         Silent{"FolderStoreWithoutWidgetCenter",
-               [](TestEnvironment&, WidgetCenter&) {
-                   FolderStore store;
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
+                   FolderStore store(shared);
                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
                    EXPECT_TRUE(store.save(folder));
                    EXPECT_TRUE(store.deleteFolder(folder));
@@ -297,6 +298,7 @@ struct NoHost {
 
 class WidgetReloadWithoutHostTest : public WithTestEnvironment, public ::testing::WithParamInterface<NoHost> {
 protected:
+    SharedStore sharedStore;
     WidgetCenter widgets;
 };
 
@@ -304,8 +306,8 @@ TEST_P(WidgetReloadWithoutHostTest, SaveSucceeds)
 {
     GetParam().prepare();
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    EXPECT_TRUE(FoldersFileWriter(SharedStore::shared(), &widgets).save({folder}));
-    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+    EXPECT_TRUE(FoldersFileWriter(sharedStore, &widgets).save({folder}));
+    EXPECT_EQ(sharedStore.loadFolders(), QList<QuilloModel>{folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WidgetReloadWithoutHostTest,

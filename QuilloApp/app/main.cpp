@@ -35,6 +35,7 @@
 #include "PhotoLibrary.h"
 #include "QuilloApp.h"
 #include "SchemePalette.h"
+#include "SharedStore.h"
 #include "ShortcutFolder.h"
 #include "SlotLauncher.h"
 #include "WidgetCenter.h"
@@ -108,12 +109,13 @@ int main(int argc, char** argv)
     DesktopColorScheme scheme(DesktopColorScheme::sessionBus());
     SchemePalette::follow(scheme);
     // The services, made once and handed to the screens.
+    SharedStore store;
     DesktopURLOpener urls;
     DesktopApplicationWorkspace workspace;
     SlotLauncher launcher(urls, workspace);
     PhotoLibrary photos;
     WidgetCenter widgets;
-    FolderStore folders(&widgets);
+    FolderStore folders(store, &widgets);
     AppStoreApplicationSearch appStore;
     QuilloApp app(AppServices{folders, appStore, launcher, urls, photos, widgets, InstalledApplications::all});
     running = &app;
@@ -134,7 +136,7 @@ int main(int argc, char** argv)
         done(std::nullopt);
     };
     AppIntentServer intents([&](const AppIntentChannel::Request& request, auto reply) {
-        AppIntentService::perform(request, launcher, bringForward, std::move(reply));
+        AppIntentService::perform(store, request, launcher, bringForward, std::move(reply));
     });
     if (!intents.listen(AppIntentChannel::socketPath(), &error)) {
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));

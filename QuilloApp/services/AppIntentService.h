@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+class SharedStore;
 class SlotLauncher;
 
 // The app's side of the intents that the widget host hands over: each
@@ -17,7 +18,9 @@ namespace AppIntentService {
 // that was declined.
 using BringForward = std::function<void(std::function<void(std::optional<QString> error)> done)>;
 
-void perform(const AppIntentChannel::Request& request, SlotLauncher& launcher, const BringForward& bringForward,
+// The slots are read from `store`, which outlives the reply.
+void perform(SharedStore& store, const AppIntentChannel::Request& request, SlotLauncher& launcher,
+             const BringForward& bringForward,
              std::function<void(AppIntentChannel::Reply)> reply);
 
 } // namespace AppIntentService

@@ -33,7 +33,7 @@ public:
 
 private:
     bool write(const QList<QuilloModel>& folders, FoldersFileVersion* base);
-    static bool keepUnlessBase(const QString& path, const FoldersFileVersion* base);
+    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base) const;
 
     SharedStore& m_store;
     WidgetCenter* m_widgets;

@@ -85,12 +85,13 @@ void openURL(const std::shared_ptr<URLLaunch>& launch)
     });
 }
 
-void performInBackground(const SlotAddress& address, IntentSystemContext& context, SlotLauncher& launcher,
+void performInBackground(SharedStore& store, const SlotAddress& address, IntentSystemContext& context,
+                         SlotLauncher& launcher,
                          OpenSlotIntents::Completion completion)
 {
     const bool startedInBackground = context.isBackground();
     SlotLauncher::record(QStringLiteral("started"), startedInBackground, false);
-    const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+    const auto destination = SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
     if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
         completion(failure(*error));
         return;
@@ -115,10 +116,12 @@ QString OpenSlotIntents::Failure::description() const
     return std::get<QString>(error);
 }
 
-void OpenSlotIntents::perform(const OpenSlotIntent& intent, SlotLauncher& launcher, Completion completion)
+void OpenSlotIntents::perform(SharedStore& store, const OpenSlotIntent& intent, SlotLauncher& launcher,
+                              Completion completion)
 {
-    onMainThread([address = SlotAddress(intent), &launcher, completion = std::move(completion)] {
-        const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+    onMainThread([&store, address = SlotAddress(intent), &launcher, completion = std::move(completion)] {
+        const auto destination =
+            SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
         if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
             completion(failure(*error));
             return;
@@ -129,10 +132,10 @@ void OpenSlotIntents::perform(const OpenSlotIntent& intent, SlotLauncher& launch
     });
 }
 
-void OpenSlotIntents::perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context,
-                              SlotLauncher& launcher, Completion completion)
+void OpenSlotIntents::perform(SharedStore& store, const OpenSlotInBackgroundIntent& intent,
+                              IntentSystemContext& context, SlotLauncher& launcher, Completion completion)
 {
-    onMainThread([address = SlotAddress(intent), &context, &launcher, completion = std::move(completion)] {
-        performInBackground(address, context, launcher, completion);
+    onMainThread([&store, address = SlotAddress(intent), &context, &launcher, completion = std::move(completion)] {
+        performInBackground(store, address, context, launcher, completion);
     });
 }

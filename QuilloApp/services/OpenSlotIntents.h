@@ -10,6 +10,7 @@
 #include <variant>
 
 class IntentSystemContext;
+class SharedStore;
 class SlotLauncher;
 
 // The app's side of the open-slot intents: it launches the slot's target
@@ -29,14 +30,15 @@ struct Failure {
 // Gets nothing on success. Runs exactly once, later, on the main thread.
 using Completion = std::function<void(std::optional<Failure> failure)>;
 
-// Opens the slot the intent addresses (the app is already in front).
-void perform(const OpenSlotIntent& intent, SlotLauncher& launcher, Completion completion);
+// Opens the slot the intent addresses (the app is already in front), as the
+// store's folders file has it. `store` must outlive the completion.
+void perform(SharedStore& store, const OpenSlotIntent& intent, SlotLauncher& launcher, Completion completion);
 
 // Opens the slot from the background, recording each stage in the launch
 // diagnostic file; a URL the system refuses there is tried once more after
 // continuing in the foreground, when `context` allows it. `context` must
-// outlive the completion.
-void perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context, SlotLauncher& launcher,
-             Completion completion);
+// outlive the completion, as must `store`.
+void perform(SharedStore& store, const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context,
+             SlotLauncher& launcher, Completion completion);
 
 } // namespace OpenSlotIntents

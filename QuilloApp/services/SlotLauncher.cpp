@@ -32,13 +32,13 @@ void later(std::function<void()> work)
 
 } // namespace
 
-SlotLauncher::Destination SlotLauncher::destination(const QString& folderID, qint64 slotIndex,
+SlotLauncher::Destination SlotLauncher::destination(SharedStore& store, const QString& folderID, qint64 slotIndex,
                                                     const std::optional<QString>& widgetSize)
 {
     const auto id = CanonicalUuid::parse(folderID);
     if (!id || slotIndex < 0 || slotIndex > largestSlotIndex)
         return SlotOpenError::invalidPosition;
-    const auto folder = SharedStore::shared().folder(*id);
+    const auto folder = store.folder(*id);
     if (!folder)
         return SlotOpenError::cannotOpen;
     const qsizetype visible = std::min<qsizetype>(layoutFor(*folder, widgetSize).slotCount(), folder->slots.size());

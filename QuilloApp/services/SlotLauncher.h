@@ -11,6 +11,7 @@
 #include <variant>
 
 class ApplicationWorkspace;
+class SharedStore;
 class URLOpener;
 
 // Turns a slot's address into a launch action and performs it, through the
@@ -27,9 +28,9 @@ public:
 
     SlotLauncher(URLOpener& urls, ApplicationWorkspace& workspace) : m_urls(urls), m_workspace(workspace) {}
 
-    // Reads the folder from the folders file and resolves the slot the widget
-    // size shows at that index: openApplication or openURL, else an error.
-    [[nodiscard]] static Destination destination(const QString& folderID, qint64 slotIndex,
+    // Reads the folder from the store's folders file and resolves the slot the
+    // widget size shows at that index: openApplication or openURL, else an error.
+    [[nodiscard]] static Destination destination(SharedStore& store, const QString& folderID, qint64 slotIndex,
                                                  const std::optional<QString>& widgetSize);
 
     // Performs the action without diagnostics or fallback; `completion` gets
