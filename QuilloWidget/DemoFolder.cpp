@@ -1,13 +1,11 @@
 #include "DemoFolder.h"
 
-#include "Clock.h"
-
 #include <array>
 #include <utility>
 
 namespace DemoFolder {
 
-QuilloModel make()
+QuilloModel make(const QDateTime& now)
 {
     static const std::array<std::pair<const char*, const char*>, 9> samples{{
         {"微信", "message.fill"},
@@ -26,7 +24,7 @@ QuilloModel make()
     folder.name = QStringLiteral("演示文件夹");
     folder.showNames = false;
     folder.isDemo = true;
-    folder.createdAt = Clock::now();
+    folder.createdAt = now;
     folder.updatedAt = folder.createdAt;
     for (const auto& [name, symbol] : samples) {
         SlotConfig slot = SlotConfig::blank();

@@ -11,7 +11,7 @@ FolderEntry FolderProvider::placeholder(const WidgetKit::TimelineContext&) const
 
 FolderEntry FolderProvider::snapshot(const SelectFolderIntent& configuration, const WidgetKit::TimelineContext&) const
 {
-    return {Clock::now(), configuration, resolveFolder(configuration.folder)};
+    return {Clock::now(), configuration, resolveFolder(store, configuration.folder)};
 }
 
 FolderProvider::Timeline FolderProvider::timeline(const SelectFolderIntent& configuration,

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class SharedStore;
+
 struct FolderEntry {
     QDateTime date;
     SelectFolderIntent configuration;
@@ -15,8 +17,10 @@ struct FolderEntry {
 };
 
 // The timelines of the widget below version 27. Nothing is cached: every
-// request reads the folders file again.
+// request reads the store's folders file again.
 struct FolderProvider {
+    SharedStore& store;
+
     struct Timeline {
         QList<FolderEntry> entries;
         WidgetKit::Timeline::ReloadPolicy policy = WidgetKit::Timeline::ReloadPolicy::never;

@@ -70,9 +70,9 @@ WidgetKit::TimelineEntry QuilloWidgetExtension::placeholder(const QString& kind,
 {
     switch (declared(kind)) {
     case Declared::folder:
-        return entry(FolderProvider().placeholder(context));
+        return entry(FolderProvider{m_store}.placeholder(context));
     case Declared::shortcut:
-        return entry(ShortcutProvider().placeholder(context));
+        return entry(ShortcutProvider{m_store}.placeholder(context));
     case Declared::none:
         break;
     }
@@ -85,9 +85,9 @@ void QuilloWidgetExtension::snapshot(const QString& kind, const WidgetKit::Confi
 {
     switch (declared(kind)) {
     case Declared::folder:
-        return completion(entry(FolderProvider().snapshot(SelectFolderIntent::from(configuration), context)));
+        return completion(entry(FolderProvider{m_store}.snapshot(SelectFolderIntent::from(configuration), context)));
     case Declared::shortcut:
-        return completion(entry(ShortcutProvider().snapshot(GridShortcutIntent::from(configuration), context)));
+        return completion(entry(ShortcutProvider{m_store}.snapshot(GridShortcutIntent::from(configuration), context)));
     case Declared::none:
         break;
     }
@@ -100,9 +100,11 @@ void QuilloWidgetExtension::timeline(const QString& kind, const WidgetKit::Confi
 {
     switch (declared(kind)) {
     case Declared::folder:
-        return completion(timelineOf(FolderProvider().timeline(SelectFolderIntent::from(configuration), context)));
+        return completion(
+            timelineOf(FolderProvider{m_store}.timeline(SelectFolderIntent::from(configuration), context)));
     case Declared::shortcut:
-        return completion(timelineOf(ShortcutProvider().timeline(GridShortcutIntent::from(configuration), context)));
+        return completion(
+            timelineOf(ShortcutProvider{m_store}.timeline(GridShortcutIntent::from(configuration), context)));
     case Declared::none:
         break;
     }
@@ -113,7 +115,7 @@ QList<WidgetKit::EntityValue> QuilloWidgetExtension::suggestedEntities(const QSt
 {
     if (declared(kind) == Declared::none || parameter != QLatin1String(FolderParameter::name))
         return {};
-    return entityValues(FolderQuery::suggestedEntities());
+    return entityValues(FolderQuery::suggestedEntities(m_store));
 }
 
 QList<WidgetKit::EntityValue> QuilloWidgetExtension::entities(const QString& kind, const QString& parameter,
@@ -125,7 +127,7 @@ QList<WidgetKit::EntityValue> QuilloWidgetExtension::entities(const QString& kin
     for (const QString& identifier : identifiers)
         if (const std::optional<QUuid> id = CanonicalUuid::parse(identifier))
             ids.append(*id);
-    return entityValues(FolderQuery::entities(ids));
+    return entityValues(FolderQuery::entities(m_store, ids));
 }
 
 // Launching is the app's work: the plug-in's copy of every intent refuses.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "SharedStore.h"
 #include "WidgetKit.h"
 
 // What the widget host talks to: the bundle's widget, its providers and
-// content builder, and the folder entity query.
+// content builder, and the folder entity query, all over one store of the
+// folders file.
 class QuilloWidgetExtension final : public WidgetKit::WidgetExtension {
 public:
     QList<WidgetKit::WidgetDescription> widgets() override;
@@ -18,4 +20,7 @@ public:
     QList<WidgetKit::EntityValue> entities(const QString& kind, const QString& parameter,
                                            const QStringList& identifiers) override;
     WidgetKit::IntentOutcome perform(const IntentValue& intent) override;
+
+private:
+    SharedStore m_store;
 };

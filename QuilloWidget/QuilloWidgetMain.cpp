@@ -1,16 +1,15 @@
-#include "Bundle.h"
 #include "QuilloWidgetExtension.h"
 #include "TransparentWidgetBackground.h"
 
 // The plug-in's entry point. The plug-in carries its own copy of the
-// platform layers, so its main bundle is its own, not the host's.
+// platform layers, whose Bundle::main() is the bundle beside this library,
+// not the host's.
 extern "C" __attribute__((visibility("default"))) WidgetKit::WidgetExtension*
 QuilloWidgetExtensionMain(const char* bundlePath)
 {
     static_assert(std::is_same_v<decltype(&QuilloWidgetExtensionMain), QuilloWidgetExtensionEntry>);
     if (!bundlePath || !*bundlePath)
         return nullptr;
-    Bundle::setMain(Bundle(QString::fromUtf8(bundlePath)));
     // What the runtime does for a class's load method as the code arrives.
     QULoadTransparentWidgetBootstrap();
     static QuilloWidgetExtension extension;

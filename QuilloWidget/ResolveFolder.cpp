@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-std::optional<QuilloModel> resolveFolder(const std::optional<FolderEntity>& entity)
+std::optional<QuilloModel> resolveFolder(SharedStore& store, const std::optional<FolderEntity>& entity)
 {
-    const QList<QuilloModel> folders = SharedStore::shared().loadFolders();
+    const QList<QuilloModel> folders = store.loadFolders();
     if (!entity)
         return folders.size() == 1 ? std::optional(folders.first()) : std::nullopt;
     const auto found = std::find_if(folders.begin(), folders.end(),

@@ -12,7 +12,7 @@ ShortcutEntry ShortcutProvider::placeholder(const WidgetKit::TimelineContext&) c
 ShortcutEntry ShortcutProvider::snapshot(const GridShortcutIntent& configuration,
                                          const WidgetKit::TimelineContext& context) const
 {
-    std::optional<QuilloModel> folder = resolveFolder(configuration.folder);
+    std::optional<QuilloModel> folder = resolveFolder(store, configuration.folder);
     if (!folder && context.isPreview)
         folder = DemoFolder::make();
     return {Clock::now(), configuration, std::move(folder), context.isPreview};
@@ -21,6 +21,6 @@ ShortcutEntry ShortcutProvider::snapshot(const GridShortcutIntent& configuration
 ShortcutProvider::Timeline ShortcutProvider::timeline(const GridShortcutIntent& configuration,
                                                       const WidgetKit::TimelineContext&) const
 {
-    return {{{Clock::now(), configuration, resolveFolder(configuration.folder), false}},
+    return {{{Clock::now(), configuration, resolveFolder(store, configuration.folder), false}},
             WidgetKit::Timeline::ReloadPolicy::never};
 }

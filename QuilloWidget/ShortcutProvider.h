@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class SharedStore;
+
 struct ShortcutEntry {
     QDateTime date;
     GridShortcutIntent configuration;
@@ -18,6 +20,8 @@ struct ShortcutEntry {
 // The timelines of the widget from version 27. Previews fall back to the
 // sample folder so the gallery never shows an empty widget.
 struct ShortcutProvider {
+    SharedStore& store;
+
     struct Timeline {
         QList<ShortcutEntry> entries;
         WidgetKit::Timeline::ReloadPolicy policy = WidgetKit::Timeline::ReloadPolicy::never;

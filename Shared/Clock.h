@@ -4,22 +4,19 @@
 
 #include <functional>
 
-// The current time, replaceable so that tests can pin it.
+// The current time, and the source of it that the types stamping dates are
+// handed, so that tests can pin it.
 namespace Clock {
 
+// The real time, in UTC.
 [[nodiscard]] QDateTime now();
 
-// Makes now() answer from `source` while it lives.
-class Override {
-public:
-    explicit Override(std::function<QDateTime()> source);
-    explicit Override(const QDateTime& fixed) : Override([fixed] { return fixed; }) {}
-    ~Override();
-    Override(const Override&) = delete;
-    Override& operator=(const Override&) = delete;
+// Where a type takes "now" from: now() in the programs, a fixed time in tests.
+using Source = std::function<QDateTime()>;
 
-private:
-    std::function<QDateTime()> m_previous;
-};
+[[nodiscard]] inline Source fixed(const QDateTime& at)
+{
+    return [at] { return at; };
+}
 
 } // namespace Clock

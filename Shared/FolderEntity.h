@@ -21,13 +21,15 @@ struct FolderEntity {
     friend bool operator==(const FolderEntity&, const FolderEntity&) = default;
 };
 
-// How the intent framework finds folders: always from the folders file.
+class SharedStore;
+
+// How the intent framework finds folders: always from the store's folders file.
 namespace FolderQuery {
 
 // The folders whose id is among `ids`, in file order, each at most once.
-[[nodiscard]] QList<FolderEntity> entities(const QList<QUuid>& ids);
+[[nodiscard]] QList<FolderEntity> entities(SharedStore& store, const QList<QUuid>& ids);
 // Every stored folder, in file order.
-[[nodiscard]] QList<FolderEntity> allEntities();
-[[nodiscard]] QList<FolderEntity> suggestedEntities();
+[[nodiscard]] QList<FolderEntity> allEntities(SharedStore& store);
+[[nodiscard]] QList<FolderEntity> suggestedEntities(SharedStore& store);
 
 } // namespace FolderQuery

@@ -1,16 +1,14 @@
 #include "QuilloModel.h"
 
-#include "Clock.h"
-
 #include <algorithm>
 
-QuilloModel QuilloModel::blank(const QString& name)
+QuilloModel QuilloModel::blank(const QString& name, const QDateTime& now)
 {
     QuilloModel folder;
     folder.id = QUuid::createUuid();
     folder.name = name;
     folder.showNames = false;
-    folder.createdAt = Clock::now();
+    folder.createdAt = now;
     folder.updatedAt = folder.createdAt;
     folder.normalize();
     return folder;

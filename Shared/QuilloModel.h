@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Clock.h"
 #include "FolderLayout.h"
 #include "FolderThemePreference.h"
 #include "FolderWidgetSize.h"
@@ -34,8 +35,9 @@ struct QuilloModel {
     QDateTime createdAt;
     QDateTime updatedAt;
 
-    // A new folder with the given name as is, 36 blank slots, names hidden.
-    [[nodiscard]] static QuilloModel blank(const QString& name);
+    // A new folder with the given name as is, 36 blank slots, names hidden,
+    // created at `now`.
+    [[nodiscard]] static QuilloModel blank(const QString& name, const QDateTime& now = Clock::now());
 
     // Keeps at most 64 slots and pads with blank slots up to the largest
     // layout's slot count. Never drops slots a smaller layout hides.

@@ -1,7 +1,6 @@
 #include "SharedStore.h"
 
 #include "AppGroup.h"
-#include "Clock.h"
 #include "FolderJson.h"
 
 #include <QCoreApplication>
@@ -12,10 +11,16 @@
 #include <cerrno>
 #include <unistd.h>
 
-SharedStore& SharedStore::shared()
+SharedStore::SharedStore(Clock::Source clock) : m_clock(std::move(clock)) {}
+
+SharedStore::SharedStore(QString directory, Clock::Source clock)
+    : m_directory(std::move(directory)), m_clock(std::move(clock))
 {
-    static SharedStore store;
-    return store;
+}
+
+std::optional<QString> SharedStore::directory() const
+{
+    return m_directory ? m_directory : AppGroup::storageDirectoryURL();
 }
 
 std::optional<QByteArray> SharedStore::readFile(const QString& path, std::optional<FileIdentity>* identity)
@@ -101,7 +106,7 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     // version decodes while the old one is still being read.
     std::unique_lock locker(m_lock);
     Loaded result;
-    const auto directory = AppGroup::storageDirectoryURL();
+    const auto directory = this->directory();
     if (!directory)
         return result;
     const QString path = *directory + QLatin1Char('/') + QLatin1String(foldersFileName);
@@ -139,17 +144,17 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     if (shared) {
         folders = shared->get();
     } else {
-        folders = FolderJson::decodeFolders(buffer, Clock::now());
+        folders = FolderJson::decodeFolders(buffer, now());
         qCDebug(storeLog) << "decoded" << path << buffer.size() << "bytes";
         buffer = QByteArray();
         if (decoding)
             decoding->set_value(folders);
         // Lets the decoded version go once no one has asked for it a while.
-        if (QCoreApplication* app = QCoreApplication::instance())
+        if (QCoreApplication::instance())
             QMetaObject::invokeMethod(
-                app,
+                &m_timers,
                 [this] {
-                    QTimer::singleShot(keepDecoded + std::chrono::milliseconds(100), QCoreApplication::instance(),
+                    QTimer::singleShot(keepDecoded + std::chrono::milliseconds(100), &m_timers,
                                        [this] { forgetUnusedDecode(); });
                 },
                 Qt::QueuedConnection);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Clock.h"
 #include "FileIdentity.h"
 #include "FoldersFileVersion.h"
 #include "QuilloModel.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUuid>
 
@@ -14,13 +16,26 @@
 #include <optional>
 
 // Reads the folders file in the storage directory; the app writes it with
-// its FoldersFileWriter. One instance per process; one lock serialises
-// every read and write in the process.
+// its FoldersFileWriter. Each program makes one on its main thread and hands
+// it to whoever reads or writes the file; its lock serialises every read and
+// write made through it, from any thread.
 class SharedStore {
 public:
     static constexpr const char* foldersFileName = "folders.json";
 
-    [[nodiscard]] static SharedStore& shared();
+    // The store in the storage directory of the program's bundle (AppGroup),
+    // found again on every access. Dates the file leaves out, and the names
+    // of the versions the writer keeps, take their time from `clock`.
+    explicit SharedStore(Clock::Source clock = Clock::now);
+    // The store in a given directory (the tool's files).
+    explicit SharedStore(QString directory, Clock::Source clock = Clock::now);
+    SharedStore(const SharedStore&) = delete;
+    SharedStore& operator=(const SharedStore&) = delete;
+
+    // Where the folders file is, or nothing when there is no storage directory.
+    [[nodiscard]] std::optional<QString> directory() const;
+    // The time as the store's readers and writers see it.
+    [[nodiscard]] QDateTime now() const { return m_clock(); }
 
     // The folders in file order; empty when there is no storage directory, no
     // file, or a file that does not read or decode. Never reports an error.
@@ -51,7 +66,6 @@ private:
     // The app's writer holds the same lock.
     friend class FoldersFileWriter;
 
-    SharedStore() = default;
     Loaded load(bool withVersion);
 
     // The version of the file decoded last, or being decoded, shared by the
@@ -69,6 +83,11 @@ private:
     sharedDecode(const QString& path, const FileIdentity& identity, std::optional<std::size_t> contentHash);
     void forgetUnusedDecode();
 
+    std::optional<QString> m_directory;
+    Clock::Source m_clock;
     std::mutex m_lock;
     std::optional<DecodedVersion> m_decoded;
+    // The context of the timers that let a decoded version go: they end
+    // with the store.
+    QObject m_timers;
 };

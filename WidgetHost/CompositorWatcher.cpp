@@ -1,38 +1,12 @@
 #include "CompositorWatcher.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
+#include "X11Connection.h"
 
-#include <xcb/xcb.h>
+#include <QCoreApplication>
+
 #include <xcb/xfixes.h>
 
-namespace {
-
-xcb_connection_t* connection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// The screen of DISPLAY (":0.1" is screen 1), as Qt connected to it.
-int screenNumber()
-{
-    const QString display = qEnvironmentVariable("DISPLAY");
-    const qsizetype colon = display.lastIndexOf(u':');
-    const qsizetype dot = display.indexOf(u'.', colon);
-    return dot < 0 ? 0 : display.mid(dot + 1).toInt();
-}
-
-xcb_window_t rootWindow(xcb_connection_t* x, int screen)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(x));
-    for (int i = 0; it.rem > 0 && i < screen; ++i)
-        xcb_screen_next(&it);
-    return it.rem > 0 ? it.data->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-} // namespace
+using namespace X11Connection;
 
 CompositorWatcher::CompositorWatcher(QObject* parent) : QObject(parent)
 {
@@ -40,14 +14,11 @@ CompositorWatcher::CompositorWatcher(QObject* parent) : QObject(parent)
     if (!x)
         return;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber());
-    xcb_intern_atom_reply_t* interned =
-        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(name.size()), name.constData()), nullptr);
-    m_selection = interned ? interned->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(interned);
+    m_selection = atom(x, name.constData());
     const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(x, &xcb_xfixes_id);
     if (m_selection != XCB_ATOM_NONE && fixes && fixes->present) {
         free(xcb_xfixes_query_version_reply(x, xcb_xfixes_query_version(x, 5, 0), nullptr));
-        xcb_xfixes_select_selection_input(x, rootWindow(x, screenNumber()), m_selection,
+        xcb_xfixes_select_selection_input(x, rootWindow(x), m_selection,
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                               XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);

@@ -15,7 +15,7 @@
 
 ConfigurationSheet::ConfigurationSheet(WidgetKit::WidgetExtension& extension,
                                        const WidgetKit::WidgetDescription& widget, WidgetKit::Configuration current,
-                                       QWidget* parent)
+                                       InstalledApplications::Listing installed, QWidget* parent)
     : QDialog(parent), m_current(std::move(current)), m_relay(MainThreadRelay::create(this))
 {
     setWindowTitle(QStringLiteral("编辑小组件"));
@@ -46,7 +46,7 @@ ConfigurationSheet::ConfigurationSheet(WidgetKit::WidgetExtension& extension,
     layout->addWidget(buttons);
     resize(420, 480);
 
-    load(extension, widget);
+    load(extension, widget, std::move(installed));
 }
 
 ConfigurationSheet::~ConfigurationSheet()
@@ -54,7 +54,8 @@ ConfigurationSheet::~ConfigurationSheet()
     m_relay->close();
 }
 
-void ConfigurationSheet::load(WidgetKit::WidgetExtension& extension, const WidgetKit::WidgetDescription& widget)
+void ConfigurationSheet::load(WidgetKit::WidgetExtension& extension, const WidgetKit::WidgetDescription& widget,
+                              InstalledApplications::Listing installed)
 {
     const bool wantsShortcuts =
         std::any_of(widget.configuration.parameters.begin(), widget.configuration.parameters.end(),
@@ -62,9 +63,10 @@ void ConfigurationSheet::load(WidgetKit::WidgetExtension& extension, const Widge
                         return parameter.type == WidgetKit::ParameterDescription::Type::systemShortcut;
                     });
     QThreadPool::globalInstance()->start([this, &extension, intent = widget.configuration, kind = widget.kind,
-                                          current = m_current, wantsShortcuts, relay = m_relay] {
-        const auto shortcuts = wantsShortcuts ? DesktopApplications::shortcuts(InstalledApplications::all())
-                                              : QList<WidgetKit::SystemShortcut>();
+                                          current = m_current, wantsShortcuts, installed = std::move(installed),
+                                          relay = m_relay] {
+        const auto shortcuts =
+            wantsShortcuts ? DesktopApplications::shortcuts(installed()) : QList<WidgetKit::SystemShortcut>();
         const auto entities = [&](const QString& parameter) { return extension.suggestedEntities(kind, parameter); };
         auto choices = ConfigurationChoices::make(intent, current, entities, shortcuts);
         relay->post([this, choices = std::move(choices)] { present(choices); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConfigurationChoices.h"
+#include "InstalledApplications.h"
 #include "MainThreadRelay.h"
 #include "WidgetKit.h"
 
@@ -13,20 +14,23 @@ class QFormLayout;
 class QLabel;
 
 // The widget's editing sheet: one choice per configuration parameter, the
-// summary's first. The entity queries and the search for desktop
-// applications run off the main thread; the choices appear when ready.
+// summary's first. The entity queries and the listing of the desktop's
+// applications (`installed`) run off the main thread; the choices appear
+// when ready.
 class ConfigurationSheet : public QDialog {
     Q_OBJECT
 public:
     ConfigurationSheet(WidgetKit::WidgetExtension& extension, const WidgetKit::WidgetDescription& widget,
-                       WidgetKit::Configuration current, QWidget* parent = nullptr);
+                       WidgetKit::Configuration current, InstalledApplications::Listing installed,
+                       QWidget* parent = nullptr);
     ~ConfigurationSheet() override;
 
 Q_SIGNALS:
     void saved(const WidgetKit::Configuration& configuration);
 
 private:
-    void load(WidgetKit::WidgetExtension& extension, const WidgetKit::WidgetDescription& widget);
+    void load(WidgetKit::WidgetExtension& extension, const WidgetKit::WidgetDescription& widget,
+              InstalledApplications::Listing installed);
     void present(const QList<ParameterChoice>& choices);
     void save();
 

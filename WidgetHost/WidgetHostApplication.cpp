@@ -1,6 +1,7 @@
 #include "WidgetHostApplication.h"
 
 #include "ConfigurationSheet.h"
+#include "DesktopBackdrop.h"
 #include "ErrorBubble.h"
 #include "PluginLoader.h"
 #include "ReloadServer.h"
@@ -183,6 +184,7 @@ void WidgetHostApplication::open(const PlacedWidget& widget)
     window->setPosition(ScreenPlacement::desktopPosition(widget, screens()));
     window->setColorScheme(m_scheme);
     window->setCompositing(m_compositing);
+    window->setBackdrop(m_backdrop);
     const QString id = widget.id;
     window->setEntry(m_extension.placeholder(widget.kind, TimelineScheduler::context(widget.family, false)), false);
     connect(window.get(), &WidgetWindow::repainted, this, [this, id] { repainted(id); });
@@ -288,6 +290,8 @@ void WidgetHostApplication::removeWidget(const QString& id)
         m_windows.erase(it);
     }
     settle(id);
+    if (m_widgets.isEmpty())
+        Q_EMIT emptied();
 }
 
 void WidgetHostApplication::setConfiguration(const QString& id, const WidgetKit::Configuration& configuration)
@@ -347,6 +351,20 @@ void WidgetHostApplication::setCompositing(bool compositing)
         printLine(QStringLiteral("compositing %1").arg(compositing ? "on" : "off"));
     for (const auto& [id, target] : m_windows)
         target->setCompositing(compositing);
+}
+
+void WidgetHostApplication::setBackdrop(const DesktopBackdrop* backdrop)
+{
+    m_backdrop = backdrop;
+    backdropChanged();
+}
+
+void WidgetHostApplication::backdropChanged()
+{
+    if (m_trace)
+        printLine(QStringLiteral("backdrop %1").arg(m_backdrop && m_backdrop->isAvailable() ? "on" : "off"));
+    for (const auto& [id, target] : m_windows)
+        target->setBackdrop(m_backdrop);
 }
 
 void WidgetHostApplication::tapped(const QString& id, const IntentValue& intent)
@@ -419,7 +437,7 @@ void WidgetHostApplication::showConfigurationSheet(const QString& id)
     const WidgetKit::WidgetDescription* known = widget ? description(widget->kind) : nullptr;
     if (!hasWidgetsApplication() || !known)
         return;
-    auto* sheet = new ConfigurationSheet(m_extension, *known, widget->configuration);
+    auto* sheet = new ConfigurationSheet(m_extension, *known, widget->configuration, m_installed);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     connect(sheet, &ConfigurationSheet::saved, this,
             [this, id](const WidgetKit::Configuration& configuration) { setConfiguration(id, configuration); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstalledApplications.h"
 #include "IntentPerformer.h"
 #include "PlacedWidget.h"
 #include "PlacementStore.h"
@@ -14,6 +15,7 @@
 #include <map>
 #include <memory>
 
+class DesktopBackdrop;
 class ErrorBubble;
 class QAction;
 class ReloadServer;
@@ -42,6 +44,9 @@ public:
     // Prints one line per repaint to standard output (see main.cpp).
     void setTrace(bool trace) { m_trace = trace; }
     void setIntentPerformer(std::unique_ptr<IntentPerformer> performer);
+    // Where the configuration sheet finds the desktop's applications to
+    // offer as shortcuts; none until this is set.
+    void setInstalledApplications(InstalledApplications::Listing installed) { m_installed = std::move(installed); }
 
     // Reads the placements, opens the windows and asks for every timeline.
     void start();
@@ -69,6 +74,10 @@ public:
     // What the desktop shows: its scheme, and whether a compositor runs.
     void setColorScheme(Content::ColorScheme scheme);
     void setCompositing(bool compositing);
+    // The wallpaper the widgets draw over when nothing blends them; it
+    // outlives the host.
+    void setBackdrop(const DesktopBackdrop* backdrop);
+    void backdropChanged();
     void reloadAllTimelines();
 
     void showGallery();
@@ -79,6 +88,8 @@ public:
 Q_SIGNALS:
     // A widget was placed on the desktop by addWidget.
     void widgetAdded(const QString& id);
+    // The last widget on the desktop was removed.
+    void emptied();
     // The widget's window painted a new timeline entry.
     void widgetRepainted(const QString& id);
     // Every request made so far has been answered and painted.
@@ -118,4 +129,6 @@ private:
     bool m_trace = false;
     Content::ColorScheme m_scheme = Content::ColorScheme::light;
     bool m_compositing = true;
+    const DesktopBackdrop* m_backdrop = nullptr;
+    InstalledApplications::Listing m_installed = [] { return QList<InstalledApplication>(); };
 };

@@ -1,5 +1,6 @@
 #include "WidgetWindow.h"
 
+#include "DesktopBackdrop.h"
 #include "ShapedPicture.h"
 #include "WidgetAppearance.h"
 #include "X11DesktopWindow.h"
@@ -54,11 +55,25 @@ void WidgetWindow::setCompositing(bool compositing)
         draw();
 }
 
+void WidgetWindow::setBackdrop(const DesktopBackdrop* backdrop)
+{
+    m_backdrop = backdrop;
+    backdropChanged();
+}
+
+void WidgetWindow::backdropChanged()
+{
+    if (m_entry)
+        draw();
+}
+
 WidgetWindow::Look WidgetWindow::look() const
 {
     const bool background = WidgetAppearance::drawsBackground(m_widget);
-    return {devicePixelRatio(), m_scheme, background, m_widget.textShadow && !background,
-            !m_compositing && X11DesktopWindow::isX11()};
+    const bool unblended = !m_compositing && X11DesktopWindow::isX11();
+    const bool overBackdrop = unblended && m_backdrop && m_backdrop->isAvailable();
+    return {devicePixelRatio(), m_scheme, background, m_widget.textShadow && !background, unblended && !overBackdrop,
+            overBackdrop};
 }
 
 QImage WidgetWindow::picture(const ContentLayout& layout, const Look& look)
@@ -121,14 +136,30 @@ void WidgetWindow::paintEvent(QPaintEvent*)
     {
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (m_shown->look.overBackdrop) {
+            const double scale = m_shown->look.scale;
+            QImage under = m_backdrop->under(
+                QRect((QPointF(position()) * scale).toPoint(), m_shown->picture.size()));
+            under.setDevicePixelRatio(scale);
+            painter.drawImage(QPointF(), under);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        }
         painter.drawImage(QPointF(), m_shown->picture);
     }
     // The window keeps what it showed; a later expose paints from the layout.
-    m_shown->picture = QImage();
+    if (!m_shown->look.overBackdrop)
+        m_shown->picture = QImage();
     if (m_repaintOwed && m_shown->generation == m_generation) {
         m_repaintOwed = false;
         Q_EMIT repainted();
     }
+}
+
+void WidgetWindow::moveEvent(QMoveEvent*)
+{
+    // Another part of the wallpaper is under it now.
+    if (m_shown && m_shown->look.overBackdrop)
+        update();
 }
 
 void WidgetWindow::mousePressEvent(QMouseEvent* event)

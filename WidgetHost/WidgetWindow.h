@@ -13,6 +13,8 @@
 #include <memory>
 #include <optional>
 
+class DesktopBackdrop;
+
 // One placed widget on the desktop: a frameless, translucent window of its
 // family's size that paints the current entry, can be dragged, and turns a
 // click on a button into that button's intent. Entries are laid out and
@@ -34,6 +36,11 @@ public:
     // change draws the entry again.
     void setColorScheme(Content::ColorScheme scheme);
     void setCompositing(bool compositing);
+    // Without a compositor, the window draws the wallpaper under it from
+    // `backdrop` (which outlives it) when there is one, instead of being cut;
+    // told when the wallpaper changes.
+    void setBackdrop(const DesktopBackdrop* backdrop);
+    void backdropChanged();
 
     // Shows the entry once it is drawn. Only a timeline's entry counts as a
     // repaint worth reporting; the placeholder does not.
@@ -51,6 +58,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -63,13 +71,16 @@ private:
         bool background = false;
         bool textShadow = false;
         bool shaped = false;
+        bool overBackdrop = false;
         friend bool operator==(const Look&, const Look&) = default;
     };
     // An entry laid out and drawn in one look.
     struct Drawing {
         quint64 generation = 0;
         std::shared_ptr<const ContentLayout> layout;
-        QImage picture; // dropped once on screen; later exposes paint the layout
+        // Dropped once on screen, except over the backdrop, which it is drawn
+        // on again at every move; later exposes paint the layout.
+        QImage picture;
         Look look;
         QRegion shape; // of a shaped look, in device pixels
     };
@@ -89,6 +100,7 @@ private:
     Content::ColorScheme m_scheme = Content::ColorScheme::light;
     bool m_compositing = true;
     bool m_isShaped = false; // the window's shape is cut
+    const DesktopBackdrop* m_backdrop = nullptr;
     std::shared_ptr<MainThreadRelay> m_relay;
 
     // A left press either becomes a drag, once it moves far enough, or a tap.

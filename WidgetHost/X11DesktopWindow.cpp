@@ -1,32 +1,19 @@
 #include "X11DesktopWindow.h"
 
-#include <QGuiApplication>
+#include "X11Connection.h"
+
+#include <QVariant>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/shape.h>
-#include <xcb/xcb.h>
 
 #include <vector>
 
 namespace X11DesktopWindow {
 
+using namespace X11Connection;
+
 namespace {
-
-xcb_connection_t* connection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return result;
-}
 
 void setAtoms(xcb_connection_t* connection, xcb_window_t window, const char* property,
               const std::vector<xcb_atom_t>& values)

@@ -11,7 +11,7 @@
 //       that size, or hands that to the host already running and exits.
 //       It follows the desktop's colour scheme (the XDG desktop portal),
 //       its compositor, and shows a tray icon where there is a tray; with
-//       no tray and no widget it opens the gallery. In a Wayland session it
+//       no tray it opens the gallery whenever no widget is left. In a Wayland session it
 //       runs through XWayland. Every widget's menu and the tray have the
 //       switch "登录时显示小组件" (see LoginStart); an installed host
 //       switches it on with its first widget, unless it was set before.
@@ -33,8 +33,9 @@
 //                        n buttons, "all-current" when every request so
 //                        far has been painted, and "error <widget id> <text>"
 //                        when a tap's error is shown to the person,
-//                        "scheme dark|light", "compositing on|off" when
-//                        they change and "gallery" when it opens.
+//                        "scheme dark|light", "compositing on|off",
+//                        "backdrop on|off" (a wallpaper published on the
+//                        root) when they change and "gallery" when it opens.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM the host runs offscreen;
 // the render command always does unless QT_QPA_PLATFORM is set.
 
@@ -42,9 +43,11 @@
 #include "AppIntentPerformer.h"
 #include "Bundle.h"
 #include "CompositorWatcher.h"
+#include "DesktopBackdrop.h"
 #include "DesktopColorScheme.h"
 #include "DesktopTray.h"
 #include "HostedApp.h"
+#include "InstalledApplications.h"
 #include "LocalSocketServer.h"
 #include "LoginStart.h"
 #include "PlacementStore.h"
@@ -194,7 +197,7 @@ bool chooseDisplay()
     return true;
 }
 
-// The desktop's scheme, its compositor and its tray, wired to the host; the
+// The desktop's scheme, its compositor, its wallpaper and its tray, wired to the host; the
 // tray, when there is one.
 DesktopTray* followDesktop(WidgetHostApplication& widgetHost, QApplication& app, const QString& appProgram)
 {
@@ -207,6 +210,9 @@ DesktopTray* followDesktop(WidgetHostApplication& widgetHost, QApplication& app,
     widgetHost.setCompositing(compositor->isCompositing());
     QObject::connect(compositor, &CompositorWatcher::compositingChanged, &widgetHost,
                      &WidgetHostApplication::setCompositing);
+    auto* backdrop = new DesktopBackdrop(&app);
+    widgetHost.setBackdrop(backdrop);
+    QObject::connect(backdrop, &DesktopBackdrop::changed, &widgetHost, &WidgetHostApplication::backdropChanged);
     if (!DesktopTray::isAvailable())
         return nullptr;
     auto* tray = new DesktopTray(&app);
@@ -277,14 +283,19 @@ int host(int argc, char** argv, const QStringList& arguments)
     }
     const HostedApp hostedApp = HostedApp::read(appBundle, QCoreApplication::applicationDirPath());
     widgetHost->setIntentPerformer(appIntentPerformer(widgetHost->extension(), hostedApp));
+    widgetHost->setInstalledApplications(InstalledApplications::all);
     widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
     DesktopTray* tray = followDesktop(*widgetHost, app, hostedApp.program);
     widgetHost->start();
     if (options->add)
         (void)widgetHost->addWidget(*options->add);
     // Without a tray an empty desktop would leave no way to add a widget.
-    if (widgetHost->widgets().isEmpty() && !DesktopTray::isAvailable())
-        widgetHost->showGallery();
+    if (!DesktopTray::isAvailable()) {
+        QObject::connect(widgetHost.get(), &WidgetHostApplication::emptied, widgetHost.get(),
+                         &WidgetHostApplication::showGallery);
+        if (widgetHost->widgets().isEmpty())
+            widgetHost->showGallery();
+    }
     if (QAction* loginStart = offerLoginStart(*widgetHost, &app); tray)
         tray->addSwitch(loginStart);
     return app.exec();

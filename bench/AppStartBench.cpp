@@ -103,7 +103,8 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (!FoldersFileWriter(SharedStore::shared()).save(sampleFolders(folderCount, 24))) {
+    SharedStore store;
+    if (!FoldersFileWriter(store).save(sampleFolders(folderCount, 24))) {
         std::fprintf(stderr, "could not save the folders\n");
         return 1;
     }

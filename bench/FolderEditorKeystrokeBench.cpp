@@ -9,10 +9,16 @@
 // otherwise.
 
 #include "AppStoreApplicationSearch.h"
+#include "DesktopApplicationWorkspace.h"
+#include "DesktopURLOpener.h"
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
 #include "MedianReporter.h"
 #include "PaintedContentItem.h"
+#include "PhotoLibrary.h"
+#include "SharedStore.h"
+#include "SlotLauncher.h"
+#include "WidgetCenter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -44,12 +50,19 @@ QuilloModel namedFolder()
     return folder;
 }
 
-// The editor on screen with its name field focused.
+// The editor on screen with its name field focused, over the app's services.
 struct Screen {
-    FolderStore store;
+    SharedStore shared;
+    DesktopURLOpener urls;
+    DesktopApplicationWorkspace workspace;
+    SlotLauncher launcher{urls, workspace};
+    PhotoLibrary photos;
+    WidgetCenter widgets;
+    FolderStore store{shared, &widgets};
     AppStoreApplicationSearch appStore;
-    FolderEditorModel model{AppServices{store, appStore}, namedFolder(), false, std::nullopt};
-    FolderEditorWindow window{model};
+    FolderEditorModel model{AppServices{store, appStore, launcher, urls, photos, widgets, InstalledApplications::all},
+                            namedFolder(), false, std::nullopt};
+    FolderEditorWindow window{model, photos};
     QQuickItem* field = nullptr;
     PaintedContentItem* preview = nullptr;
 

@@ -8,6 +8,7 @@
 #include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
+#include "WidgetCenter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,8 +64,9 @@ void simdjsonParse(benchmark::State& state)
 void loadFolders(benchmark::State& state)
 {
     const QByteArray bytes = writeSample(state);
+    SharedStore store;
     for (auto _ : state) {
-        const QList<QuilloModel> folders = SharedStore::shared().loadFolders();
+        const QList<QuilloModel> folders = store.loadFolders();
         if (folders.size() != state.range(0)) {
             state.SkipWithError("the folders file did not load");
             break;
@@ -123,9 +125,11 @@ void saveFolders(benchmark::State& state)
     writeSample(state);
     const QList<QuilloModel> folders = samples(state);
     // As the app saves: over the version it read and then wrote.
-    FoldersFileVersion version = SharedStore::shared().loadFoldersWithVersion().version;
+    SharedStore store;
+    FoldersFileVersion version = store.loadFoldersWithVersion().version;
+    WidgetCenter widgets;
     for (auto _ : state)
-        if (!FoldersFileWriter(SharedStore::shared()).save(folders, version))
+        if (!FoldersFileWriter(store, &widgets).save(folders, version))
             std::abort();
 }
 

@@ -4,6 +4,7 @@
 // g_app_info_get_all takes for them; the "ratio" counter of the listing).
 
 #include "ApplicationPickerModel.h"
+#include "DesktopURLOpener.h"
 #include "InstalledApplicationEntries.h"
 #include "InstalledApplications.h"
 
@@ -64,7 +65,8 @@ void installedKeystroke(benchmark::State& state, const QString& query)
 void installedCells(benchmark::State& state, const QString& query)
 {
     NoSearch search;
-    ApplicationPickerModel model(InstalledApplicationEntries::entries(sampleApplications(1000)), {}, search,
+    DesktopURLOpener urls;
+    ApplicationPickerModel model(InstalledApplicationEntries::entries(sampleApplications(1000)), {}, search, urls,
                                  UserDefaults::standard(), {});
     qsizetype shown = 0;
     bool flip = false;

@@ -116,9 +116,11 @@ void save(benchmark::State& state, Host kind)
 {
     const SilentHost host(kind);
     const QList<QuilloModel> folders = sampleFolders(10, 16);
-    FoldersFileVersion version = SharedStore::shared().loadFoldersWithVersion().version;
+    SharedStore store;
+    FoldersFileVersion version = store.loadFoldersWithVersion().version;
+    WidgetCenter widgets;
     for (auto _ : state)
-        if (!FoldersFileWriter(SharedStore::shared()).save(folders, version))
+        if (!FoldersFileWriter(store, &widgets).save(folders, version))
             std::abort();
 }
 

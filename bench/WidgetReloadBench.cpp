@@ -129,7 +129,8 @@ int main(int argc, char** argv)
 
     const QString storage = AppGroup::storageDirectoryURL().value_or(QString());
     QList<QuilloModel> folders = makeFolders(storage);
-    if (!FoldersFileWriter(SharedStore::shared()).save(folders)) {
+    SharedStore store;
+    if (!FoldersFileWriter(store).save(folders)) {
         std::fprintf(stderr, "could not save the folders in %s\n", qPrintable(storage));
         return 1;
     }
@@ -174,10 +175,11 @@ int main(int argc, char** argv)
 
     std::vector<double> milliseconds;
     const FolderDecodeCounter decodes;
+    WidgetCenter widgets;
     for (int round = 0; round < rounds; ++round) {
         for (QuilloModel& folder : folders)
             folder.slots[0].displayName = QStringLiteral("第 %1 轮").arg(round);
-        if (!FoldersFileWriter(SharedStore::shared()).save(folders))
+        if (!FoldersFileWriter(store, &widgets).save(folders))
             return 1;
         QElapsedTimer timer;
         timer.start();

@@ -1,11 +1,10 @@
 #include "AppIntentChannel.h"
 #include "CanonicalUuid.h"
 #include "DesktopRegistration.h"
-#include "FoldersFileWriter.h"
 #include "OpenSlotIntent.h"
 #include "ProcessSession.h"
-#include "SharedStore.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,9 +47,11 @@ protected:
         AppIntentClient client(
             AppIntentChannel::socketPath(),
             [this](bool background) {
-                const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
-                return QProcess::startDetached(
-                    program, background ? QStringList{QStringLiteral("--background")} : QStringList{}, {}, &m_app);
+                QProcess app;
+                app.setProgram(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo"));
+                app.setArguments(background ? QStringList{QStringLiteral("--background")} : QStringList{});
+                app.setProcessEnvironment(programEnvironment());
+                return app.startDetached(&m_app);
             },
             QStringLiteral("无法启动"));
         std::optional<AppIntentChannel::Reply> reply;
@@ -79,7 +80,7 @@ QuilloModel folderWithLink()
 TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
 {
     const QuilloModel folder = folderWithLink();
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(writeFoldersFile({folder}));
 
     const AppIntentChannel::Reply opened =
         tap(OpenSlotInBackgroundIntent(folder.id, 0, FolderWidgetSize::small).intentValue());
@@ -100,7 +101,7 @@ TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
                                    QStringLiteral("opened")}));
 
     // A slot whose folder is gone: the message the person reads.
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(writeFoldersFile({}));
     EXPECT_EQ(tap(OpenSlotIntent(folder.id, 0, FolderWidgetSize::small).intentValue()),
               QStringLiteral("未能打开。请确认目标 App 已安装，或检查快捷指令名称和链接。"));
 }
@@ -108,9 +109,9 @@ TEST_F(AppProcessTest, TheAppStartedInTheBackgroundOpensTheLinkOfTheTappedSlot)
 TEST_F(AppProcessTest, ALaterStartHandsItsConfigureLinkToTheRunningApp)
 {
     const QuilloModel folder = folderWithLink();
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(writeFoldersFile({folder}));
     const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
-    QProcessEnvironment traced = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment traced = programEnvironment();
     traced.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
 
     ProcessSession running(program, {}, traced);

@@ -9,8 +9,8 @@
 #include "FoldersFileWriter.h"
 #include "QuilloApp.h"
 #include "SharedStore.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 #include "WidgetCenter.h"
 
 #include <QDir>
@@ -59,29 +59,28 @@ QStringList names(const QList<QuilloModel>& folders)
     return result;
 }
 
-// The app over a file with one folder whose first slot opens a link, with
-// the desktop's URL opener replaced.
+// The app over a file with one folder whose first slot opens a link, on
+// a test's desktop.
 class AppShellTest : public WithTestEnvironment {
 protected:
     void SetUp() override
     {
         writeBehindTheStore(environment, {folder});
-        URLOpener::setSharedForTesting(&opener);
-        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+        app = std::make_unique<QuilloApp>(desktop.services(store.emplace(sharedStore, &desktop.widgets), appStore));
     }
     void TearDown() override
     {
         app.reset();
         store.reset();
-        URLOpener::setSharedForTesting(nullptr);
     }
 
     // QUrl would read this host as "openpage".
     const QString link = QStringLiteral("myapp://OpenPage/X?b=1");
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), link);
-    FakeURLOpener opener;
+    TestDesktop desktop;
     // Made as the app starts, after the file is written; the app goes first.
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
@@ -114,7 +113,7 @@ TEST_P(AppRoutingTest, SendsTheURLWhereItBelongs)
         EXPECT_EQ(app->store().configureRequest()->folderID, folder.id);
         EXPECT_EQ(app->store().configureRequest()->slotIndex, route.slotIndex);
     }
-    EXPECT_EQ(opener.requested, route.opened ? QStringList{folder.slots[0].launchValue} : QStringList{});
+    EXPECT_EQ(desktop.urls.requested, route.opened ? QStringList{folder.slots[0].launchValue} : QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -196,8 +195,8 @@ TEST_F(AppShellTest, ALaterStartHandsItsURLsToTheRunningApp)
     EXPECT_TRUE(handedOver);
     ASSERT_TRUE(app->store().configureRequest());
     EXPECT_EQ(app->store().configureRequest()->slotIndex, 2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.requested.isEmpty(); }, 5000));
-    EXPECT_EQ(opener.requested, QStringList{link});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.requested.isEmpty(); }, 5000));
+    EXPECT_EQ(desktop.urls.requested, QStringList{link});
 
     // A second app in the same place is refused: this one answers there.
     AppInstanceServer second([](const AppInstanceChannel::Handover&) {});
@@ -259,7 +258,7 @@ TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
     app->bringForward();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
     // A save is the marker: once its request is in, any other would be too.
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(sharedStore, &desktop.widgets).save({folder}));
     EXPECT_EQ(host.waitFor(2), 2);
 }
 
@@ -284,9 +283,11 @@ protected:
     }
 
     const QuilloModel folder = folderWithLink(QStringLiteral("工作"), QStringLiteral("https://example.com"));
-    FolderStore store;
+    TestDesktop desktop;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
     AppStoreApplicationSearch appStore;
-    ContentModel content{{store, appStore}};
+    ContentModel content{desktop.services(store, appStore)};
 };
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "FolderStore.h"
 #include "QuickItems.h"
 #include "QuilloApp.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
+#include "ViewTeardown.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -61,13 +64,15 @@ protected:
         previousHandler = qInstallMessageHandler(recordQmlWarning);
         writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"),
                   *FolderJson::encodeFolders({folder}));
-        app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+        app = std::make_unique<QuilloApp>(desktop.services(store.emplace(sharedStore, &desktop.widgets), appStore));
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
     }
     void TearDown() override
     {
+        if (app)
+            tearDownView(window());
         app.reset();
         store.reset();
         qInstallMessageHandler(previousHandler);
@@ -136,8 +141,10 @@ protected:
 
     const QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     QStringList warnings;
+    TestDesktop desktop;
     // Made as the app starts, after the file is written; the app goes first.
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::unique_ptr<QuilloApp> app;
 };
@@ -350,7 +357,7 @@ TEST_F(AppViewTest, TheSharedSpaceWarningsSymbolSitsOnItsTitlesLineSixPointsAbov
     app.reset();
     store.reset();
     environment.writeGroups({});
-    app = std::make_unique<QuilloApp>(AppServices{store.emplace(), appStore});
+    app = std::make_unique<QuilloApp>(desktop.services(store.emplace(sharedStore, &desktop.widgets), appStore));
     app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     QQuickItem* warning = item("sharedSpaceWarning");

@@ -1,8 +1,7 @@
 #include "ApplicationPickerModel.h"
+#include "DesktopFakes.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 
-#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -80,9 +79,10 @@ QStringList sectionTitles(const QVariantList& sections)
 class ApplicationPickerModelTest : public WithTestEnvironment {
 protected:
     FakeSearch search;
+    FakeURLOpener opener;
     QList<ApplicationCatalogEntry> chosen;
-    ApplicationPickerModel model{sampleInstalled(), sampleCatalog(), search, UserDefaults::standard(),
-                                 [this](const ApplicationCatalogEntry& e) { chosen.append(e); }};
+    const ApplicationPickerModel::OnSelect choose = [this](const ApplicationCatalogEntry& e) { chosen.append(e); };
+    ApplicationPickerModel model{sampleInstalled(), sampleCatalog(), search, opener, UserDefaults::standard(), choose};
 
     void startStoreSearch(const QString& query)
     {
@@ -206,7 +206,7 @@ TEST_F(ApplicationPickerModelTest, TheLayoutIsRememberedAndLargeTextAlwaysLists)
     EXPECT_EQ(model.layoutButtonLabel(), QStringLiteral("切换到网格"));
 
     FakeSearch other;
-    ApplicationPickerModel next({}, sampleCatalog(), other, UserDefaults::standard(), {});
+    ApplicationPickerModel next({}, sampleCatalog(), other, opener, UserDefaults::standard(), {});
     EXPECT_EQ(next.preferredLayout(), ApplicationPickerLayout::list);
     next.toggleLayout();
     next.setAccessibilityTextSize(true);
@@ -253,7 +253,7 @@ TEST_F(ApplicationPickerModelTest, ChoosingHandsTheEntryBackAndCancellingNever)
 
     FakeSearch other;
     int selections = 0;
-    ApplicationPickerModel cancelled({}, sampleCatalog(), other, UserDefaults::standard(),
+    ApplicationPickerModel cancelled({}, sampleCatalog(), other, opener, UserDefaults::standard(),
                                      [&](const ApplicationCatalogEntry&) { ++selections; });
     cancelled.cancel();
     cancelled.chooseCatalogEntry(QStringLiteral("org.example.Chat"));
@@ -338,9 +338,6 @@ TEST_F(ApplicationPickerModelTest, TheStorePageOpensOnlyAsAnHttpsPage)
         {"https:///no-host", false},
         {"", false},
     };
-    FakeURLOpener opener;
-    URLOpener::setSharedForTesting(&opener);
-    const auto restore = qScopeGuard([] { URLOpener::setSharedForTesting(nullptr); });
     for (const auto& row : rows) {
         SCOPED_TRACE(row.page);
         opener.requested.clear();

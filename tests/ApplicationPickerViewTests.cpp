@@ -1,9 +1,10 @@
 #include "ApplicationCatalog.h"
 #include "ApplicationPickerWindow.h"
+#include "DesktopFakes.h"
 #include "InstalledApplicationEntries.h"
 #include "QuickItems.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -86,9 +87,10 @@ protected:
 TEST_P(ApplicationPickerViewTest, RendersEachSourceInEachLayout)
 {
     AnsweringSearch search;
+    FakeURLOpener opener;
     search.answer = catalog().mid(0, 3);
     writeIconTheme(environment);
-    ApplicationPickerModel model(installed(), catalog(), search, UserDefaults::standard(), {});
+    ApplicationPickerModel model(installed(), catalog(), search, opener, UserDefaults::standard(), {});
     if (GetParam().list)
         model.toggleLayout();
     model.setSource(GetParam().source);
@@ -142,8 +144,9 @@ TEST_F(ApplicationPickerViewBehaviourTest, LargeTextHidesTheLayoutButtonAndCance
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     AnsweringSearch search;
+    FakeURLOpener opener;
     int selections = 0;
-    ApplicationPickerModel model({}, catalog(), search, UserDefaults::standard(),
+    ApplicationPickerModel model({}, catalog(), search, opener, UserDefaults::standard(),
                                  [&](const ApplicationCatalogEntry&) { ++selections; });
     ApplicationPickerWindow window(model);
     model.setAccessibilityTextSize(true);
@@ -160,10 +163,11 @@ TEST_F(ApplicationPickerViewBehaviourTest, BuildsOnlyTheResultsInView)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     AnsweringSearch search;
+    FakeURLOpener opener;
     for (int i = 0; i < 400; ++i)
         search.answer.append(entry(QStringLiteral("com.example.app%1").arg(i), QStringLiteral("应用 %1").arg(i),
                                    QStringLiteral("工具")));
-    ApplicationPickerModel model({}, catalog(), search, UserDefaults::standard(), {});
+    ApplicationPickerModel model({}, catalog(), search, opener, UserDefaults::standard(), {});
     model.setSource(ApplicationPickerModel::store);
     model.setQuery(QStringLiteral("应用"));
     model.startSearch();
@@ -207,7 +211,8 @@ TEST_F(ApplicationPickerViewBehaviourTest, DrawsInstalledIconsFromTheThemeAtThei
     // The picker's first page shows the icon, crisp, in its cell.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     AnsweringSearch search;
-    ApplicationPickerModel model(installed(), catalog(), search, UserDefaults::standard(), {});
+    FakeURLOpener opener;
+    ApplicationPickerModel model(installed(), catalog(), search, opener, UserDefaults::standard(), {});
     ApplicationPickerWindow window(model);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -227,16 +232,14 @@ namespace {
 // A picker window with its model, counting the choices it reports.
 struct Picker {
     explicit Picker(QList<ApplicationCatalogEntry> entries, QList<ApplicationCatalogEntry> storeAnswer = {})
-        : model({}, std::move(entries), search, UserDefaults::standard(),
+        : model({}, std::move(entries), search, opener, UserDefaults::standard(),
                 [this](const ApplicationCatalogEntry&) { ++selections; }),
           window(model)
     {
         // These cases are the catalog's page and the store's.
         model.setSource(ApplicationPickerModel::bundled);
         search.answer = std::move(storeAnswer);
-        URLOpener::setSharedForTesting(&opener);
     }
-    ~Picker() { URLOpener::setSharedForTesting(nullptr); }
 
     bool show()
     {

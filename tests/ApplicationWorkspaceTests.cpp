@@ -1,5 +1,5 @@
 #include "ApplicationState.h"
-#include "ApplicationWorkspace.h"
+#include "DesktopApplicationWorkspace.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -66,7 +66,7 @@ protected:
 
     static ApplicationWorkspace::Result open(const QString& identifier)
     {
-        return ApplicationWorkspace::shared().openApplication(identifier);
+        return DesktopApplicationWorkspace().openApplication(identifier);
     }
 
     static inline std::unique_ptr<TestEnvironment> environment;

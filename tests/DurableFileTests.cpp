@@ -72,16 +72,18 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({QuilloModel::blank(QStringLiteral("甲"))}));
+        ASSERT_TRUE(FoldersFileWriter(store).save({QuilloModel::blank(QStringLiteral("甲"))}));
         QDir().mkpath(icons());
     }
+
+    SharedStore store;
 };
 
 // What each writer leaves when it is killed, and the write after it.
 struct KilledWriter {
     const char* name;
     const char* target; // in the storage directory
-    std::function<bool()> nextWrite;
+    std::function<bool(SharedStore& store)> nextWrite;
     friend void PrintTo(const KilledWriter& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -93,17 +95,19 @@ TEST_P(DurableFileKilledWriterTest, LeavesNothingForGood)
     const QString directory = QFileInfo(target).absolutePath();
     for (int i = 0; i < 5; ++i)
         killWriterMidWrite(target);
-    ASSERT_TRUE(GetParam().nextWrite());
+    ASSERT_TRUE(GetParam().nextWrite(store));
     EXPECT_EQ(temporaries(directory), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DurableFileKilledWriterTest,
     ::testing::Values(
-        KilledWriter{"FoldersFile", "folders.json", [] { return FoldersFileWriter(SharedStore::shared()).save({}); }},
-        KilledWriter{
-            "Icon", "Icons/A-B-C.png",
-            [] { return IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()).has_value(); }}),
+        KilledWriter{"FoldersFile", "folders.json",
+                     [](SharedStore& store) { return FoldersFileWriter(store).save({}); }},
+        KilledWriter{"Icon", "Icons/A-B-C.png",
+                     [](SharedStore&) {
+                         return IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()).has_value();
+                     }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Temporary files in the directory before a write (left by a writer of a file
@@ -136,7 +140,7 @@ TEST_F(DurableFileTest, AWriteSweepsAbandonedTemporariesOnly)
         }
     }
 
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
     ASSERT_TRUE(IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -151,7 +155,7 @@ TEST_F(DurableFileTest, AReplacementInProgressIsNotSwept)
     const QString path = storage() + QStringLiteral("/folders.json");
     DurableFile::Replacement replacement(path);
     ASSERT_TRUE(replacement.append("[]"));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
     ASSERT_TRUE(replacement.commit());
     EXPECT_EQ(readFileBytes(path), QByteArray("[]"));
     EXPECT_EQ(temporaries(storage()), QStringList());

@@ -5,8 +5,8 @@
 #include "PhotoLibrary.h"
 #include "SharedStore.h"
 #include "SlotEditorModel.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -68,18 +68,14 @@ SlotConfig withIcon(SlotConfig slot, const std::optional<QString>& file)
 
 class FolderEditorModelTest : public WithTestEnvironment {
 protected:
-    void SetUp() override { PhotoLibrary::setSharedForTesting(&photos); }
-    void TearDown() override
-    {
-        editor.reset();
-        PhotoLibrary::setSharedForTesting(nullptr);
-    }
+    void TearDown() override { editor.reset(); }
 
     FolderEditorModel& open(const QuilloModel& folder, bool isNew = false, std::optional<int> initialSlot = {})
     {
         editor.reset();
         dismissals = 0;
-        editor = std::make_unique<FolderEditorModel>(AppServices{store, appStore}, folder, isNew, initialSlot);
+        editor =
+            std::make_unique<FolderEditorModel>(desktop.services(store, appStore, photos), folder, isNew, initialSlot);
         QObject::connect(editor.get(), &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
         return *editor;
     }
@@ -115,8 +111,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    TestDesktop desktop;
     PicturePhotoLibrary photos;
-    FolderStore store;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
     AppStoreApplicationSearch appStore;
     std::unique_ptr<FolderEditorModel> editor;
     int dismissals = 0;
@@ -277,13 +275,13 @@ TEST_F(FolderEditorModelTest, DiscardingLeavesTheStoreAlone)
 {
     QuilloModel folder = folderNamed(QStringLiteral("常用"));
     openStored(folder);
-    const QList<QuilloModel> before = SharedStore::shared().loadFolders();
+    const QList<QuilloModel> before = sharedStore.loadFolders();
     const QList<QuilloModel> inMemory = store.folders();
     editor->setName(QStringLiteral("工作"));
     editor->cancel();
     editor->discard();
     EXPECT_EQ(dismissals, 1);
-    EXPECT_EQ(SharedStore::shared().loadFolders(), before);
+    EXPECT_EQ(sharedStore.loadFolders(), before);
     EXPECT_EQ(store.folders(), inMemory);
 }
 

@@ -2,12 +2,13 @@
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
 #include "PaintedContentItem.h"
-#include "PhotoLibrary.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -45,10 +46,11 @@ QuilloModel sampleFolder()
     return folder;
 }
 
-// The editor's window on a folder, recording dismissals and QML warnings.
+// The editor's window on a folder, on a test's desktop, recording
+// dismissals and QML warnings.
 struct Editor {
     Editor(FolderStore& store, const QuilloModel& folder, bool isNew = false, std::optional<int> initialSlot = {})
-        : model(AppServices{store, appStore}, folder, isNew, initialSlot), window(model)
+        : model(desktop.services(store, appStore), folder, isNew, initialSlot), window(model, desktop.photos)
     {
         QObject::connect(&model, &FolderEditorModel::dismissRequested, [this] { ++dismissals; });
     }
@@ -102,6 +104,7 @@ struct Editor {
 
     QStringList warnings;
     WarningRecorder recorder{warnings};
+    TestDesktop desktop;
     AppStoreApplicationSearch appStore;
     FolderEditorModel model;
     FolderEditorWindow window;
@@ -111,11 +114,9 @@ struct Editor {
 class FolderEditorViewTest : public WithTestEnvironment {
 protected:
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
-    void SetUp() override { PhotoLibrary::setSharedForTesting(&photos); }
-    void TearDown() override { PhotoLibrary::setSharedForTesting(nullptr); }
 
-    EmptyPhotoLibrary photos;
-    FolderStore store;
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
 };
 
 class FolderEditorSizeTest : public FolderEditorViewTest, public ::testing::WithParamInterface<FolderWidgetSize> {};

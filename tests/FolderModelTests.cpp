@@ -1,4 +1,3 @@
-#include "Clock.h"
 #include "DemoFolder.h"
 #include "FolderLayout.h"
 #include "FolderThemePreference.h"
@@ -360,10 +359,9 @@ TEST(SetLayoutTest, ShrinkingTheLargeLayoutKeepsEverySlot)
 
 TEST(BlankFolderTest, HasTheNewFolderDefaultsAndTheNameAsGiven)
 {
-    const Clock::Override clock(pinnedNow);
     for (const char* name : {"工作", "", "  工作  "}) {
         SCOPED_TRACE(name);
-        const QuilloModel folder = QuilloModel::blank(QString::fromUtf8(name));
+        const QuilloModel folder = QuilloModel::blank(QString::fromUtf8(name), pinnedNow);
         EXPECT_FALSE(folder.id.isNull());
         EXPECT_EQ(folder.name, QString::fromUtf8(name));
         EXPECT_EQ(folder.smallLayout, L::grid3x3);
@@ -397,8 +395,7 @@ TEST(BlankFolderTest, EachFolderGetsItsOwnIds)
 
 TEST(DemoFolderTest, HasNineNamedSlotsPaddedTo36)
 {
-    const Clock::Override clock(pinnedNow);
-    const QuilloModel folder = DemoFolder::make();
+    const QuilloModel folder = DemoFolder::make(pinnedNow);
     EXPECT_FALSE(folder.id.isNull());
     EXPECT_EQ(folder.name, QStringLiteral("演示文件夹"));
     EXPECT_EQ(folder.smallLayout, L::grid3x3);

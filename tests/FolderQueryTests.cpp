@@ -1,7 +1,7 @@
 #include "FolderEntity.h"
-#include "FoldersFileWriter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 namespace {
 
@@ -24,11 +24,12 @@ std::vector<std::string> names(const QList<FolderEntity>& entities)
 
 class FolderQueryTest : public WithTestEnvironment {
 protected:
-    void SetUp() override { ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({a, b, c})); }
+    void SetUp() override { ASSERT_TRUE(writeFoldersFile({a, b, c})); }
 
     QuilloModel a = folderNamed(QStringLiteral("甲"));
     QuilloModel b = folderNamed(QStringLiteral("乙"));
     QuilloModel c = folderNamed(QStringLiteral("丙"));
+    SharedStore store;
 };
 
 TEST_F(FolderQueryTest, EntitiesForIdsAreInFileOrderAndEachOnce)
@@ -48,13 +49,13 @@ TEST_F(FolderQueryTest, EntitiesForIdsAreInFileOrderAndEachOnce)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(names(FolderQuery::entities(row.ids)), row.expected);
+        EXPECT_EQ(names(FolderQuery::entities(store, row.ids)), row.expected);
     }
 }
 
 TEST_F(FolderQueryTest, EntityCarriesIdAndName)
 {
-    const QList<FolderEntity> found = FolderQuery::entities({b.id});
+    const QList<FolderEntity> found = FolderQuery::entities(store, {b.id});
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found.first(), (FolderEntity{b.id, b.name}));
     EXPECT_EQ(found.first().displayTitle(), b.name);
@@ -63,8 +64,8 @@ TEST_F(FolderQueryTest, EntityCarriesIdAndName)
 TEST_F(FolderQueryTest, AllAndSuggestedEntitiesAreEveryFolderInFileOrder)
 {
     const std::vector<std::string> expected{"甲", "乙", "丙"};
-    EXPECT_EQ(names(FolderQuery::allEntities()), expected);
-    EXPECT_EQ(names(FolderQuery::suggestedEntities()), expected);
+    EXPECT_EQ(names(FolderQuery::allEntities(store)), expected);
+    EXPECT_EQ(names(FolderQuery::suggestedEntities(store)), expected);
 }
 
 // Entities are made from the file on every call, so a rename shows at once
@@ -72,25 +73,28 @@ TEST_F(FolderQueryTest, AllAndSuggestedEntitiesAreEveryFolderInFileOrder)
 TEST_F(FolderQueryTest, AnswersFromTheCurrentFile)
 {
     b.name = QStringLiteral("乙（改）");
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({a, b}));
-    EXPECT_EQ(names(FolderQuery::entities({b.id, c.id})), std::vector<std::string>{"乙（改）"});
-    EXPECT_EQ(names(FolderQuery::allEntities()), (std::vector<std::string>{"甲", "乙（改）"}));
+    ASSERT_TRUE(writeFoldersFile({a, b}));
+    EXPECT_EQ(names(FolderQuery::entities(store, {b.id, c.id})), std::vector<std::string>{"乙（改）"});
+    EXPECT_EQ(names(FolderQuery::allEntities(store)), (std::vector<std::string>{"甲", "乙（改）"}));
 }
 
-using FolderQueryWithoutFoldersTest = WithTestEnvironment;
+class FolderQueryWithoutFoldersTest : public WithTestEnvironment {
+protected:
+    SharedStore store;
+};
 
 TEST_F(FolderQueryWithoutFoldersTest, QueriesWithoutFoldersFileAreEmpty)
 {
-    EXPECT_TRUE(FolderQuery::allEntities().isEmpty());
-    EXPECT_TRUE(FolderQuery::suggestedEntities().isEmpty());
-    EXPECT_TRUE(FolderQuery::entities({QUuid::createUuid()}).isEmpty());
+    EXPECT_TRUE(FolderQuery::allEntities(store).isEmpty());
+    EXPECT_TRUE(FolderQuery::suggestedEntities(store).isEmpty());
+    EXPECT_TRUE(FolderQuery::entities(store, {QUuid::createUuid()}).isEmpty());
 }
 
 TEST_F(FolderQueryWithoutFoldersTest, QueriesOfAnUndecodableFileAreEmpty)
 {
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(writeFoldersFile({folder}));
     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "[{\"id\": 1}]");
-    EXPECT_TRUE(FolderQuery::allEntities().isEmpty());
-    EXPECT_TRUE(FolderQuery::entities({folder.id}).isEmpty());
+    EXPECT_TRUE(FolderQuery::allEntities(store).isEmpty());
+    EXPECT_TRUE(FolderQuery::entities(store, {folder.id}).isEmpty());
 }

@@ -73,27 +73,24 @@ protected:
         for (const QString& name : icons)
             writeFile(iconPath(name), "png");
     }
-    static void store(const QList<QuilloModel>& folders)
-    {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-    }
-    static QList<QuilloModel> stored() { return SharedStore::shared().loadFolders(); }
+    void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(FoldersFileWriter(sharedStore).save(folders)); }
+    QList<QuilloModel> stored() { return sharedStore.loadFolders(); }
 
-    Clock::Override clock{now};
+    SharedStore sharedStore{Clock::fixed(now)};
 };
 
 TEST_F(FolderStoreTest, StartsWithTheFoldersOfTheFile)
 {
     const QList<QuilloModel> folders{folderWith(QStringLiteral("甲")), folderWith(QStringLiteral("乙"))};
     store(folders);
-    const FolderStore folderStore;
+    const FolderStore folderStore(sharedStore);
     EXPECT_EQ(folderStore.folders(), folders);
     EXPECT_FALSE(folderStore.configureRequest());
 }
 
 TEST_F(FolderStoreTest, StartsEmptyWithoutFileAndWritesNothing)
 {
-    const FolderStore folderStore;
+    const FolderStore folderStore(sharedStore);
     EXPECT_TRUE(folderStore.folders().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(foldersPath()));
 }
@@ -102,7 +99,7 @@ TEST_F(FolderStoreTest, FolderByIdAnswersFromMemory)
 {
     QuilloModel folder = folderWith(QStringLiteral("旧名"));
     store({folder});
-    const FolderStore folderStore;
+    const FolderStore folderStore(sharedStore);
     folder.name = QStringLiteral("新名");
     store({folder});
     EXPECT_EQ(folderStore.folder(folder.id)->name, QStringLiteral("旧名"));
@@ -122,13 +119,13 @@ TEST_F(FolderStoreTest, SaveTrimsTheName)
         {"ideographic spaces", QStringLiteral("\u3000工作\u3000"), QStringLiteral("工作")},
         {"inner spaces kept", QStringLiteral(" 工  作 "), QStringLiteral("工  作")},
     };
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const QuilloModel folder = folderWith(row.input);
         ASSERT_TRUE(folderStore.save(folder));
         EXPECT_EQ(folderStore.folder(folder.id)->name, row.expected);
-        EXPECT_EQ(SharedStore::shared().folder(folder.id)->name, row.expected);
+        EXPECT_EQ(sharedStore.folder(folder.id)->name, row.expected);
     }
 }
 
@@ -137,7 +134,7 @@ TEST_F(FolderStoreTest, SaveRefusesABlankName)
     const QuilloModel existing = folderWith(QStringLiteral("甲"));
     store({existing});
     const QByteArray before = readFileBytes(foldersPath());
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     const QSignalSpy changes(&folderStore, &FolderStore::foldersChanged);
 
     for (const QString& name :
@@ -158,7 +155,7 @@ TEST_F(FolderStoreTest, SaveAppendsNewFoldersAndReplacesInPlace)
     QuilloModel a = folderWith(QStringLiteral("甲"));
     const QuilloModel b = folderWith(QStringLiteral("乙"));
     store({a, b});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     const QSignalSpy changes(&folderStore, &FolderStore::foldersChanged);
 
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("丙"))));
@@ -175,7 +172,7 @@ TEST_F(FolderStoreTest, SaveStampsUpdatedAtAndKeepsCreatedAtAndDemoFlag)
 {
     QuilloModel folder = folderWith(QStringLiteral("甲"));
     folder.isDemo = true;
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     ASSERT_TRUE(folderStore.save(folder));
 
     QuilloModel expected = folder;
@@ -192,7 +189,7 @@ TEST_F(FolderStoreTest, SaveNormalisesTheSlots)
         int expected;
     };
     const Row rows[] = {{"too few", 3, 36}, {"more than fit", 70, 64}, {"hidden by the layouts", 50, 50}};
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         QuilloModel folder = folderWith(QStringLiteral("甲"));
@@ -201,7 +198,7 @@ TEST_F(FolderStoreTest, SaveNormalisesTheSlots)
             folder.slots.append(SlotConfig::blank());
         ASSERT_TRUE(folderStore.save(folder));
         EXPECT_EQ(folderStore.folder(folder.id)->slots.size(), row.expected);
-        EXPECT_EQ(SharedStore::shared().folder(folder.id)->slots.size(), row.expected);
+        EXPECT_EQ(sharedStore.folder(folder.id)->slots.size(), row.expected);
     }
 }
 
@@ -214,7 +211,7 @@ TEST_F(FolderStoreTest, SaveReplacesTheFirstFolderWithTheId)
     second.id = first.id;
     store({first, second});
     writeIcons({QStringLiteral("a.png"), QStringLiteral("b.png")});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
 
     QuilloModel edited = withIcons(first, {});
     edited.name = QStringLiteral("新");
@@ -246,7 +243,7 @@ TEST_P(FolderStoreIconTest, SaveDeletesIconsNoFolderUsesAnyMore)
     const QStringList all = row.storedIcons.value_or(QStringList()) + row.newIcons + row.otherIcons;
     writeIcons(all);
 
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     ASSERT_TRUE(folderStore.save(withIcons(folder, row.newIcons)));
     for (const QString& name : all)
         EXPECT_EQ(QFileInfo::exists(iconPath(name)), !row.deleted.contains(name)) << name.toStdString();
@@ -282,7 +279,7 @@ TEST_F(FolderStoreTest, DeleteRemovesTheFolderAndTheIconsOnlyItUsed)
     const QuilloModel kept = folderWith(QStringLiteral("乙"), {QStringLiteral("b.png")});
     store({gone, kept});
     writeIcons({QStringLiteral("a.png"), QStringLiteral("b.png")});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     const QSignalSpy changes(&folderStore, &FolderStore::foldersChanged);
 
     // Given as the store's own element, as screens do.
@@ -301,7 +298,7 @@ TEST_F(FolderStoreTest, IconsThatCannotBeDeletedAreSkipped)
     const QuilloModel folder = folderWith(QStringLiteral("甲"), {QStringLiteral("stuck.png"), QStringLiteral("a.png")});
     store({folder});
     writeIcons({QStringLiteral("stuck.png/inside"), QStringLiteral("a.png")});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
 
     EXPECT_TRUE(folderStore.save(withIcons(folder, {})));
     EXPECT_TRUE(QFileInfo::exists(iconPath(QStringLiteral("stuck.png"))));
@@ -320,7 +317,7 @@ TEST_F(FolderStoreTest, DeleteNeverFollowsIconNamesOutOfTheIconDirectory)
     const QuilloModel kept = folderWith(QStringLiteral("乙"));
     store({gone, kept});
     writeIcons({QStringLiteral("other.png")});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
 
     ASSERT_TRUE(folderStore.deleteFolder(gone));
     EXPECT_EQ(stored(), QList<QuilloModel>{kept});
@@ -342,7 +339,7 @@ TEST_P(FolderStoreWriteFailureTest, ChangesNothing)
     store({withIcon, folderWith(QStringLiteral("乙"))});
     writeIcons({QStringLiteral("a.png")});
     const QByteArray before = readFileBytes(foldersPath());
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     const QList<QuilloModel> folders = folderStore.folders();
     const QSignalSpy changes(&folderStore, &FolderStore::foldersChanged);
 
@@ -376,7 +373,7 @@ TEST_F(FolderStoreTest, FailsWithoutStorageDirectory)
 {
     const QuilloModel folder = folderWith(QStringLiteral("甲"));
     store({folder});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     environment.writeInfo({});
     environment.writeGroups({});
     EXPECT_FALSE(folderStore.save(folderWith(QStringLiteral("乙"))));
@@ -404,7 +401,7 @@ TEST_F(FolderStoreTest, DeepLinksMakeRequests)
         {"not an id", QStringLiteral("quillo://configure/abc"), std::nullopt},
         {"slot out of range", configureLink(folder.id, QStringLiteral("/64")), std::nullopt},
     };
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto before = folderStore.configureRequest();
@@ -426,7 +423,7 @@ TEST_F(FolderStoreTest, TwoLinksToOneFolderAreTwoRequests)
 {
     const QuilloModel folder = folderWith(QStringLiteral("甲"));
     store({folder});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     folderStore.handleDeepLink(configureLink(folder.id));
     const auto first = folderStore.configureRequest();
     folderStore.handleDeepLink(configureLink(folder.id));
@@ -445,7 +442,7 @@ TEST_F(FolderStoreTest, OnlyAParsedLinkReloadsTheFolders)
 {
     const QuilloModel first = folderWith(QStringLiteral("甲"));
     store({first});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     const QuilloModel added = folderWith(QStringLiteral("乙"));
     store({first, added});
 
@@ -459,7 +456,7 @@ TEST_F(FolderStoreTest, ReloadReadsTheFile)
 {
     const QuilloModel first = folderWith(QStringLiteral("甲"));
     store({first});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     const QSignalSpy changes(&folderStore, &FolderStore::foldersChanged);
 
     const QuilloModel added = folderWith(QStringLiteral("乙"));
@@ -478,7 +475,7 @@ TEST_F(FolderStoreTest, ReloadReadsTheFile)
 struct UnreadVersion {
     const char* name;
     // Brings the store and the file apart; the file holds `stored` at first.
-    std::function<void(TestEnvironment&, FolderStore&, const QString& foldersPath)> part;
+    std::function<void(TestEnvironment&, SharedStore&, FolderStore&, const QString& foldersPath)> part;
     friend void PrintTo(const UnreadVersion& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -487,8 +484,8 @@ class FolderStoreUnreadVersionTest : public FolderStoreTest, public ::testing::W
 TEST_P(FolderStoreUnreadVersionTest, IsKeptBeforeASaveReplacesIt)
 {
     store({folderWith(QStringLiteral("甲")), folderWith(QStringLiteral("乙")), folderWith(QStringLiteral("丙"))});
-    FolderStore folderStore;
-    GetParam().part(environment, folderStore, foldersPath());
+    FolderStore folderStore(sharedStore);
+    GetParam().part(environment, sharedStore, folderStore, foldersPath());
     const QByteArray there = readFileBytes(foldersPath());
 
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("新"))));
@@ -507,14 +504,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A reinstall: the bundle's entitlements are briefly unreadable, so a
         // reload finds no shared directory and comes back empty.
         UnreadVersion{"ReloadWhileTheBundleIsUnreadable",
-                      [](TestEnvironment& environment, FolderStore& folderStore, const QString&) {
+                      [](TestEnvironment& environment, SharedStore&, FolderStore& folderStore, const QString&) {
                           writeFile(environment.bundlePath() + QStringLiteral("/Entitlements.plist"), "<plist><dict>");
                           folderStore.reload();
                           ASSERT_TRUE(folderStore.folders().isEmpty());
                           environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
                       }},
         UnreadVersion{"DeepLinkWhileTheFileIsDamaged",
-                      [](TestEnvironment&, FolderStore& folderStore, const QString& foldersPath) {
+                      [](TestEnvironment&, SharedStore&, FolderStore& folderStore, const QString& foldersPath) {
                           const QByteArray intact = readFileBytes(foldersPath);
                           writeFile(foldersPath, "[{");
                           folderStore.handleDeepLink(configureLink(QUuid::createUuid()));
@@ -522,21 +519,19 @@ INSTANTIATE_TEST_SUITE_P(
                           writeFile(foldersPath, intact);
                       }},
         UnreadVersion{"WrittenBySomeoneElseSinceTheStoreRead",
-                      [](TestEnvironment&, FolderStore&, const QString&) {
-                          ASSERT_TRUE(
-                              FoldersFileWriter(SharedStore::shared()).save({folderWith(QStringLiteral("别人写的"))}));
+                      [](TestEnvironment&, SharedStore& sharedStore, FolderStore&, const QString&) {
+                          ASSERT_TRUE(FoldersFileWriter(sharedStore).save({folderWith(QStringLiteral("别人写的"))}));
                       }},
         UnreadVersion{"ReadBySomeoneElseInThisProcessAfterItChanged",
-                      [](TestEnvironment&, FolderStore&, const QString&) {
-                          ASSERT_TRUE(
-                              FoldersFileWriter(SharedStore::shared()).save({folderWith(QStringLiteral("别人写的"))}));
-                          ASSERT_EQ(SharedStore::shared().loadFolders().size(), 1);
+                      [](TestEnvironment&, SharedStore& sharedStore, FolderStore&, const QString&) {
+                          ASSERT_TRUE(FoldersFileWriter(sharedStore).save({folderWith(QStringLiteral("别人写的"))}));
+                          ASSERT_EQ(sharedStore.loadFolders().size(), 1);
                       }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FolderStoreTest, AFileThatAppearedAfterAStartWithoutOneIsKept)
 {
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     store({folderWith(QStringLiteral("别人写的"))});
     const QByteArray there = readFileBytes(foldersPath());
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("新"))));
@@ -546,7 +541,7 @@ TEST_F(FolderStoreTest, AFileThatAppearedAfterAStartWithoutOneIsKept)
 TEST_F(FolderStoreTest, TheVersionItReadIsReplacedWithoutACopy)
 {
     store({folderWith(QStringLiteral("甲"))});
-    FolderStore folderStore;
+    FolderStore folderStore(sharedStore);
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("乙"))));
     folderStore.reload();
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("丙"))));

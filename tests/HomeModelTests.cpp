@@ -5,6 +5,7 @@
 #include "FoldersFileWriter.h"
 #include "HomeModel.h"
 #include "SharedStore.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -64,11 +65,10 @@ QStringList previewTexts(const QVariant& preview)
 
 class HomeModelTest : public WithTestEnvironment {
 protected:
+    TestDesktop desktop;
+    SharedStore sharedStore;
     AppStoreApplicationSearch appStore;
-    static void store(const QList<QuilloModel>& folders)
-    {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-    }
+    void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(FoldersFileWriter(sharedStore).save(folders)); }
     [[nodiscard]] QString foldersPath() const
     {
         return environment.sharedContainer() + QStringLiteral("/folders.json");
@@ -92,8 +92,8 @@ TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
 {
     const QuilloModel folder = GetParam().folder();
     store({folder});
-    FolderStore folders;
-    const HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    const HomeModel home(desktop.services(folders, appStore));
 
     ASSERT_EQ(home.cards().size(), 1);
     const QVariantMap card = cardAt(home, 0);
@@ -144,8 +144,8 @@ TEST_P(HomeCardPreviewTest, DrawsTheSmallWidget)
     folder.showNames = GetParam().showNames;
     folder.setLayout(GetParam().small, FolderWidgetSize::small);
     store({folder});
-    FolderStore folders;
-    const HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    const HomeModel home(desktop.services(folders, appStore));
 
     const QVariant preview = cardAt(home, 0).value(QStringLiteral("preview"));
     ASSERT_EQ(preview.metaType(), QMetaType::fromType<Content::Node>());
@@ -168,8 +168,8 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
     QuilloModel folder = folderNamed(QStringLiteral("常用"), 9);
     folder.widgetMargin = 20;
     store({folder});
-    FolderStore folders;
-    const HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    const HomeModel home(desktop.services(folders, appStore));
 
     const ContentLayout layout(cardAt(home, 0).value(QStringLiteral("preview")).value<Content::Node>(), {158, 158},
                                Content::Environment{});
@@ -183,8 +183,8 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
 TEST_F(HomeModelTest, CardsFollowTheStore)
 {
     store({folderNamed(QStringLiteral("甲"))});
-    FolderStore folders;
-    const HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    const HomeModel home(desktop.services(folders, appStore));
     QSignalSpy changed(&home, &HomeModel::cardsChanged);
 
     QuilloModel edited = folders.folders().first();
@@ -210,8 +210,8 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 TEST_F(HomeModelTest, TheSameFoldersReadAgainKeepTheCards)
 {
     store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
-    FolderStore folders;
-    const HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    const HomeModel home(desktop.services(folders, appStore));
     QSignalSpy changed(&home, &HomeModel::cardsChanged);
 
     folders.reload();
@@ -226,8 +226,8 @@ TEST_F(HomeModelTest, TheSameFoldersReadAgainKeepTheCards)
 
 TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 {
-    FolderStore folders;
-    HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
     QSignalSpy requested(&home, &HomeModel::editorRequestChanged);
     EXPECT_FALSE(home.editorRequest());
     EXPECT_EQ(home.folderEditor(), nullptr);
@@ -260,8 +260,8 @@ TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
 TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
 {
     store({folderNamed(QStringLiteral("甲")), folderNamed(QStringLiteral("乙"), 2)});
-    FolderStore folders;
-    HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
 
     home.openFolder(1);
 
@@ -287,8 +287,8 @@ TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
 TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
 {
     store({folderNamed(QStringLiteral("甲"))});
-    FolderStore folders;
-    HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
 
     home.openFolder(0);
     FolderEditorModel* first = home.folderEditor();
@@ -315,8 +315,8 @@ TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)
 TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 {
     store({folderNamed(QStringLiteral("甲"))});
-    FolderStore folders;
-    HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
 
     for (int row : {-1, 1, 7}) {
         home.openFolder(row);
@@ -326,8 +326,8 @@ TEST_F(HomeModelTest, OpeningARowThatIsNotThereDoesNothing)
 
 TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
 {
-    FolderStore folders;
-    HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
     QSignalSpy changed(&home, &HomeModel::sharedSpaceWarningChanged);
     EXPECT_FALSE(home.showsSharedSpaceWarning());
 
@@ -348,8 +348,8 @@ TEST_F(HomeModelTest, TheWarningFollowsTheSharedSpaceAtEachRefresh)
 TEST_F(HomeModelTest, TheWarningIsReadAgainWhenTheFoldersChange)
 {
     environment.writeGroups({});
-    FolderStore folders;
-    HomeModel home({folders, appStore});
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
     EXPECT_TRUE(home.showsSharedSpaceWarning());
 
     // Without the group the folders live in the private fallback, and the

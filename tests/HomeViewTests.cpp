@@ -9,8 +9,9 @@
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
 #include "SharedStore.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -29,11 +30,11 @@ constexpr int phoneWidth = 390;
 constexpr int phoneHeight = 844;
 
 // One view of the app shown on its own in a phone-sized window, as the app
-// prepares its engine.
+// prepares its engine (with the photo picker's thumbnails when given `photos`).
 class Screen {
 public:
-    Screen(const char* module, const char* source, const QVariantMap& properties)
-        : m_network(AppQuickEngine::prepare(*view.engine()))
+    Screen(const char* module, const char* source, const QVariantMap& properties, const PhotoLibrary* photos = nullptr)
+        : m_network(AppQuickEngine::prepare(*view.engine(), photos))
     {
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(phoneWidth, phoneHeight);
@@ -174,10 +175,11 @@ protected:
 
     void showHome(const QList<QuilloModel>& folders)
     {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-        store.emplace();
-        home.emplace(AppServices{*store, appStore});
-        screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}});
+        ASSERT_TRUE(FoldersFileWriter(sharedStore).save(folders));
+        store.emplace(sharedStore);
+        home.emplace(desktop.services(*store, appStore));
+        screen.emplace("Home", "HomeView.qml", QVariantMap{{QStringLiteral("home"), QVariant::fromValue(&*home)}},
+                       &desktop.photos);
         ASSERT_TRUE(screen->errors().isEmpty()) << screen->errors().toStdString();
         ASSERT_TRUE(screen->show());
     }
@@ -191,7 +193,9 @@ protected:
                });
     }
 
+    TestDesktop desktop;
     AppStoreApplicationSearch appStore;
+    SharedStore sharedStore;
     std::optional<FolderStore> store;
     std::optional<HomeModel> home;
     std::optional<Screen> screen;

@@ -1,5 +1,4 @@
 #include "ApplicationState.h"
-#include "Clock.h"
 #include "LaunchDiagnostics.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
@@ -33,9 +32,9 @@ TEST_F(LaunchDiagnosticsTest, WritesTheLatestEventWithSortedKeysInTheDocumentsDi
     EXPECT_EQ(path(),
               environment.root() + QStringLiteral("/XDG_DATA_HOME/quillo/containers/com.tovren.quillo/Documents/"
                                                   "widget-launch-diagnostic.json"));
-    const Clock::Override clock(QDateTime(QDate(2026, 3, 1), QTime(8, 30, 15, 250), Qt::UTC));
-    SlotLauncher::record(QStringLiteral("started"), true, false);
-    SlotLauncher::record(QStringLiteral("fallbackOpened"), true, true);
+    const QDateTime at(QDate(2026, 3, 1), QTime(8, 30, 15, 250), Qt::UTC);
+    LaunchDiagnostics::record(QStringLiteral("started"), true, false, at);
+    LaunchDiagnostics::record(QStringLiteral("fallbackOpened"), true, true, at);
 
     const QByteArray started = R"({"applicationState":1,"build":"1","recordedAt":1772353815.25,"stage":"started",)"
                                R"("startedInBackground":true,"usedForegroundFallback":false})";

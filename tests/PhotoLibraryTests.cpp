@@ -3,8 +3,8 @@
 #include "PhotoPickerModel.h"
 #include "PhotoThumbnailProvider.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 #include "TestPictures.h"
+#include "ViewTeardown.h"
 
 #include <QAccessible>
 #include <QDateTime>
@@ -186,10 +186,11 @@ TEST_F(PhotoLibraryTest, ThumbnailsAreReadOnlyFromThePicturesFolder)
         {"the folder itself", picturesFolder(), false},
         {"a missing file", picturesFolder() + QStringLiteral("/2024/gone.png"), false},
     };
-    PhotoThumbnailProvider provider;
+    const PhotoLibrary library;
+    PhotoThumbnailProvider provider(library);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(PhotoLibrary().holds(row.path), row.read);
+        EXPECT_EQ(library.holds(row.path), row.read);
         const QString id = PhotoPickerModel::thumbnailURL(row.path).path().mid(1);
         QSize size;
         EXPECT_EQ(!provider.requestImage(id, &size, {32, 32}).isNull(), row.read);
@@ -448,10 +449,10 @@ TEST_F(PhotoLibraryTest, ClosingThePickerStopsItsListingWithoutWaitingForIt)
 
 namespace {
 
-// The sheet as the app shows it, offscreen.
+// The sheet as the app shows it, offscreen, its thumbnails of `library`.
 class SheetView {
 public:
-    explicit SheetView(PhotoPickerModel& model)
+    SheetView(PhotoPickerModel& model, const PhotoLibrary& library)
     {
         // Named explicitly: under the C locale fontconfig would pick the
         // Japanese shapes of the CJK glyphs.
@@ -461,7 +462,7 @@ public:
         QObject::connect(view.engine(), &QQmlEngine::warnings,
                          [this](const QList<QQmlError>& more) { warnings += more; });
         view.engine()->addImportPath(QStringLiteral("qrc:/"));
-        PhotoThumbnailProvider::install(*view.engine());
+        PhotoThumbnailProvider::install(*view.engine(), library);
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.resize(390, 640);
         view.setInitialProperties({{QStringLiteral("picker"), QVariant::fromValue(&model)}});
@@ -469,15 +470,8 @@ public:
         warnings += view.errors();
     }
 
-    // Closed as the app closes it, while the window still draws: the frame
-    // after the thumbnails go frees their textures, and a window destroyed
-    // with them on screen never does.
-    ~SheetView()
-    {
-        view.setSource({});
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        (void)view.grabWindow();
-    }
+    // The thumbnails' textures are freed only while the window still draws.
+    ~SheetView() { tearDownView(view); }
 
     // Shown and exposed, when the sheet loaded.
     [[nodiscard]] bool show()
@@ -558,7 +552,7 @@ TEST_F(PhotoPickerSheetTest, ShowsEachPictureAndReportsTheClickedOne)
     PhotoPickerModel model(library);
     Reports reports(model);
     ASSERT_TRUE(listed(model));
-    SheetView sheet(model);
+    SheetView sheet(model, library);
     ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
 
     EXPECT_EQ(sheet.item("photoGrid")->property("count").toInt(), 3);
@@ -618,7 +612,7 @@ TEST_F(PhotoPickerSheetTest, KeyboardMovesThroughTheGridAndDecides)
         PhotoPickerModel model(library);
         Reports reports(model);
         ASSERT_TRUE(listed(model));
-        SheetView sheet(model);
+        SheetView sheet(model, library);
         sheet.view.show();
         sheet.view.requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet.view));
@@ -637,7 +631,7 @@ TEST_F(PhotoPickerSheetTest, CancelButtonDismissesWithoutAChoice)
 {
     PhotoPickerModel model(library);
     Reports reports(model);
-    SheetView sheet(model);
+    SheetView sheet(model, library);
     ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     QMetaObject::invokeMethod(sheet.item("photoCancelButton"), "clicked");
     EXPECT_EQ(reports.events, QStringList{QStringLiteral("dismissed")});
@@ -650,7 +644,7 @@ TEST_F(PhotoPickerSheetTest, EmptyFolderShowsTheNoteWithTheFolder)
     pointPicturesAt(empty);
     PhotoPickerModel model(library);
     ASSERT_TRUE(listed(model));
-    SheetView sheet(model);
+    SheetView sheet(model, library);
     ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
 
     const QQuickItem* note = sheet.item("photoEmptyNote");
@@ -672,7 +666,7 @@ TEST_F(PhotoPickerSheetTest, ShowsProgressWhileListing)
     PhotoPickerModel model(gated);
     // Lets the listing end before the model goes, whatever fails here.
     const auto release = qScopeGuard([&] { gates.proceed.release(); });
-    SheetView sheet(model);
+    SheetView sheet(model, gated);
     ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     EXPECT_TRUE(sheet.item("photoLoading")->isVisible());
     EXPECT_FALSE(sheet.item("photoEmptyNote")->isVisible());
@@ -700,7 +694,7 @@ TEST_F(PhotoPickerSheetTest, ThumbnailsOfOneBitAndCameraSizePicturesKeepTheirCol
 
     PhotoPickerModel model(library);
     ASSERT_TRUE(listed(model));
-    SheetView sheet(model);
+    SheetView sheet(model, library);
     ASSERT_TRUE(sheet.show()) << sheet.problems().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -51,7 +51,7 @@ protected:
         writeScript(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/quillo/shortcuts/晨间 记录"),
                     "'" + QFile::encodeName(bin) + "/marker' shortcut\n");
 
-        m_environment = QProcessEnvironment::systemEnvironment();
+        m_environment = programEnvironment();
         m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), data);
         m_environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + m_environment.value("PATH"));
         m_environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));

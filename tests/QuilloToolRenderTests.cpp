@@ -16,6 +16,7 @@ struct ToolRun {
 ToolRun tool(const QStringList& arguments)
 {
     QProcess process;
+    process.setProcessEnvironment(programEnvironment());
     process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo-tool"), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,

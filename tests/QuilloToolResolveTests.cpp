@@ -40,6 +40,7 @@ struct ToolRun {
 ToolRun resolve(const QStringList& arguments)
 {
     QProcess tool;
+    tool.setProcessEnvironment(programEnvironment());
     tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo-tool"),
                QStringList{QStringLiteral("resolve")} + arguments);
     EXPECT_TRUE(tool.waitForFinished(60000));

@@ -6,11 +6,13 @@
 #include "SharedStore.h"
 #include "TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 #include <atomic>
 #include <fcntl.h>
@@ -33,6 +35,8 @@ static void PrintTo(const QByteArray& bytes, std::ostream* out)
 namespace {
 
 const QDateTime fixedTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
+// When the store's writer keeps a version, as its names show it.
+const QDateTime keptAt(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC);
 
 QuilloModel folderNamed(const QString& name)
 {
@@ -80,15 +84,17 @@ protected:
     {
         return QDir(storage()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
+
+    SharedStore store{Clock::fixed(keptAt)};
 };
 
 TEST_F(SharedStoreTest, SavedFoldersLoadBackEqual)
 {
     QuilloModel folder = QuilloModel::blank(QStringLiteral("工作"));
     folder.createdAt = folder.updatedAt = QDateTime(QDate(2025, 3, 1), QTime(8, 30), Qt::UTC);
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}));
     EXPECT_EQ(AppGroup::storageDirectoryURL(), environment.sharedContainer());
-    const QList<QuilloModel> loaded = SharedStore::shared().loadFolders();
+    const QList<QuilloModel> loaded = store.loadFolders();
     ASSERT_EQ(loaded.size(), 1);
     EXPECT_EQ(loaded.first(), folder);
 }
@@ -97,18 +103,18 @@ TEST_F(SharedStoreTest, LoadKeepsFileOrder)
 {
     const QList<QuilloModel> folders{folderNamed(QStringLiteral("乙")), folderNamed(QStringLiteral("甲")),
                                      folderNamed(QStringLiteral("丙"))};
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-    EXPECT_EQ(SharedStore::shared().loadFolders(), folders);
+    ASSERT_TRUE(FoldersFileWriter(store).save(folders));
+    EXPECT_EQ(store.loadFolders(), folders);
 }
 
 TEST_F(SharedStoreTest, SavingAnEmptyListWritesAnEmptyArray)
 {
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
     const QJsonDocument written = QJsonDocument::fromJson(readFileBytes(foldersPath()));
     ASSERT_TRUE(written.isArray());
     EXPECT_TRUE(written.array().isEmpty());
-    EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
+    EXPECT_TRUE(store.loadFolders().isEmpty());
 }
 
 // Every object of the pretty-printed file lists its keys in sorted order;
@@ -118,7 +124,7 @@ TEST_F(SharedStoreTest, WritesIndentedUtf8WithSortedKeys)
     QuilloModel folder = folderNamed(QStringLiteral("工作"));
     folder.slots[0].iconFileName = QStringLiteral("a.png");
     folder.slots[0].applicationName = QStringLiteral("微信");
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}));
     const QByteArray bytes = readFileBytes(foldersPath());
     EXPECT_TRUE(bytes.contains("工作")) << "names are written as UTF-8, not escaped";
     EXPECT_GT(bytes.count('\n'), 40) << "the document is indented";
@@ -149,10 +155,37 @@ TEST_F(SharedStoreTest, SavesIntoPrivateFallbackWithoutSharedContainer)
 {
     environment.writeGroups({});
     const QuilloModel folder = folderNamed(QStringLiteral("本地"));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}));
     EXPECT_TRUE(QFileInfo::exists(environment.privateFallback() + QStringLiteral("/folders.json")));
     EXPECT_FALSE(QFileInfo::exists(foldersPath()));
-    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+    EXPECT_EQ(store.loadFolders(), QList<QuilloModel>{folder});
+}
+
+// The tool's store reads and writes the folders file of the directory it is
+// given, and the storage directory stays as it was.
+TEST_F(SharedStoreTest, AStoreOverAGivenDirectoryKeepsToIt)
+{
+    const QString directory = environment.root() + QStringLiteral("/exports");
+    SharedStore exports(directory);
+    const QuilloModel folder = folderNamed(QStringLiteral("导出"));
+    ASSERT_TRUE(FoldersFileWriter(exports).save({folder}));
+    EXPECT_TRUE(QFileInfo::exists(directory + QStringLiteral("/folders.json")));
+    EXPECT_FALSE(QFileInfo::exists(foldersPath()));
+    EXPECT_EQ(exports.loadFolders(), QList<QuilloModel>{folder});
+    EXPECT_TRUE(store.loadFolders().isEmpty());
+}
+
+// A store may end before the timer that lets its decoded version go has
+// fired; the timer ends with it.
+TEST_F(SharedStoreTest, AStoreEndsWithItsTimers)
+{
+    ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("甲"))}));
+    {
+        SharedStore brief;
+        ASSERT_EQ(brief.loadFolders().size(), 1);
+        QCoreApplication::processEvents(); // starts the timer
+    }
+    QTest::qWait(2500); // past the time a decoded version is kept
 }
 
 // Whatever is wrong with the file or its place, a load gives an empty list.
@@ -167,7 +200,8 @@ class SharedStoreLoadFailureTest : public WithTestEnvironment, public ::testing:
 TEST_P(SharedStoreLoadFailureTest, LoadsAnEmptyList)
 {
     GetParam().prepare(environment);
-    EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
+    SharedStore store;
+    EXPECT_TRUE(store.loadFolders().isEmpty());
 }
 
 QString sharedFoldersPath(const TestEnvironment& environment)
@@ -210,37 +244,36 @@ TEST_F(SharedStoreTest, FolderByIdIsTheFirstMatchInFileOrder)
     const QUuid b = QUuid::createUuid();
     writeFile(foldersPath(), document({minimalFolder(b, QStringLiteral("乙")), minimalFolder(a, QStringLiteral("甲一")),
                                        minimalFolder(a, QStringLiteral("甲二"))}));
-    const auto found = SharedStore::shared().folder(a);
+    const auto found = store.folder(a);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->name, QStringLiteral("甲一"));
-    EXPECT_EQ(SharedStore::shared().folder(b)->name, QStringLiteral("乙"));
-    EXPECT_FALSE(SharedStore::shared().folder(QUuid::createUuid()));
+    EXPECT_EQ(store.folder(b)->name, QStringLiteral("乙"));
+    EXPECT_FALSE(store.folder(QUuid::createUuid()));
 }
 
 TEST_F(SharedStoreTest, FolderByIdReadsTheFileEveryTime)
 {
     QuilloModel folder = folderNamed(QStringLiteral("旧名"));
-    EXPECT_FALSE(SharedStore::shared().folder(folder.id));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    EXPECT_FALSE(store.folder(folder.id));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}));
     folder.name = QStringLiteral("新名");
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
-    EXPECT_EQ(SharedStore::shared().folder(folder.id)->name, QStringLiteral("新名"));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}));
+    EXPECT_EQ(store.folder(folder.id)->name, QStringLiteral("新名"));
 }
 
 // A reader that opened the old file keeps reading the whole old file: the
 // new one is moved into place, never written over the old bytes.
 TEST_F(SharedStoreTest, ReplacesTheFileAsAWhole)
 {
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("旧"))}));
     const QByteArray before = readFileBytes(foldersPath());
     QFile reader(foldersPath());
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
 
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared())
-                    .save({folderNamed(QStringLiteral("新一")), folderNamed(QStringLiteral("新二"))}));
+    ASSERT_TRUE(
+        FoldersFileWriter(store).save({folderNamed(QStringLiteral("新一")), folderNamed(QStringLiteral("新二"))}));
     EXPECT_EQ(reader.readAll(), before);
-    EXPECT_EQ(names(SharedStore::shared().loadFolders()),
-              (QStringList{QStringLiteral("新一"), QStringLiteral("新二")}));
+    EXPECT_EQ(names(store.loadFolders()), (QStringList{QStringLiteral("新一"), QStringLiteral("新二")}));
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")}) << "no temporary file is left";
 }
 
@@ -250,14 +283,14 @@ TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
 {
     const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
     const QList<QuilloModel> two{folderNamed(QStringLiteral("二")), folderNamed(QStringLiteral("三"))};
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(one));
+    ASSERT_TRUE(FoldersFileWriter(store).save(one));
 
     std::atomic<bool> done = false;
     std::atomic<int> torn = 0;
     std::atomic<int> loads = 0;
     auto read = [&] {
         while (!done) {
-            const QList<QuilloModel> loaded = SharedStore::shared().loadFolders();
+            const QList<QuilloModel> loaded = store.loadFolders();
             if (loaded != one && loaded != two)
                 ++torn;
             ++loads;
@@ -266,7 +299,7 @@ TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
     std::thread first(read);
     std::thread second(read);
     for (int i = 0; i < 40; ++i)
-        EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save(i % 2 ? one : two));
+        EXPECT_TRUE(FoldersFileWriter(store).save(i % 2 ? one : two));
     while (loads < 10)
         std::this_thread::yield();
     done = true;
@@ -282,13 +315,13 @@ TEST_F(SharedStoreTest, EachVersionOfTheFileIsDecodedOnceForAllLoads)
 {
     const FolderDecodeCounter decodes;
     const QList<QuilloModel> one{folderNamed(QStringLiteral("一"))};
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(one));
+    ASSERT_TRUE(FoldersFileWriter(store).save(one));
     std::atomic<int> wrong = 0;
     std::vector<std::thread> readers;
     for (int r = 0; r < 8; ++r)
         readers.emplace_back([&] {
             for (int i = 0; i < 5; ++i)
-                if (SharedStore::shared().loadFolders() != one)
+                if (store.loadFolders() != one)
                     ++wrong;
         });
     for (std::thread& reader : readers)
@@ -297,9 +330,9 @@ TEST_F(SharedStoreTest, EachVersionOfTheFileIsDecodedOnceForAllLoads)
     EXPECT_EQ(decodes.count(), 1);
 
     const QList<QuilloModel> two{folderNamed(QStringLiteral("二"))};
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(two));
-    EXPECT_EQ(SharedStore::shared().loadFolders(), two);
-    EXPECT_EQ(SharedStore::shared().loadFolders(), two);
+    ASSERT_TRUE(FoldersFileWriter(store).save(two));
+    EXPECT_EQ(store.loadFolders(), two);
+    EXPECT_EQ(store.loadFolders(), two);
     EXPECT_EQ(decodes.count(), 2);
 
     // Same size, inode and time: only the bytes tell this version apart.
@@ -315,14 +348,14 @@ TEST_F(SharedStoreTest, EachVersionOfTheFileIsDecodedOnceForAllLoads)
     }
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
-    EXPECT_EQ(names(SharedStore::shared().loadFolders()), QStringList{QStringLiteral("三")});
+    EXPECT_EQ(names(store.loadFolders()), QStringList{QStringLiteral("三")});
     EXPECT_EQ(decodes.count(), 3);
 }
 
 // A failed save returns false and leaves the previous file as it was.
 struct SaveFailure {
     const char* name;
-    std::function<bool(TestEnvironment&)> save;
+    std::function<bool(TestEnvironment&, SharedStore&)> save;
     friend void PrintTo(const SaveFailure& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -331,15 +364,15 @@ class SharedStoreSaveFailureTest : public SharedStoreTest, public ::testing::Wit
 TEST_P(SharedStoreSaveFailureTest, KeepsThePreviousFile)
 {
     const QuilloModel previous = folderNamed(QStringLiteral("旧"));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({previous}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({previous}));
     const QByteArray before = readFileBytes(foldersPath());
 
-    EXPECT_FALSE(GetParam().save(environment));
+    EXPECT_FALSE(GetParam().save(environment, store));
     EXPECT_EQ(readFileBytes(foldersPath()), before);
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")}) << "no temporary file is left";
     environment.writeInfo(TestEnvironment::standardInfo());
     environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
-    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{previous});
+    EXPECT_EQ(store.loadFolders(), QList<QuilloModel>{previous});
 }
 
 QList<QuilloModel> manyFolders()
@@ -350,32 +383,32 @@ QList<QuilloModel> manyFolders()
     return folders;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SharedStoreSaveFailureTest,
-    ::testing::Values(SaveFailure{"NoStorageDirectory",
-                                  [](TestEnvironment& environment) {
-                                      environment.writeInfo({});
-                                      environment.writeGroups({});
-                                      return FoldersFileWriter(SharedStore::shared()).save(manyFolders());
-                                  }},
-                      SaveFailure{"NumberThatCannotBeWritten",
-                                  [](TestEnvironment&) {
-                                      QList<QuilloModel> folders = manyFolders();
-                                      folders[2].iconScale = std::numeric_limits<double>::quiet_NaN();
-                                      return FoldersFileWriter(SharedStore::shared()).save(folders);
-                                  }},
-                      SaveFailure{"InfiniteSpacing",
-                                  [](TestEnvironment&) {
-                                      QList<QuilloModel> folders = manyFolders();
-                                      folders[0].spacing = std::numeric_limits<double>::infinity();
-                                      return FoldersFileWriter(SharedStore::shared()).save(folders);
-                                  }},
-                      SaveFailure{"WriteFails",
-                                  [](TestEnvironment&) {
-                                      const FileSizeLimit limit(1024);
-                                      return FoldersFileWriter(SharedStore::shared()).save(manyFolders());
-                                  }}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreSaveFailureTest,
+                         ::testing::Values(SaveFailure{"NoStorageDirectory",
+                                                       [](TestEnvironment& environment, SharedStore& store) {
+                                                           environment.writeInfo({});
+                                                           environment.writeGroups({});
+                                                           return FoldersFileWriter(store).save(manyFolders());
+                                                       }},
+                                           SaveFailure{"NumberThatCannotBeWritten",
+                                                       [](TestEnvironment&, SharedStore& store) {
+                                                           QList<QuilloModel> folders = manyFolders();
+                                                           folders[2].iconScale =
+                                                               std::numeric_limits<double>::quiet_NaN();
+                                                           return FoldersFileWriter(store).save(folders);
+                                                       }},
+                                           SaveFailure{"InfiniteSpacing",
+                                                       [](TestEnvironment&, SharedStore& store) {
+                                                           QList<QuilloModel> folders = manyFolders();
+                                                           folders[0].spacing = std::numeric_limits<double>::infinity();
+                                                           return FoldersFileWriter(store).save(folders);
+                                                       }},
+                                           SaveFailure{"WriteFails",
+                                                       [](TestEnvironment&, SharedStore& store) {
+                                                           const FileSizeLimit limit(1024);
+                                                           return FoldersFileWriter(store).save(manyFolders());
+                                                       }}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // The storage directory cannot be made because a regular file is in its place.
 TEST_F(SharedStoreTest, FailsWhenTheDirectoryCannotBeCreated)
@@ -383,7 +416,7 @@ TEST_F(SharedStoreTest, FailsWhenTheDirectoryCannotBeCreated)
     environment.writeGroups({});
     const QString fallback = environment.privateFallback();
     writeFile(fallback, "not a directory");
-    EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("x"))}));
+    EXPECT_FALSE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("x"))}));
     EXPECT_EQ(readFileBytes(fallback), QByteArray("not a directory"));
 }
 
@@ -395,25 +428,22 @@ struct UnreadableFile {
     friend void PrintTo(const UnreadableFile& row, std::ostream* out) { *out << row.name; }
 };
 
-class SharedStoreUnreadableFileTest : public SharedStoreTest, public ::testing::WithParamInterface<UnreadableFile> {
-protected:
-    Clock::Override clock{QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC)};
-};
+class SharedStoreUnreadableFileTest : public SharedStoreTest, public ::testing::WithParamInterface<UnreadableFile> {};
 
 TEST_P(SharedStoreUnreadableFileTest, IsKeptBeforeItIsReplaced)
 {
     writeFile(foldersPath(), GetParam().bytes);
-    EXPECT_TRUE(SharedStore::shared().loadFolders().isEmpty());
+    EXPECT_TRUE(store.loadFolders().isEmpty());
     const QuilloModel folder = folderNamed(QStringLiteral("新"));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}));
 
     const QString kept = QStringLiteral("folders.json.unreadable-20261218T101500Z");
     EXPECT_EQ(storageEntries(), (QStringList{QStringLiteral("folders.json"), kept}));
     EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + kept), GetParam().bytes);
-    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+    EXPECT_EQ(store.loadFolders(), QList<QuilloModel>{folder});
 
     // The file is now readable: the next save keeps nothing more.
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
     EXPECT_EQ(storageEntries().size(), 2);
 }
 
@@ -426,18 +456,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreUnreadableFileTest,
 TEST_F(SharedStoreTest, ReadableFileIsReplacedWithoutACopy)
 {
     writeFile(foldersPath(), document({minimalFolder(QUuid::createUuid(), QStringLiteral("别人写的"))}));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("新"))}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("新"))}));
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")});
 }
 
 // Two damaged files in the same second both survive.
 TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther)
 {
-    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
     writeFile(foldersPath(), "first damage");
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
     writeFile(foldersPath(), "second damage");
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
 
     const QString base = storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z");
     EXPECT_EQ(readFileBytes(base), QByteArray("first damage"));
@@ -450,16 +479,15 @@ TEST_F(SharedStoreTest, KeptFilesNeverOverwriteEachOther)
 // The file was damaged by someone else after this process last read it whole.
 TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad)
 {
-    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
-    ASSERT_EQ(SharedStore::shared().loadFolders().size(), 1);
+    ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_EQ(store.loadFolders().size(), 1);
     QFile file(foldersPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
     file.write("garbage");
     file.close();
     const QByteArray damaged = readFileBytes(foldersPath());
 
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
     EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")), damaged);
 }
 
@@ -467,8 +495,7 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedAfterTheLastLoad)
 // size, time and inode all stay as they were when this process wrote it.
 TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick)
 {
-    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("旧"))}));
     const QByteArray path = QFile::encodeName(foldersPath());
     struct stat before {};
     ASSERT_EQ(::stat(path.constData(), &before), 0);
@@ -481,7 +508,7 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick)
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(store).save({}));
     EXPECT_EQ(readFileBytes(storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z")), damaged);
 }
 
@@ -489,19 +516,18 @@ TEST_F(SharedStoreTest, KeepsAFileDamagedInPlaceWithinOneClockTick)
 // no copy of it; the save that succeeds keeps one.
 TEST_F(SharedStoreTest, FailedSavesKeepNoCopies)
 {
-    const Clock::Override clock(QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC));
     writeFile(foldersPath(), "damaged");
     QList<QuilloModel> many;
     for (int i = 0; i < 20; ++i)
         many.append(folderNamed(QString::number(i)));
     for (int attempt = 0; attempt < 3; ++attempt) {
         const FileSizeLimit limit(1024);
-        EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save(many));
+        EXPECT_FALSE(FoldersFileWriter(store).save(many));
     }
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")});
     EXPECT_EQ(readFileBytes(foldersPath()), QByteArray("damaged"));
 
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(many));
+    ASSERT_TRUE(FoldersFileWriter(store).save(many));
     EXPECT_EQ(storageEntries(), (QStringList{QStringLiteral("folders.json"),
                                              QStringLiteral("folders.json.unreadable-20261218T101500Z")}));
 }
@@ -511,25 +537,22 @@ TEST_F(SharedStoreTest, FailedSavesKeepNoCopies)
 struct Replaced {
     const char* name;
     // Makes the base and then changes the file or not.
-    std::function<FoldersFileVersion(const QString& foldersPath)> prepare;
+    std::function<FoldersFileVersion(SharedStore& store, const QString& foldersPath)> prepare;
     const char* kept; // the name of the copy kept, or nothing
     friend void PrintTo(const Replaced& row, std::ostream* out) { *out << row.name; }
 };
 
-class SharedStoreReplacedTest : public SharedStoreTest, public ::testing::WithParamInterface<Replaced> {
-protected:
-    Clock::Override clock{QDateTime(QDate(2026, 12, 18), QTime(10, 15), Qt::UTC)};
-};
+class SharedStoreReplacedTest : public SharedStoreTest, public ::testing::WithParamInterface<Replaced> {};
 
 TEST_P(SharedStoreReplacedTest, KeepsWhatTheListDidNotComeFrom)
 {
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("旧"))}));
-    FoldersFileVersion base = GetParam().prepare(foldersPath());
+    ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("旧"))}));
+    FoldersFileVersion base = GetParam().prepare(store, foldersPath());
     const QByteArray there = readFileBytes(foldersPath());
     const QuilloModel folder = folderNamed(QStringLiteral("新"));
 
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}, base));
-    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}, base));
+    EXPECT_EQ(store.loadFolders(), QList<QuilloModel>{folder});
     QStringList expected{QStringLiteral("folders.json")};
     if (GetParam().kept) {
         expected.append(QLatin1String(GetParam().kept));
@@ -537,7 +560,7 @@ TEST_P(SharedStoreReplacedTest, KeepsWhatTheListDidNotComeFrom)
     }
     EXPECT_EQ(storageEntries(), expected);
     // The base is now the version written, as a load right after it finds.
-    EXPECT_EQ(base, SharedStore::shared().loadFoldersWithVersion().version);
+    EXPECT_EQ(base, store.loadFoldersWithVersion().version);
 }
 
 // The file rewritten in place within one tick of the file times: inode, size
@@ -561,32 +584,31 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SharedStoreReplacedTest,
     ::testing::Values(
         Replaced{"TheVersionItRead",
-                 [](const QString&) { return SharedStore::shared().loadFoldersWithVersion().version; }, nullptr},
+                 [](SharedStore& store, const QString&) { return store.loadFoldersWithVersion().version; }, nullptr},
         Replaced{"TheVersionItWrote",
-                 [](const QString&) {
-                     FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
-                     EXPECT_TRUE(
-                         FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("中"))}, base));
+                 [](SharedStore& store, const QString&) {
+                     FoldersFileVersion base = store.loadFoldersWithVersion().version;
+                     EXPECT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("中"))}, base));
                      return base;
                  },
                  nullptr},
-        Replaced{"AFailedLoad", [](const QString&) { return FoldersFileVersion{}; },
+        Replaced{"AFailedLoad", [](SharedStore&, const QString&) { return FoldersFileVersion{}; },
                  "folders.json.replaced-20261218T101500Z"},
         Replaced{"NoFile",
-                 [](const QString&) {
+                 [](SharedStore&, const QString&) {
                      return FoldersFileVersion{FoldersFileVersion::Source::noFile, {}, false, 0};
                  },
                  "folders.json.replaced-20261218T101500Z"},
         Replaced{"AnOlderVersion",
-                 [](const QString&) {
-                     const FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
-                     EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("别人"))}));
+                 [](SharedStore& store, const QString&) {
+                     const FoldersFileVersion base = store.loadFoldersWithVersion().version;
+                     EXPECT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("别人"))}));
                      return base;
                  },
                  "folders.json.replaced-20261218T101500Z"},
         Replaced{"RewrittenWithinOneTick",
-                 [](const QString& foldersPath) {
-                     const FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
+                 [](SharedStore& store, const QString& foldersPath) {
+                     const FoldersFileVersion base = store.loadFoldersWithVersion().version;
                      QByteArray other = readFileBytes(foldersPath);
                      other.replace(QStringLiteral("旧").toUtf8(), QStringLiteral("别").toUtf8());
                      rewriteInPlaceKeepingItsIdentity(foldersPath, other);
@@ -594,8 +616,8 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "folders.json.replaced-20261218T101500Z"},
         Replaced{"DamagedSinceItWasRead",
-                 [](const QString& foldersPath) {
-                     const FoldersFileVersion base = SharedStore::shared().loadFoldersWithVersion().version;
+                 [](SharedStore& store, const QString& foldersPath) {
+                     const FoldersFileVersion base = store.loadFoldersWithVersion().version;
                      writeFile(foldersPath, "[");
                      return base;
                  },

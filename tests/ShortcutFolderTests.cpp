@@ -1,7 +1,7 @@
+#include "DesktopFakes.h"
 #include "ShortcutFolder.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,19 +112,18 @@ TEST_F(ShortcutFolderTest, TheSlotLauncherRunsShortcutLinksItself)
 {
     FakeURLOpener opener;
     opener.answers = {true};
-    URLOpener::setSharedForTesting(&opener);
+    FakeApplicationWorkspace workspace;
+    SlotLauncher launcher(opener, workspace);
     writeScript(shortcut(QStringLiteral("晨间")), "morning");
 
     std::optional<bool> ran, missing;
-    SlotLauncher::openURL(QStringLiteral("shortcuts://run-shortcut?name=%E6%99%A8%E9%97%B4"),
-                          [&](bool opened) { ran = opened; });
-    SlotLauncher::openURL(QStringLiteral("shortcuts://run-shortcut?name=missing"),
-                          [&](bool opened) { missing = opened; });
+    launcher.openURL(QStringLiteral("shortcuts://run-shortcut?name=%E6%99%A8%E9%97%B4"),
+                     [&](bool opened) { ran = opened; });
+    launcher.openURL(QStringLiteral("shortcuts://run-shortcut?name=missing"), [&](bool opened) { missing = opened; });
     EXPECT_FALSE(ran.has_value()) << "the completion comes later";
     EXPECT_TRUE(QTest::qWaitFor([&] { return ran && missing; }, waitLimitMs));
     EXPECT_EQ(ran, true);
     EXPECT_EQ(missing, false);
     EXPECT_TRUE(appears("morning"));
     EXPECT_TRUE(opener.requested.isEmpty());
-    URLOpener::setSharedForTesting(nullptr);
 }

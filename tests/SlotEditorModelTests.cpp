@@ -1,11 +1,12 @@
 #include "AppStoreApplicationSearch.h"
-#include "ApplicationWorkspace.h"
+#include "ApplicationPickerModel.h"
+#include "FolderStore.h"
 #include "IconImageStore.h"
 #include "PhotoLibrary.h"
+#include "SharedStore.h"
 #include "SlotEditorModel.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
-#include "URLOpener.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,11 +43,6 @@ public:
         if (load.context)
             load.completion(std::move(result));
     }
-};
-
-class FakeWorkspace : public ApplicationWorkspace {
-public:
-    Result openApplication(const QString&) override { return Result::rejected; }
 };
 
 QByteArray picture(Qt::GlobalColor colour)
@@ -90,19 +86,7 @@ struct Save {
 
 class SlotEditorModelTest : public WithTestEnvironment {
 protected:
-    void SetUp() override
-    {
-        PhotoLibrary::setSharedForTesting(&photos);
-        URLOpener::setSharedForTesting(&opener);
-        ApplicationWorkspace::setSharedForTesting(&workspace);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        PhotoLibrary::setSharedForTesting(nullptr);
-        URLOpener::setSharedForTesting(nullptr);
-        ApplicationWorkspace::setSharedForTesting(nullptr);
-    }
+    void TearDown() override { editor.reset(); }
 
     // A fresh sheet; what the last one handed back is forgotten.
     SlotEditorModel& open(const SlotConfig& slot, int index = 0)
@@ -114,7 +98,7 @@ protected:
             [this](const SlotConfig& saved, const QSet<QString>& files) {
                 saves.append({saved, files});
             },
-            appStore);
+            desktop.services(folders, appStore, photos));
         QObject::connect(editor.get(), &SlotEditorModel::dismissRequested, [this] { ++dismissals; });
         return *editor;
     }
@@ -155,9 +139,10 @@ protected:
     }
 
     const QUuid folderID = QUuid::createUuid();
+    TestDesktop desktop;
     HeldPhotoLibrary photos;
-    FakeURLOpener opener;
-    FakeWorkspace workspace;
+    SharedStore sharedStore;
+    FolderStore folders{sharedStore};
     AppStoreApplicationSearch appStore;
     std::unique_ptr<SlotEditorModel> editor;
     QList<Save> saves;
@@ -307,12 +292,12 @@ TEST_F(SlotEditorModelTest, AnIncompleteTargetIsNamedAndBlocksFinishAndTest)
 TEST_F(SlotEditorModelTest, OverlappingTestLaunchesEachReport)
 {
     open(slot(SlotLaunchKind::url, QStringLiteral("weixin://")));
-    opener.answers = {true, false};
+    desktop.urls.answers = {true, false};
     editor->testLaunch();
     editor->testLaunch();
     EXPECT_FALSE(editor->showLaunchError());
     ASSERT_TRUE(QTest::qWaitFor([this] { return editor->showLaunchError(); }));
-    EXPECT_EQ(opener.requested, (QStringList{QStringLiteral("weixin://"), QStringLiteral("weixin://")}));
+    EXPECT_EQ(desktop.urls.requested, (QStringList{QStringLiteral("weixin://"), QStringLiteral("weixin://")}));
     EXPECT_EQ(editor->draft(), editor->original());
 }
 
@@ -322,11 +307,11 @@ TEST_F(SlotEditorModelTest, TestLaunchOpensTheLinkAsWritten)
          {u"tel://10086"_qs, u"myapp://1.2"_qs, u"myapp://OpenPage/X"_qs, u"tel://+86-10086"_qs}) {
         SCOPED_TRACE(link.toStdString());
         open(slot(SlotLaunchKind::url, u" "_qs + link));
-        opener.requested.clear();
-        opener.answers = {true};
+        desktop.urls.requested.clear();
+        desktop.urls.answers = {true};
         editor->testLaunch();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !opener.requested.isEmpty(); }));
-        EXPECT_EQ(opener.requested, QStringList{link});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !desktop.urls.requested.isEmpty(); }));
+        EXPECT_EQ(desktop.urls.requested, QStringList{link});
     }
 }
 
@@ -665,6 +650,19 @@ TEST_F(SlotEditorModelTest, OffersTheShortcutsOfTheFolderUnderTheNameField)
     }
     editor->setLaunchKindBinding(SlotLaunchKind::url);
     EXPECT_EQ(editor->shortcutSuggestions(), QStringList());
+}
+
+TEST_F(SlotEditorModelTest, ThePickerOffersTheInstalledApplicationsItIsHanded)
+{
+    desktop.installed = {{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), {}, {}, {}},
+                         {QStringLiteral("vlc"), QStringLiteral("Player"), {}, {}, {}}};
+    open(SlotConfig::blank());
+    editor->setShowApplicationPicker(true);
+    ASSERT_NE(editor->applicationPicker(), nullptr);
+    QStringList offered;
+    for (const ApplicationCatalogEntry& entry : editor->applicationPicker()->installedMatches())
+        offered.append(entry.bundleIdentifier);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("org.example.Editor"), QStringLiteral("desktop.vlc")}));
 }
 
 TEST_F(SlotEditorModelTest, AnInstalledApplicationsIconIsImportedFromItsTheme)

@@ -1,13 +1,15 @@
 #include "AppStoreApplicationSearch.h"
 #include "ApplicationPickerModel.h"
+#include "FolderStore.h"
 #include "PaintedContentItem.h"
-#include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
+#include "SharedStore.h"
 #include "SlotEditorWindow.h"
+#include "TestDesktop.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
+#include "TestPictures.h"
 
 #include <QAccessible>
 #include <QPainter>
@@ -69,13 +71,15 @@ SlotConfig desktopActionSlot()
     return slot;
 }
 
-// An editor window on one slot, recording saves and QML warnings.
+// An editor window on one slot, on a test's desktop, recording saves and
+// QML warnings.
 struct Sheet {
     explicit Sheet(const SlotConfig& slot)
         : model(
               slot, QUuid::createUuid(), 0,
-              [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); }, appStore),
-          window(model)
+              [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); },
+              desktop.services(folders, appStore)),
+          window(model, desktop.photos)
     {
     }
 
@@ -112,6 +116,9 @@ struct Sheet {
     QList<SlotConfig> saved;
     QStringList warnings;
     WarningRecorder recorder{warnings};
+    TestDesktop desktop;
+    SharedStore sharedStore;
+    FolderStore folders{sharedStore};
     AppStoreApplicationSearch appStore;
     SlotEditorModel model;
     SlotEditorWindow window;
@@ -351,9 +358,6 @@ void PrintTo(const Presented& presented, std::ostream* out)
 class SlotEditorPickerSheetTest : public WithTestEnvironment, public ::testing::WithParamInterface<Presented> {
 protected:
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
-    void SetUp() override { PhotoLibrary::setSharedForTesting(&photos); }
-    void TearDown() override { PhotoLibrary::setSharedForTesting(nullptr); }
-    EmptyPhotoLibrary photos;
 };
 
 TEST_P(SlotEditorPickerSheetTest, ShowsThePickerUntilItCloses)

@@ -1,5 +1,6 @@
 #include "ApplicationWorkspace.h"
 #include "CanonicalUuid.h"
+#include "DesktopFakes.h"
 #include "FoldersFileWriter.h"
 #include "IntentSystemContext.h"
 #include "LaunchDiagnostics.h"
@@ -7,7 +8,6 @@
 #include "SharedStore.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
-#include "TestFakes.h"
 #include "URLOpener.h"
 
 #include <QCoreApplication>
@@ -63,18 +63,6 @@ QuilloModel sampleFolder()
     return folder;
 }
 
-class FakeWorkspace : public ApplicationWorkspace {
-public:
-    Result answer = Result::accepted;
-    QStringList requested;
-
-    Result openApplication(const QString& bundleIdentifier) override
-    {
-        requested.append(bundleIdentifier);
-        return answer;
-    }
-};
-
 class FakeContext : public IntentSystemContext {
 public:
     bool background = true;
@@ -94,17 +82,7 @@ public:
 
 class SlotLauncherTest : public WithTestEnvironment {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({sampleFolder()}));
-        URLOpener::setSharedForTesting(&opener);
-        ApplicationWorkspace::setSharedForTesting(&workspace);
-    }
-    void TearDown() override
-    {
-        URLOpener::setSharedForTesting(nullptr);
-        ApplicationWorkspace::setSharedForTesting(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(FoldersFileWriter(store).save({sampleFolder()})); }
 
     // Starts a perform, runs the event loop until it completes and checks
     // that it completed once, and not inside the call.
@@ -137,8 +115,10 @@ protected:
         return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("events")).toArray();
     }
 
+    SharedStore store;
     FakeURLOpener opener;
-    FakeWorkspace workspace;
+    FakeApplicationWorkspace workspace;
+    SlotLauncher launcher{opener, workspace};
 };
 
 QString folderText()
@@ -204,7 +184,7 @@ TEST_F(SlotLauncherTest, ResolvesAddressesByTheSizesLayout)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SystemVersionSetting version(c.version);
-        EXPECT_EQ(SlotLauncher::destination(c.folder, c.index, c.size), c.expected);
+        EXPECT_EQ(SlotLauncher::destination(store, c.folder, c.index, c.size), c.expected);
     }
 }
 
@@ -228,7 +208,7 @@ TEST_F(SlotLauncherTest, OpensApplicationsOnlyWithNormalisedIdentifiers)
         SCOPED_TRACE(c.identifier);
         workspace.requested.clear();
         workspace.answer = c.answer;
-        EXPECT_EQ(SlotLauncher::openApplication(QString::fromUtf8(c.identifier)), c.expected);
+        EXPECT_EQ(launcher.openApplication(QString::fromUtf8(c.identifier)), c.expected);
         EXPECT_EQ(workspace.requested, c.requested);
     }
     EXPECT_EQ(rawValue(Open::notAppHome), QStringLiteral("notAppHome"));
@@ -265,7 +245,8 @@ TEST_F(SlotLauncherTest, ForegroundIntentOpensOrFailsWithTheFixedMessage)
         opener.answers = c.openerAnswers;
         opener.requested.clear();
         const OpenSlotIntent intent(folderID, c.index, FolderWidgetSize::small);
-        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, std::move(done)); }), c.expected);
+        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, launcher, std::move(done)); }),
+                  c.expected);
         EXPECT_EQ(opener.requested, c.opened);
     }
     // Only the background intent keeps a diagnostic record.
@@ -435,7 +416,8 @@ TEST_F(SlotLauncherTest, BackgroundIntentRecordsEachStageOfTheLaunch)
         context.declined = c.declined;
 
         const OpenSlotInBackgroundIntent intent(folderID, c.index, FolderWidgetSize::small);
-        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, std::move(done)); }), c.expected);
+        EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, context, launcher, std::move(done)); }),
+                  c.expected);
 
         QStringList stages;
         for (const QJsonValue& value : recordedEvents()) {
@@ -459,7 +441,8 @@ TEST_F(SlotLauncherTest, BackgroundIntentOpensTheLinkAsWrittenBothTimes)
     opener.answers = {false, true};
     FakeContext context;
     const OpenSlotInBackgroundIntent intent(folderID, serviceNumber, FolderWidgetSize::small);
-    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(intent, context, std::move(done)); }), std::nullopt);
+    EXPECT_EQ(run([&](auto done) { OpenSlotIntents::perform(store, intent, context, launcher, std::move(done)); }),
+              std::nullopt);
     EXPECT_EQ(opener.requested, (QStringList{u"tel://10086"_qs, u"tel://10086"_qs}));
     EXPECT_TRUE(workspace.requested.isEmpty());
 }

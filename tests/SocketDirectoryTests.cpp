@@ -185,7 +185,7 @@ TEST_F(SocketDirectoryTest, NoReloadRequestGoesToAnotherUsersSocket)
     makeDirectory(SocketDirectory::path(), 0777);
     QLocalServer impostor;
     ASSERT_TRUE(impostor.listen(WidgetCenter::socketPath()));
-    WidgetCenter::shared().reloadAllTimelines();
+    WidgetCenter().reloadAllTimelines();
     QTest::qWait(100);
     EXPECT_FALSE(impostor.hasPendingConnections());
     EXPECT_FALSE(LocalSocketServer::someoneAnswers(WidgetCenter::socketPath()));

@@ -12,6 +12,15 @@
 namespace {
 
 constexpr const char* variables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"};
+constexpr const char* bundleVariable = "QUILLO_BUNDLE_DIR";
+
+void restore(const char* variable, const QByteArray& saved)
+{
+    if (saved.isNull())
+        qunsetenv(variable);
+    else
+        qputenv(variable, saved);
+}
 
 QString escaped(const QString& text)
 {
@@ -57,22 +66,30 @@ TestEnvironment::TestEnvironment()
 {
     for (std::size_t i = 0; i < std::size(variables); ++i)
         m_saved[i] = qgetenv(variables[i]);
+    m_savedBundle = qgetenv(bundleVariable);
     usePrivateDirectories(m_root.path());
     writeInfo(standardInfo());
     writeGroups({QStringLiteral("group.com.tovren.quillo")});
-    Bundle::setMain(Bundle(bundlePath()));
+    qputenv(bundleVariable, QFile::encodeName(bundlePath()));
 }
 
 ShippedBundle::ShippedBundle()
-    : m_previous(Bundle::main()),
+    : m_saved(qgetenv(bundleVariable)),
       m_shipped(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Quillo.app")))
 {
-    Bundle::setMain(m_shipped);
+    qputenv(bundleVariable, QFile::encodeName(m_shipped.path()));
 }
 
 ShippedBundle::~ShippedBundle()
 {
-    Bundle::setMain(m_previous);
+    restore(bundleVariable, m_saved);
+}
+
+QProcessEnvironment programEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QLatin1String(bundleVariable));
+    return environment;
 }
 
 void usePrivateDirectories(const QString& root)
@@ -87,12 +104,9 @@ void usePrivateDirectories(const QString& root)
 
 TestEnvironment::~TestEnvironment()
 {
-    for (std::size_t i = 0; i < std::size(variables); ++i) {
-        if (m_saved[i].isNull())
-            qunsetenv(variables[i]);
-        else
-            qputenv(variables[i], m_saved[i]);
-    }
+    for (std::size_t i = 0; i < std::size(variables); ++i)
+        restore(variables[i], m_saved[i]);
+    restore(bundleVariable, m_savedBundle);
 }
 
 QVariantMap TestEnvironment::standardInfo()
@@ -167,8 +181,5 @@ SystemVersionSetting::SystemVersionSetting(const char* version) : m_saved(qgeten
 
 SystemVersionSetting::~SystemVersionSetting()
 {
-    if (m_saved.isNull())
-        qunsetenv("QUILLO_SYSTEM_VERSION");
-    else
-        qputenv("QUILLO_SYSTEM_VERSION", m_saved);
+    restore("QUILLO_SYSTEM_VERSION", m_saved);
 }

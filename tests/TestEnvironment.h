@@ -3,6 +3,7 @@
 #include "Bundle.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,7 +13,8 @@
 
 // A private world for one test: a temporary home and XDG directories (data,
 // config, cache, runtime), each open to this user only, and an app bundle whose Info.plist and entitlements the test
-// writes. Nothing of the real user's files or desktop is reached.
+// writes, which $QUILLO_BUNDLE_DIR names as the process's bundle. Nothing of the real user's files or desktop is
+// reached.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -36,7 +38,13 @@ public:
 private:
     QTemporaryDir m_root;
     QByteArray m_saved[5];
+    QByteArray m_savedBundle;
 };
+
+// The environment for a program of this build that a test starts: this
+// process's, without the bundle a TestEnvironment names for this process, so
+// that the program finds its own bundle beside it.
+[[nodiscard]] QProcessEnvironment programEnvironment();
 
 // Points HOME and the XDG directories at new directories under `root`,
 // each open to this user only.
@@ -64,7 +72,7 @@ private:
 };
 
 // While it lives, the main bundle is the one this build ships (its catalog
-// and the catalog's icons, drawn at build time).
+// and the catalog's icons, drawn at build time): $QUILLO_BUNDLE_DIR names it.
 class ShippedBundle {
 public:
     ShippedBundle();
@@ -75,7 +83,7 @@ public:
     [[nodiscard]] const Bundle& bundle() const { return m_shipped; }
 
 private:
-    Bundle m_previous;
+    QByteArray m_saved;
     Bundle m_shipped;
 };
 

@@ -1,11 +1,32 @@
+#include "Bundle.h"
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <sys/stat.h>
 
 // What every test relies on to stay off the person's files and session.
+
+// The test's bundle is this process's; the programs a test starts find
+// their own, and the shipped bundle stands in only while it is asked for.
+TEST(TestEnvironment, ItsBundleIsForThisProcessOnly)
+{
+    const QString before = Bundle::main().path();
+    {
+        const TestEnvironment environment;
+        EXPECT_EQ(Bundle::main().path(), environment.bundlePath());
+        EXPECT_FALSE(programEnvironment().contains(QStringLiteral("QUILLO_BUNDLE_DIR")));
+        {
+            const ShippedBundle shipped;
+            EXPECT_EQ(Bundle::main().path(), shipped.bundle().path());
+            EXPECT_TRUE(QFileInfo::exists(shipped.bundle().path() + QStringLiteral("/AppCatalog/catalog.json")));
+        }
+        EXPECT_EQ(Bundle::main().path(), environment.bundlePath());
+    }
+    EXPECT_EQ(Bundle::main().path(), before);
+}
 
 TEST(TestEnvironment, HomeAndEveryXdgDirectoryArePrivateToTheTest)
 {

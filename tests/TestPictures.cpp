@@ -1,5 +1,7 @@
 #include "TestPictures.h"
 
+#include <QSet>
+
 namespace {
 
 quint32 crc32(const QByteArray& bytes)
@@ -46,4 +48,13 @@ QByteArray oneBitPalettePng(QSize size, const QColor& colour)
     appendPngChunk(png, "IDAT", qCompress(row.repeated(size.height())).mid(4)); // without Qt's length prefix
     appendPngChunk(png, "IEND", {});
     return png;
+}
+
+int colourCount(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QImage>
 #include <QSize>
 
 // What `convert -size 240x240 xc:orange x.png` writes: a one-bit PNG whose
@@ -10,3 +11,6 @@
 
 // A PNG chunk: length, type, data and the CRC of type and data.
 void appendPngChunk(QByteArray& png, const QByteArray& type, const QByteArray& data);
+
+// Distinct colours in the picture: a blank or failed view has one or two.
+[[nodiscard]] int colourCount(const QImage& image);

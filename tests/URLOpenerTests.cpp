@@ -1,4 +1,4 @@
-#include "URLOpener.h"
+#include "DesktopURLOpener.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,7 +59,8 @@ bool openAndWait(const QString& url)
 {
     auto answers = std::make_shared<Answers>();
     bool returned = false;
-    URLOpener::shared().open(url, [answers, &returned](bool opened) {
+    DesktopURLOpener opener;
+    opener.open(url, [answers, &returned](bool opened) {
         answers->beforeOpenReturned = !returned;
         answers->opened = opened;
         ++answers->count;
@@ -152,8 +153,9 @@ TEST(URLOpenerTest, AnswersOnTheCallingThread)
     QObject context;
     context.moveToThread(&worker);
     auto answers = std::make_shared<Answers>();
-    QMetaObject::invokeMethod(&context, [answers] {
-        URLOpener::shared().open(QStringLiteral("https://example.com/"), [answers](bool opened) {
+    DesktopURLOpener opener;
+    QMetaObject::invokeMethod(&context, [&opener, answers] {
+        opener.open(QStringLiteral("https://example.com/"), [answers](bool opened) {
             answers->opened = opened;
             answers->thread = QThread::currentThread();
             ++answers->count;

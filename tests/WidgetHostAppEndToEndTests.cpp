@@ -200,7 +200,7 @@ protected:
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
 
-    [[nodiscard]] QList<QuilloModel> stored() const { return SharedStore::shared().loadFolders(); }
+    [[nodiscard]] QList<QuilloModel> stored() { return m_store.loadFolders(); }
 
     // The widget host's next repaint of a widget: its button count.
     int nextRepaint()
@@ -230,6 +230,7 @@ protected:
 
     QString m_realOpener;
     QProcessEnvironment m_environment;
+    SharedStore m_store;
     std::unique_ptr<ProcessSession> m_x;
     std::unique_ptr<ProcessSession> m_host;
     std::unique_ptr<ProcessSession> m_app;

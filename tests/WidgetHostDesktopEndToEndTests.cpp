@@ -137,6 +137,58 @@ TEST_F(DesktopEndToEndTest, TheRootShowsAroundTheDrawingWithAndWithoutAComposito
     EXPECT_TRUE(eventually(showsRoot)) << "after picom stopped";
 }
 
+// Whether the window is cut to a shape of its own (a window no compositor
+// blends and no wallpaper backs).
+bool isCut(const DesktopSession& desktop, const QString& window)
+{
+    const QByteArray shape =
+        desktop.run(QStringLiteral("xwininfo"), {QStringLiteral("-shape"), QStringLiteral("-id"), window});
+    return shape.contains("shape extents") && !shape.contains("No window shape defined");
+}
+
+TEST_F(DesktopEndToEndTest, WithoutACompositorAWidgetIsDrawnOverTheWallpaperUnderIt)
+{
+    // A wallpaper whose every column differs, so that a misplaced copy shows.
+    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-add"), QStringLiteral("#204080"),
+                                                     QStringLiteral("-add"), QStringLiteral("#e0c060"),
+                                                     QStringLiteral("-gradient"), QStringLiteral("90")});
+    const QImage wallpaper = desktop->screenshot();
+    ASSERT_FALSE(wallpaper.isNull());
+    startHost();
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop on$"))).hasMatch()) << transcript();
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+    const QString id = widgets.first().id;
+    const QRect window = widgets.first().geometry;
+
+    // Its corners are the wallpaper's own pixels there; its soft pixels are
+    // blends of the drawing and the wallpaper, none cut away.
+    const auto showsWallpaper = [&] {
+        const QImage screen = desktop->screenshot();
+        for (const QPoint corner : {window.topLeft() + QPoint(2, 2), window.bottomRight() - QPoint(2, 2),
+                                    window.topRight() + QPoint(-2, 2), window.bottomLeft() + QPoint(2, -2)})
+            if (screen.pixelColor(corner) != wallpaper.pixelColor(corner))
+                return false;
+        return screen.copy(window) != wallpaper.copy(window);
+    };
+    EXPECT_TRUE(eventually(showsWallpaper)) << transcript();
+    EXPECT_FALSE(isCut(*desktop, id));
+
+    // A new wallpaper is followed.
+    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), rootColour.name()});
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop on$"))).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually([&] { return showsTheRootAroundItsContent(desktop->screenshot(), window, rootColour); }));
+
+    // Without one, the window is cut to its drawing again.
+    for (const char* published : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+        (void)desktop->run(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("-remove"), QString::fromLatin1(published)});
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop off$"))).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually([&] { return isCut(*desktop, id); })) << transcript();
+    EXPECT_TRUE(eventually([&] { return showsTheRootAroundItsContent(desktop->screenshot(), window, rootColour); }));
+}
+
 TEST_F(DesktopEndToEndTest, AtTwiceTheScaleAWidgetHasTwiceThePixelsAndStillShowsTheRoot)
 {
     startHost({}, QStringLiteral("2"));

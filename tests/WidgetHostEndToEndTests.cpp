@@ -1,6 +1,8 @@
 #include "FolderStore.h"
 #include "ProcessSession.h"
+#include "SharedStore.h"
 #include "TestEnvironment.h"
+#include "WidgetCenter.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -38,7 +40,9 @@ TEST_F(WidgetHostEndToEndTest, APlacedWidgetRedrawsWhenTheAppSavesAFolder)
     ASSERT_TRUE(first.hasMatch()) << host.transcript().toStdString();
     EXPECT_EQ(first.captured(2), QStringLiteral("0"));
 
-    FolderStore store;
+    SharedStore shared;
+    WidgetCenter widgets;
+    FolderStore store(shared, &widgets);
     QuilloModel folder = QuilloModel::blank(QStringLiteral("端到端"));
     folder.slots[0].displayName = QStringLiteral("计算器");
     folder.slots[0].launchKind = SlotLaunchKind::application;

@@ -1,10 +1,9 @@
 #include "ContentLayout.h"
-#include "FoldersFileWriter.h"
 #include "PlacementStore.h"
 #include "ProcessSession.h"
 #include "QuilloWidgetBundle.h"
-#include "SharedStore.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -133,7 +132,7 @@ TEST_F(WidgetHostLaunchEndToEndTest, TappingASlotOpensItsTargetThroughTheApp)
     folder.slots[0] =
         slot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/p?q=1&r=;x"));
     folder.slots[1] = slot(QStringLiteral("标记"), SlotLaunchKind::application, QStringLiteral("org.example.Marker"));
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+    ASSERT_TRUE(writeFoldersFile({folder}));
     startHost(folder);
     ASSERT_TRUE(next(QRegularExpression(QStringLiteral("^repainted \\S+ QuilloWidget27 small buttons=2$"))).hasMatch())
         << m_host->transcript().toStdString();

@@ -224,3 +224,17 @@ TEST_F(PlacementHost, ChangesAreSaved)
     EXPECT_EQ(stored().first().position, topLeft.topLeft());
     EXPECT_EQ(host->window(QStringLiteral("A")), nullptr);
 }
+
+TEST_F(PlacementHost, RemovingTheLastWidgetSaysTheDesktopIsEmpty)
+{
+    ASSERT_TRUE(PlacementStore(storePath(environment))
+                    .save({placed("A", "FakeWidget27", WidgetFamily::systemSmall),
+                           placed("B", "FakeWidget27", WidgetFamily::systemSmall)}));
+    startHost();
+    QSignalSpy emptied(host.get(), &WidgetHostApplication::emptied);
+
+    host->removeWidget(QStringLiteral("A"));
+    EXPECT_EQ(emptied.count(), 0);
+    host->removeWidget(QStringLiteral("B"));
+    EXPECT_EQ(emptied.count(), 1);
+}

@@ -292,7 +292,7 @@ TEST_F(TimelineHost, TheReloadRequestAsksEveryWidgetAgainAndRepaints)
     EXPECT_EQ(shownColour(host->window(QStringLiteral("A"))), red);
 
     QSignalSpy repainted(host.get(), &WidgetHostApplication::widgetRepainted);
-    WidgetCenter::shared().reloadAllTimelines();
+    WidgetCenter().reloadAllTimelines();
     ASSERT_TRUE(extension.waitForRequests(4));
     QTest::qWait(20);
     EXPECT_EQ(extension.count(), 4);

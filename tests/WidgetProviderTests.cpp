@@ -1,10 +1,10 @@
 #include "FolderProvider.h"
-#include "FoldersFileWriter.h"
 #include "QuilloWidgetBundle.h"
 #include "QuilloWidgetExtension.h"
 #include "SharedStore.h"
 #include "ShortcutProvider.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 namespace {
 
@@ -30,10 +30,9 @@ std::string shown(const std::optional<QuilloModel>& folder)
 
 class WidgetProviderTest : public WithTestEnvironment {
 protected:
-    void store(const QList<QuilloModel>& folders)
-    {
-        ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save(folders));
-    }
+    static void store(const QList<QuilloModel>& folders) { ASSERT_TRUE(writeFoldersFile(folders)); }
+
+    SharedStore sharedStore;
 
     QuilloModel a = folderNamed(QStringLiteral("甲"));
     QuilloModel b = folderNamed(QStringLiteral("乙"));
@@ -62,31 +61,33 @@ TEST_F(WidgetProviderTest, ResolvesTheChosenFolderOrTheOnlyOne)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store(c.stored);
-        const FolderProvider::Timeline folderTimeline = FolderProvider().timeline({c.chosen}, context(false));
+        const FolderProvider::Timeline folderTimeline =
+            FolderProvider{sharedStore}.timeline({c.chosen}, context(false));
         ASSERT_EQ(folderTimeline.entries.size(), 1);
         EXPECT_EQ(folderTimeline.policy, WidgetKit::Timeline::ReloadPolicy::never);
         EXPECT_EQ(shown(folderTimeline.entries.first().folder), c.timeline);
-        EXPECT_EQ(shown(FolderProvider().snapshot({c.chosen}, context(true)).folder), c.timeline);
+        EXPECT_EQ(shown(FolderProvider{sharedStore}.snapshot({c.chosen}, context(true)).folder), c.timeline);
 
         GridShortcutIntent shortcuts;
         shortcuts.folder = c.chosen;
-        const ShortcutProvider::Timeline shortcutTimeline = ShortcutProvider().timeline(shortcuts, context(true));
+        const ShortcutProvider::Timeline shortcutTimeline =
+            ShortcutProvider{sharedStore}.timeline(shortcuts, context(true));
         ASSERT_EQ(shortcutTimeline.entries.size(), 1);
         EXPECT_EQ(shown(shortcutTimeline.entries.first().folder), c.timeline);
         EXPECT_FALSE(shortcutTimeline.entries.first().isPreview);
 
-        const ShortcutEntry preview = ShortcutProvider().snapshot(shortcuts, context(true));
+        const ShortcutEntry preview = ShortcutProvider{sharedStore}.snapshot(shortcuts, context(true));
         EXPECT_EQ(shown(preview.folder), c.shortcutPreview);
         EXPECT_TRUE(preview.isPreview);
-        EXPECT_EQ(shown(ShortcutProvider().snapshot(shortcuts, context(false)).folder), c.timeline);
+        EXPECT_EQ(shown(ShortcutProvider{sharedStore}.snapshot(shortcuts, context(false)).folder), c.timeline);
     }
 }
 
 TEST_F(WidgetProviderTest, PlaceholdersAlwaysShowTheSample)
 {
     store({a});
-    EXPECT_EQ(shown(FolderProvider().placeholder(context(false)).folder), "demo");
-    const ShortcutEntry placeholder = ShortcutProvider().placeholder(context(false));
+    EXPECT_EQ(shown(FolderProvider{sharedStore}.placeholder(context(false)).folder), "demo");
+    const ShortcutEntry placeholder = ShortcutProvider{sharedStore}.placeholder(context(false));
     EXPECT_EQ(shown(placeholder.folder), "demo");
     EXPECT_TRUE(placeholder.isPreview);
 }

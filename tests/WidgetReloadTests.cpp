@@ -122,12 +122,14 @@ protected:
     }
 
     FakeWidgetHost host;
+    SharedStore sharedStore;
+    WidgetCenter widgets;
 };
 
 // Each successful write asks the host once.
 struct Success {
     const char* name;
-    std::function<bool(TestEnvironment&)> operation;
+    std::function<bool(TestEnvironment&, SharedStore&, WidgetCenter&)> operation;
     friend void PrintTo(const Success& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -135,7 +137,7 @@ class WidgetReloadSuccessTest : public WidgetReloadTest, public ::testing::WithP
 
 TEST_P(WidgetReloadSuccessTest, SendsOneRequest)
 {
-    ASSERT_TRUE(GetParam().operation(environment));
+    ASSERT_TRUE(GetParam().operation(environment, sharedStore, widgets));
     expectRequests(1);
 }
 
@@ -143,38 +145,41 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSuccessTest,
     ::testing::Values(
         Success{"SaveFolders",
-                [](TestEnvironment&) {
-                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
+                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                    return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
                 }},
-        Success{"SaveEmptyList", [](TestEnvironment&) { return FoldersFileWriter(SharedStore::shared()).save({}); }},
+        Success{"SaveEmptyList",
+                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                    return FoldersFileWriter(shared, &widgets).save({});
+                }},
         Success{"SaveIntoPrivateFallback",
-                [](TestEnvironment& environment) {
+                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                     environment.writeGroups({});
-                    return FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))});
+                    return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
                 }},
         Success{"SaveOverAnUnreadableFile",
-                [](TestEnvironment& environment) {
+                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
-                    return FoldersFileWriter(SharedStore::shared()).save({});
+                    return FoldersFileWriter(shared, &widgets).save({});
                 }},
         Success{"FolderStoreSave",
-                [](TestEnvironment&) {
-                    FolderStore store;
+                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                    FolderStore store(shared, &widgets);
                     return store.save(folderNamed(QStringLiteral("甲")));
                 }},
         Success{"FolderStoreDelete",
-                [](TestEnvironment& environment) {
+                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
                     // Written without the store, so that only the delete is counted.
                     writeWithoutStore(environment, {folder});
-                    FolderStore store;
+                    FolderStore store(shared, &widgets);
                     return store.deleteFolder(folder);
                 }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
 {
-    FolderStore store;
+    FolderStore store(sharedStore, &widgets);
     QuilloModel folder = folderNamed(QStringLiteral("甲"));
     ASSERT_TRUE(store.save(folder));
     folder.name = QStringLiteral("乙");
@@ -183,11 +188,12 @@ TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
     expectRequests(3);
 }
 
-// Failed writes and reads send nothing. A successful save afterwards is the
-// marker: once its request has arrived, anything sent before it has too.
+// Failed writes, reads and writes without a widget centre send nothing. A
+// successful save afterwards is the marker: once its request has arrived,
+// anything sent before it has too.
 struct Silent {
     const char* name;
-    std::function<void(TestEnvironment&)> operation;
+    std::function<void(TestEnvironment&, SharedStore&, WidgetCenter&)> operation;
     friend void PrintTo(const Silent& row, std::ostream* out) { *out << row.name; }
 };
 
@@ -195,9 +201,9 @@ class WidgetReloadSilentTest : public WidgetReloadTest, public ::testing::WithPa
 
 TEST_P(WidgetReloadSilentTest, SendsNoRequest)
 {
-    GetParam().operation(environment);
+    GetParam().operation(environment, sharedStore, widgets);
     restoreStandardBundle(environment);
-    ASSERT_TRUE(FoldersFileWriter(SharedStore::shared()).save({}));
+    ASSERT_TRUE(FoldersFileWriter(sharedStore, &widgets).save({}));
     expectRequests(1);
 }
 
@@ -205,51 +211,65 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSilentTest,
     ::testing::Values(
         Silent{"NoStorageDirectory",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    environment.writeInfo({});
                    environment.writeGroups({});
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+                   EXPECT_FALSE(
+                       FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
                }},
         Silent{"EncodingFails",
-               [](TestEnvironment&) {
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
                    QuilloModel folder = folderNamed(QStringLiteral("甲"));
                    folder.iconScale = std::numeric_limits<double>::quiet_NaN();
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folder}));
+                   EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({folder}));
                }},
         Silent{"DirectoryCannotBeCreated",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    environment.writeGroups({});
                    writeFile(environment.privateFallback(), "not a directory");
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({}));
+                   EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({}));
                }},
         Silent{"WriteFails",
-               [](TestEnvironment&) {
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
                    const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(FoldersFileWriter(SharedStore::shared()).save({folderNamed(QStringLiteral("甲"))}));
+                   EXPECT_FALSE(
+                       FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
                }},
         Silent{"BlankName",
-               [](TestEnvironment&) {
-                   FolderStore store;
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                   FolderStore store(shared, &widgets);
                    EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
                }},
         Silent{"FolderStoreDeleteWriteFails",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    const QuilloModel gone = folderNamed(QStringLiteral("甲"));
                    writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
-                   FolderStore store;
+                   FolderStore store(shared, &widgets);
                    const FileSizeLimit limit(1024);
                    EXPECT_FALSE(store.deleteFolder(gone));
                }},
         Silent{"Reads",
-               [](TestEnvironment& environment) {
+               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
                    writeWithoutStore(environment, {folder});
-                   FolderStore store;
+                   FolderStore store(shared, &widgets);
                    store.reload();
                    store.handleDeepLink(QStringLiteral("quillo://configure/") +
                                         folder.id.toString(QUuid::WithoutBraces).toUpper());
                    EXPECT_TRUE(store.configureRequest());
-                   EXPECT_TRUE(SharedStore::shared().folder(folder.id));
+                   EXPECT_TRUE(shared.folder(folder.id));
+               }},
+        // Set-up code and tests write without a widget centre.
+        Silent{"SaveWithoutWidgetCenter",
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
+                   EXPECT_TRUE(FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))}));
+               }},
+        Silent{"FolderStoreWithoutWidgetCenter",
+               [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
+                   FolderStore store(shared);
+                   const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                   EXPECT_TRUE(store.save(folder));
+                   EXPECT_TRUE(store.deleteFolder(folder));
                }}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -276,14 +296,18 @@ struct NoHost {
     friend void PrintTo(const NoHost& row, std::ostream* out) { *out << row.name; }
 };
 
-class WidgetReloadWithoutHostTest : public WithTestEnvironment, public ::testing::WithParamInterface<NoHost> {};
+class WidgetReloadWithoutHostTest : public WithTestEnvironment, public ::testing::WithParamInterface<NoHost> {
+protected:
+    SharedStore sharedStore;
+    WidgetCenter widgets;
+};
 
 TEST_P(WidgetReloadWithoutHostTest, SaveSucceeds)
 {
     GetParam().prepare();
     const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-    EXPECT_TRUE(FoldersFileWriter(SharedStore::shared()).save({folder}));
-    EXPECT_EQ(SharedStore::shared().loadFolders(), QList<QuilloModel>{folder});
+    EXPECT_TRUE(FoldersFileWriter(sharedStore, &widgets).save({folder}));
+    EXPECT_EQ(sharedStore.loadFolders(), QList<QuilloModel>{folder});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WidgetReloadWithoutHostTest,

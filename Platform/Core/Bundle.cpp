@@ -3,15 +3,13 @@
 #include "PropertyList.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 
-#include <optional>
+#include <dlfcn.h>
+#include <link.h>
 
 namespace {
-
-QMutex mainLock;
-std::optional<Bundle> mainOverride;
 
 QString executableDirectory()
 {
@@ -28,17 +26,32 @@ bool holdsInfoDictionary(const QString& directory)
     return QFileInfo::exists(directory + QStringLiteral("/Info.plist"));
 }
 
+// The directory of the shared library that holds this code, or empty when
+// the program itself holds it (the loader lists the program without a name).
+QString libraryDirectory()
+{
+    static const char anchor = 0;
+    Dl_info info{};
+    link_map* image = nullptr;
+    if (::dladdr1(&anchor, &info, reinterpret_cast<void**>(&image), RTLD_DL_LINKMAP) == 0 || !image || !image->l_name ||
+        !*image->l_name)
+        return {};
+    return QFileInfo(QFile::decodeName(image->l_name)).absolutePath();
+}
+
 } // namespace
 
 Bundle::Bundle(QString path) : m_path(std::move(path)) {}
 
 Bundle Bundle::main()
 {
-    {
-        const QMutexLocker locker(&mainLock);
-        if (mainOverride)
-            return *mainOverride;
-    }
+    // The library this code was loaded from stays where it is while it runs.
+    static const QString ofPlugin = [] {
+        const QString dir = libraryDirectory();
+        return !dir.isEmpty() && holdsInfoDictionary(dir) ? dir : QString();
+    }();
+    if (!ofPlugin.isEmpty())
+        return Bundle(ofPlugin);
     const QString fromEnvironment = qEnvironmentVariable("QUILLO_BUNDLE_DIR");
     if (!fromEnvironment.isEmpty())
         return Bundle(fromEnvironment);
@@ -58,12 +71,6 @@ bool Bundle::programsAreInstalled()
 {
     static const bool installed = holdsInfoDictionary(installedBundlePath());
     return installed;
-}
-
-void Bundle::setMain(const Bundle& bundle)
-{
-    const QMutexLocker locker(&mainLock);
-    mainOverride = bundle;
 }
 
 QVariant Bundle::objectForInfoDictionaryKey(const QString& key) const

@@ -10,17 +10,17 @@ class Bundle {
 public:
     explicit Bundle(QString path = {});
 
-    // The bundle of this process: $QUILLO_BUNDLE_DIR, else the directory of the
-    // executable when it holds an Info.plist, else the installed bundle
-    // relative to the executable's directory (lib/quillo/Quillo.app beside
-    // bin/), else the bundle where the build puts it relative to the
+    // The bundle of the running code. In a plug-in (a shared library with its
+    // own copy of this layer) the library's directory when it holds an
+    // Info.plist. Else the program's: $QUILLO_BUNDLE_DIR, else the directory
+    // of the executable when it holds an Info.plist, else the installed
+    // bundle relative to the executable's directory (lib/quillo/Quillo.app
+    // beside bin/), else the bundle where the build puts it relative to the
     // programs' directory.
     [[nodiscard]] static Bundle main();
     // Whether this program runs from an installed tree (the installed bundle
     // is there) rather than from a build tree.
     [[nodiscard]] static bool programsAreInstalled();
-    // Makes every later main() answer with this bundle (tests, plug-ins).
-    static void setMain(const Bundle& bundle);
 
     [[nodiscard]] QString path() const { return m_path; }
     // The Info.plist value for the key, read from the file on every call;

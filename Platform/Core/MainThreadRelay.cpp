@@ -1,6 +1,8 @@
 #include "MainThreadRelay.h"
 
 #include <QMutexLocker>
+#include <QPointer>
+#include <QThread>
 
 std::shared_ptr<MainThreadRelay> MainThreadRelay::create(QObject* receiver)
 {
@@ -14,6 +16,21 @@ std::shared_ptr<MainThreadRelay> MainThreadRelay::forLifetimeOf(QObject* receive
     // any later post could be queued to it.
     QObject::connect(receiver, &QObject::destroyed, [relay] { relay->close(); });
     return relay;
+}
+
+bool MainThreadRelay::postFromOtherThread(QObject* receiver, QObject* context,
+                                          std::function<void(QObject* context)> call)
+{
+    if (receiver->thread() == QThread::currentThread())
+        return false;
+    QMetaObject::invokeMethod(
+        receiver,
+        [call = std::move(call), forContext = context != nullptr, guard = QPointer<QObject>(context)] {
+            if (!forContext || guard)
+                call(guard.data());
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 void MainThreadRelay::post(std::function<void()> call)

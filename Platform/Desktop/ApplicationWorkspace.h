@@ -18,10 +18,4 @@ public:
 
     // Synchronous; on the main thread.
     [[nodiscard]] virtual Result openApplication(const QString& bundleIdentifier) = 0;
-
-    // A DesktopApplicationWorkspace, unless a test replaced it. New code is
-    // handed a workspace built in main() instead.
-    [[nodiscard]] static ApplicationWorkspace& shared();
-    // Tests only: `workspace` answers from now on (not owned); null restores the desktop's.
-    static void setSharedForTesting(ApplicationWorkspace* workspace);
 };

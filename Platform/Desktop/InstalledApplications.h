@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The installed desktop applications as the desktop's menus list them:
 // $XDG_DATA_HOME/applications before each of $XDG_DATA_DIRS, the earlier
 // file winning for one desktop-file ID (even when it hides the entry), each
@@ -30,6 +32,10 @@ namespace InstalledApplications {
 
 // The applications the menus show, sorted by name.
 [[nodiscard]] QList<InstalledApplication> all();
+
+// How a part of a program asks for the applications: main() hands it all(),
+// a test a fixed list. Callable from any thread.
+using Listing = std::function<QList<InstalledApplication>()>;
 
 // The desktop-file IDs an identifier may name, in the order they are
 // tried: "<identifier>", then for "desktop.<ID>" the "<ID>".

@@ -99,8 +99,6 @@ QStringList listPictures(const QString& root, int limit, int entries, const std:
     return paths;
 }
 
-PhotoLibrary* testLibrary = nullptr;
-
 } // namespace
 
 QString PhotoLibrary::folder() const
@@ -135,15 +133,4 @@ void PhotoLibrary::loadData(const PhotoPickerItem& item, QObject* context, std::
         [path = item.path, relay = MainThreadRelay::forLifetimeOf(context), completion = std::move(completion)] {
             relay->post([completion, result = readPicture(path)] { completion(result); });
         });
-}
-
-PhotoLibrary& PhotoLibrary::shared()
-{
-    static PhotoLibrary desktop;
-    return testLibrary ? *testLibrary : desktop;
-}
-
-void PhotoLibrary::setSharedForTesting(PhotoLibrary* library)
-{
-    testLibrary = library;
 }

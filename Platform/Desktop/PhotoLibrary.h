@@ -65,9 +65,4 @@ public:
     // Reads the item's file off the main thread. `completion` runs once,
     // later, on the context's thread, and not at all when the context is gone.
     virtual void loadData(const PhotoPickerItem& item, QObject* context, std::function<void(LoadResult)> completion);
-
-    // The desktop's library, unless a test replaced it.
-    [[nodiscard]] static PhotoLibrary& shared();
-    // Tests only: `library` answers from now on (not owned); null restores the desktop's.
-    static void setSharedForTesting(PhotoLibrary* library);
 };

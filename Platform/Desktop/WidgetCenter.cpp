@@ -10,12 +10,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-WidgetCenter& WidgetCenter::shared()
-{
-    static WidgetCenter center;
-    return center;
-}
-
 QString WidgetCenter::socketPath()
 {
     return SocketDirectory::path() + QStringLiteral("/widget-host");

@@ -7,8 +7,6 @@
 // widget when it starts.
 class WidgetCenter {
 public:
-    [[nodiscard]] static WidgetCenter& shared();
-
     // Asks every placed widget for a new timeline. Never waits for the host:
     // returns at once whether it listens, reads or not.
     void reloadAllTimelines();

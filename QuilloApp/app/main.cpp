@@ -24,15 +24,22 @@
 #include "AppStoreApplicationSearch.h"
 #include "Bundle.h"
 #include "CanonicalUuid.h"
+#include "DesktopApplicationWorkspace.h"
 #include "DesktopColorScheme.h"
 #include "DesktopRegistration.h"
+#include "DesktopURLOpener.h"
 #include "FolderStore.h"
+#include "InstalledApplications.h"
 #include "LaunchURLBuilder.h"
 #include "LocalSocketServer.h"
+#include "PhotoLibrary.h"
 #include "QuilloApp.h"
 #include "SchemePalette.h"
+#include "SharedStore.h"
 #include "ShortcutFolder.h"
+#include "SlotLauncher.h"
 #include "SymbolFont.h"
+#include "WidgetCenter.h"
 
 #include <QGuiApplication>
 
@@ -110,9 +117,15 @@ int main(int argc, char** argv)
     DesktopColorScheme scheme(DesktopColorScheme::sessionBus());
     SchemePalette::follow(scheme);
     // The services, made once and handed to the screens.
-    FolderStore folders;
+    SharedStore store;
+    DesktopURLOpener urls;
+    DesktopApplicationWorkspace workspace;
+    SlotLauncher launcher(urls, workspace);
+    PhotoLibrary photos;
+    WidgetCenter widgets;
+    FolderStore folders(store, &widgets);
     AppStoreApplicationSearch appStore;
-    QuilloApp app(AppServices{folders, appStore});
+    QuilloApp app(AppServices{folders, appStore, launcher, urls, photos, widgets, InstalledApplications::all});
     running = &app;
     if (qgetenv("QUILLO_APP_TRACE") == "1") {
         // From the render thread, as the frame goes out.
@@ -131,7 +144,7 @@ int main(int argc, char** argv)
         done(std::nullopt);
     };
     AppIntentServer intents([&](const AppIntentChannel::Request& request, auto reply) {
-        AppIntentService::perform(request, bringForward, std::move(reply));
+        AppIntentService::perform(store, request, launcher, bringForward, std::move(reply));
     });
     if (!intents.listen(AppIntentChannel::socketPath(), &error)) {
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));

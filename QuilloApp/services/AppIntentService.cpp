@@ -37,8 +37,8 @@ AppIntentChannel::Reply replyOf(const std::optional<OpenSlotIntents::Failure>& f
 
 } // namespace
 
-void AppIntentService::perform(const AppIntentChannel::Request& request, const BringForward& bringForward,
-                               std::function<void(AppIntentChannel::Reply)> reply)
+void AppIntentService::perform(SharedStore& store, const AppIntentChannel::Request& request, SlotLauncher& launcher,
+                               const BringForward& bringForward, std::function<void(AppIntentChannel::Reply)> reply)
 {
     const std::optional<SlotAddress> address = SlotAddress::from(request.intent.parameters);
     if (!address)
@@ -47,14 +47,15 @@ void AppIntentService::perform(const AppIntentChannel::Request& request, const B
     if (request.intent.type == QLatin1String(OpenSlotIntent::typeName)) {
         OpenSlotIntent intent;
         static_cast<SlotAddress&>(intent) = *address;
-        return OpenSlotIntents::perform(intent, answer);
+        return OpenSlotIntents::perform(store, intent, launcher, answer);
     }
     if (request.intent.type == QLatin1String(OpenSlotInBackgroundIntent::typeName)) {
         OpenSlotInBackgroundIntent intent;
         static_cast<SlotAddress&>(intent) = *address;
         // The context lives until the intent has answered.
         auto context = std::make_shared<RequestContext>(request, bringForward);
-        return OpenSlotIntents::perform(intent, *context, [answer, context](auto failure) { answer(failure); });
+        return OpenSlotIntents::perform(store, intent, *context, launcher,
+                                        [answer, context](auto failure) { answer(failure); });
     }
     reply(QStringLiteral("Quillo 无法执行这个操作。"));
 }

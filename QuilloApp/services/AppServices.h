@@ -1,11 +1,23 @@
 #pragma once
 
+#include "InstalledApplications.h"
+
 class AppStoreApplicationSearch;
 class FolderStore;
+class PhotoLibrary;
+class SlotLauncher;
+class URLOpener;
+class WidgetCenter;
 
 // The app's services as its screens are handed them: built in main() (and
 // by each test for itself), living as long as every screen.
 struct AppServices {
     FolderStore& folders;
     AppStoreApplicationSearch& appStore;
+    // What the app asks of the desktop.
+    SlotLauncher& launcher;
+    URLOpener& urls;
+    PhotoLibrary& photos;
+    WidgetCenter& widgets;
+    InstalledApplications::Listing installedApplications;
 };

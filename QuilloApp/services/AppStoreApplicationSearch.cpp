@@ -3,6 +3,7 @@
 #include "AppStoreEndpoints.h"
 #include "AppStoreResponseDecoder.h"
 #include "InstalledApplicationEntries.h"
+#include "MainThreadRelay.h"
 
 #include <QFile>
 #include <QMetaObject>
@@ -63,16 +64,10 @@ void AppStoreApplicationSearch::search(const QString& name, const QString& count
                                        std::function<void(const SearchResult&)> completion,
                                        const CancellationToken& cancellation)
 {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this,
-            [=, this, guard = QPointer<QObject>(context)] {
-                if (!context || guard)
-                    search(name, country, guard.data(), completion, cancellation);
-            },
-            Qt::QueuedConnection);
+    if (MainThreadRelay::postFromOtherThread(this, context, [=, this](QObject* liveContext) {
+            search(name, country, liveContext, completion, cancellation);
+        }))
         return;
-    }
     const Completion<SearchResult> finish(this, context, std::move(completion), cancellation);
     const QString term = name.trimmed();
     if (term.isEmpty() || (country != QLatin1String("cn") && country != QLatin1String("us"))) {
@@ -104,16 +99,9 @@ void AppStoreApplicationSearch::iconData(const ApplicationCatalogEntry& entry, Q
                                          std::function<void(const IconResult&)> completion,
                                          const CancellationToken& cancellation)
 {
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this,
-            [=, this, guard = QPointer<QObject>(context)] {
-                if (!context || guard)
-                    iconData(entry, guard.data(), completion, cancellation);
-            },
-            Qt::QueuedConnection);
+    if (MainThreadRelay::postFromOtherThread(
+            this, context, [=, this](QObject* liveContext) { iconData(entry, liveContext, completion, cancellation); }))
         return;
-    }
     const Completion<IconResult> finish(this, context, std::move(completion), cancellation);
     if (const auto shipped = entry.bundledIconURL()) {
         finish(readShippedIcon(shipped->toLocalFile()), true);

@@ -1,6 +1,5 @@
 #include "FolderStore.h"
 
-#include "Clock.h"
 #include "FoldersFileWriter.h"
 #include "IconImageStore.h"
 #include "LaunchURLBuilder.h"
@@ -39,9 +38,10 @@ void deleteUnused(const QSet<QString>& candidates, const QList<QuilloModel>& rem
 
 } // namespace
 
-FolderStore::FolderStore(QObject* parent) : QObject(parent)
+FolderStore::FolderStore(SharedStore& store, WidgetCenter* widgets, QObject* parent)
+    : QObject(parent), m_store(store), m_widgets(widgets)
 {
-    auto loaded = SharedStore::shared().loadFoldersWithVersion();
+    auto loaded = m_store.loadFoldersWithVersion();
     m_folders = std::move(loaded.folders);
     m_version = loaded.version;
 }
@@ -69,7 +69,7 @@ bool FolderStore::save(const QuilloModel& folder)
     if (copy.name.isEmpty())
         return false;
     copy.normalize();
-    copy.updatedAt = Clock::now();
+    copy.updatedAt = m_store.now();
 
     const auto stored = this->folder(copy.id);
     const QSet<QString> previousIcons = stored ? iconNames(*stored) : QSet<QString>();
@@ -81,7 +81,7 @@ bool FolderStore::save(const QuilloModel& folder)
     else
         updated.append(copy);
 
-    if (!FoldersFileWriter(SharedStore::shared()).save(updated, m_version))
+    if (!FoldersFileWriter(m_store, m_widgets).save(updated, m_version))
         return false;
     setFolders(updated);
     deleteUnused(previousIcons, m_folders);
@@ -94,7 +94,7 @@ bool FolderStore::deleteFolder(const QuilloModel& folder)
     for (const QuilloModel& f : m_folders)
         if (f.id != folder.id)
             remaining.append(f);
-    if (!FoldersFileWriter(SharedStore::shared()).save(remaining, m_version))
+    if (!FoldersFileWriter(m_store, m_widgets).save(remaining, m_version))
         return false;
     // Taken before the list changes: `folder` may be one of its elements.
     const auto names = iconNames(folder);
@@ -119,7 +119,7 @@ void FolderStore::reload()
 
 void FolderStore::setLoaded()
 {
-    auto loaded = SharedStore::shared().loadFoldersWithVersion();
+    auto loaded = m_store.loadFoldersWithVersion();
     m_version = loaded.version;
     setFolders(std::move(loaded.folders));
 }

@@ -11,14 +11,19 @@
 
 #include <optional>
 
+class SharedStore;
+class WidgetCenter;
+
 // The app's folder list while it runs, on the main thread: the only writer
 // of the folders file, and the place configure links become editor requests.
 class FolderStore : public QObject {
     Q_OBJECT
 
 public:
-    // Loads the folders file.
-    explicit FolderStore(QObject* parent = nullptr);
+    // Loads the folders file of `store`, which outlives this. Every save and
+    // delete asks `widgets` to reload the widgets; without it (a test's
+    // store) no widget host is asked.
+    explicit FolderStore(SharedStore& store, WidgetCenter* widgets = nullptr, QObject* parent = nullptr);
 
     [[nodiscard]] const QList<QuilloModel>& folders() const { return m_folders; }
     [[nodiscard]] const std::optional<ConfigureRequest>& configureRequest() const { return m_configureRequest; }
@@ -28,9 +33,10 @@ public:
     // The first folder with the id in memory; no file access.
     [[nodiscard]] std::optional<QuilloModel> folder(const QUuid& id) const;
 
-    // Trims the name (a blank name is refused), normalises, stamps updatedAt,
-    // inserts or replaces, writes the file, then deletes icons no folder
-    // uses any more. False when refused or not written; nothing changes then.
+    // Trims the name (a blank name is refused), normalises, stamps updatedAt
+    // with the store's time, inserts or replaces, writes the file, then
+    // deletes icons no folder uses any more. False when refused or not
+    // written; nothing changes then.
     bool save(const QuilloModel& folder);
     // Removes the folder by id, writes the file and deletes the icons only
     // it used. False when not written; nothing changes then.
@@ -47,6 +53,8 @@ private:
     void setFolders(QList<QuilloModel> folders);
     void setLoaded();
 
+    SharedStore& m_store;
+    WidgetCenter* m_widgets;
     QList<QuilloModel> m_folders;
     // The version of the file `m_folders` was read from or last saved as:
     // only that one is replaced without keeping it.

@@ -1,7 +1,5 @@
 #include "FoldersFileWriter.h"
 
-#include "AppGroup.h"
-#include "Clock.h"
 #include "DurableFile.h"
 #include "FolderJson.h"
 #include "SharedStore.h"
@@ -34,9 +32,9 @@ bool isKept(const QString& path, const FileIdentity& identity)
                        [&](const QString& name) { return FileIdentity::of(file.dir().filePath(name)) == identity; });
 }
 
-bool keep(const QString& path, QLatin1StringView kind)
+bool keep(const QString& path, QLatin1StringView kind, const QDateTime& now)
 {
-    const QString stamp = Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     const QString base = keptPrefix(path, kind) + stamp;
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
@@ -65,7 +63,7 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
 {
     {
         const std::lock_guard locker(m_store.m_lock);
-        const auto directory = AppGroup::storageDirectoryURL();
+        const auto directory = m_store.directory();
         if (!directory || !QDir().mkpath(*directory))
             return false;
         const QString path = *directory + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName);
@@ -85,14 +83,15 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         }
     }
     // Outside the lock, and the request does not wait for the host.
-    WidgetCenter::shared().reloadAllTimelines();
+    if (m_widgets)
+        m_widgets->reloadAllTimelines();
     return true;
 }
 
 // A file that the saved list did not come from would otherwise vanish with
 // this save: it may be damaged, written by a newer version, or the folders
 // that a failed load could not show. Keep it beside the new one.
-bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVersion* base)
+bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVersion* base) const
 {
     const auto identity = FileIdentity::of(path);
     if (!identity)
@@ -102,10 +101,11 @@ bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVer
     const auto bytes = SharedStore::readFile(path);
     if (base && bytes && isVersion(*base, *identity) && FoldersFileVersion::hashOf(*bytes) == base->contentHash)
         return true;
-    const bool readable = bytes && FolderJson::decodeFolders(*bytes, Clock::now());
+    const QDateTime now = m_store.now();
+    const bool readable = bytes && FolderJson::decodeFolders(*bytes, now);
     if (!base && readable)
         return true;
     if (isKept(path, *identity))
         return true;
-    return keep(path, readable ? replacedKind : unreadableKind);
+    return keep(path, readable ? replacedKind : unreadableKind, now);
 }

@@ -7,15 +7,20 @@
 #include <QString>
 
 class SharedStore;
+class WidgetCenter;
 
 // The writing side of the folders file: the app is its only writer. It
-// holds the store's lock while it writes.
+// holds the store's lock while it writes. Given a widget centre, it asks
+// the widget host to reload after each save; without one (set-up code, a
+// test with no host to tell) it asks nothing.
 class FoldersFileWriter {
 public:
-    explicit FoldersFileWriter(SharedStore& store) : m_store(store) {}
+    explicit FoldersFileWriter(SharedStore& store, WidgetCenter* widgets = nullptr) : m_store(store), m_widgets(widgets)
+    {
+    }
 
-    // Replaces the whole file durably and atomically, then asks the widget
-    // host to reload, without waiting for it and after the lock is released.
+    // Replaces the whole file durably and atomically, then asks for the
+    // reload, without waiting for the host and after the lock is released.
     // A file in its place that is not `base` is kept beside it first: as
     // "folders.json.unreadable-<UTC time>" when it does not decode, else as
     // "folders.json.replaced-<UTC time>"; once per version. On success `base`
@@ -28,7 +33,8 @@ public:
 
 private:
     bool write(const QList<QuilloModel>& folders, FoldersFileVersion* base);
-    static bool keepUnlessBase(const QString& path, const FoldersFileVersion* base);
+    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base) const;
 
     SharedStore& m_store;
+    WidgetCenter* m_widgets;
 };

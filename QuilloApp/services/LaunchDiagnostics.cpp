@@ -2,7 +2,6 @@
 
 #include "ApplicationState.h"
 #include "Bundle.h"
-#include "Clock.h"
 #include "Containers.h"
 #include "DurableFile.h"
 
@@ -50,10 +49,11 @@ std::optional<QString> LaunchDiagnostics::filePath()
     return *documents + QLatin1Char('/') + QLatin1String(fileName);
 }
 
-QJsonObject LaunchDiagnostics::event(const QString& stage, bool startedInBackground, bool usedForegroundFallback)
+QJsonObject LaunchDiagnostics::event(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
+                                     const QDateTime& now)
 {
     return {
-        {QStringLiteral("recordedAt"), double(Clock::now().toMSecsSinceEpoch()) / 1000.0},
+        {QStringLiteral("recordedAt"), double(now.toMSecsSinceEpoch()) / 1000.0},
         {QStringLiteral("build"), build()},
         {QStringLiteral("startedInBackground"), startedInBackground},
         {QStringLiteral("applicationState"), int(ApplicationStates::current())},
@@ -62,12 +62,13 @@ QJsonObject LaunchDiagnostics::event(const QString& stage, bool startedInBackgro
     };
 }
 
-void LaunchDiagnostics::record(const QString& stage, bool startedInBackground, bool usedForegroundFallback)
+void LaunchDiagnostics::record(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
+                               const QDateTime& now)
 {
     const auto path = filePath();
     if (!path)
         return;
-    QJsonObject latest = event(stage, startedInBackground, usedForegroundFallback);
+    QJsonObject latest = event(stage, startedInBackground, usedForegroundFallback, now);
     QJsonArray events = stage == QLatin1String("started") ? QJsonArray() : storedEvents(*path);
     events.append(latest);
     while (events.size() > maximumEventCount)

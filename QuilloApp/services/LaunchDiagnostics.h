@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Clock.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -15,11 +17,13 @@ inline constexpr int maximumEventCount = 8;
 // The file's path, or nothing when the app has no documents directory.
 [[nodiscard]] std::optional<QString> filePath();
 
-// One event, taken now: time, build, application state and the arguments.
-[[nodiscard]] QJsonObject event(const QString& stage, bool startedInBackground, bool usedForegroundFallback);
+// One event, taken at `now`: time, build, application state and the arguments.
+[[nodiscard]] QJsonObject event(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
+                                const QDateTime& now = Clock::now());
 
 // Writes the event with the list of this launch's events (the last 8) into
 // the file; "started" begins a new list. Failures are ignored.
-void record(const QString& stage, bool startedInBackground, bool usedForegroundFallback);
+void record(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
+            const QDateTime& now = Clock::now());
 
 } // namespace LaunchDiagnostics

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-using SlotLauncher::ApplicationOpenResult;
+using ApplicationOpenResult = SlotLauncher::ApplicationOpenResult;
 
 namespace {
 
@@ -34,6 +34,7 @@ struct URLLaunch {
     QString url;
     bool startedInBackground;
     IntentSystemContext& context;
+    SlotLauncher& launcher;
     OpenSlotIntents::Completion completion;
 
     void record(const QString& stage, bool usedForegroundFallback = false) const
@@ -50,7 +51,7 @@ void openInForeground(const std::shared_ptr<URLLaunch>& launch)
             launch->finish(OpenSlotIntents::Failure{*error});
             return;
         }
-        SlotLauncher::openURL(launch->url, [launch](bool opened) {
+        launch->launcher.openURL(launch->url, [launch](bool opened) {
             launch->record(opened ? QStringLiteral("fallbackOpened") : QStringLiteral("fallbackFailed"), true);
             launch->finish(opened ? std::nullopt : failure(SlotOpenError::cannotOpen));
         });
@@ -60,7 +61,7 @@ void openInForeground(const std::shared_ptr<URLLaunch>& launch)
 void openURL(const std::shared_ptr<URLLaunch>& launch)
 {
     if (const auto id = LaunchURLBuilder::applicationIdentifier(launch->url)) {
-        const ApplicationOpenResult result = SlotLauncher::openApplication(*id);
+        const ApplicationOpenResult result = launch->launcher.openApplication(*id);
         launch->record(workspaceStage(result));
         if (result == ApplicationOpenResult::accepted) {
             launch->finish(std::nullopt);
@@ -69,7 +70,7 @@ void openURL(const std::shared_ptr<URLLaunch>& launch)
     } else {
         launch->record(workspaceStage(ApplicationOpenResult::notAppHome));
     }
-    SlotLauncher::openURL(launch->url, [launch](bool opened) {
+    launch->launcher.openURL(launch->url, [launch](bool opened) {
         if (opened) {
             launch->record(QStringLiteral("opened"));
             launch->finish(std::nullopt);
@@ -84,24 +85,26 @@ void openURL(const std::shared_ptr<URLLaunch>& launch)
     });
 }
 
-void performInBackground(const SlotAddress& address, IntentSystemContext& context,
+void performInBackground(SharedStore& store, const SlotAddress& address, IntentSystemContext& context,
+                         SlotLauncher& launcher,
                          OpenSlotIntents::Completion completion)
 {
     const bool startedInBackground = context.isBackground();
     SlotLauncher::record(QStringLiteral("started"), startedInBackground, false);
-    const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+    const auto destination = SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
     if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
         completion(failure(*error));
         return;
     }
     const SlotLaunchAction& action = std::get<SlotLaunchAction>(destination);
     if (action.kind == SlotLaunchAction::openApplication) {
-        const ApplicationOpenResult result = SlotLauncher::openApplication(action.bundleIdentifier);
+        const ApplicationOpenResult result = launcher.openApplication(action.bundleIdentifier);
         SlotLauncher::record(workspaceStage(result), startedInBackground, false);
         completion(result == ApplicationOpenResult::accepted ? std::nullopt : failure(SlotOpenError::cannotOpen));
         return;
     }
-    openURL(std::make_shared<URLLaunch>(URLLaunch{action.url, startedInBackground, context, std::move(completion)}));
+    openURL(std::make_shared<URLLaunch>(
+        URLLaunch{action.url, startedInBackground, context, launcher, std::move(completion)}));
 }
 
 } // namespace
@@ -113,24 +116,26 @@ QString OpenSlotIntents::Failure::description() const
     return std::get<QString>(error);
 }
 
-void OpenSlotIntents::perform(const OpenSlotIntent& intent, Completion completion)
+void OpenSlotIntents::perform(SharedStore& store, const OpenSlotIntent& intent, SlotLauncher& launcher,
+                              Completion completion)
 {
-    onMainThread([address = SlotAddress(intent), completion = std::move(completion)] {
-        const auto destination = SlotLauncher::destination(address.folderID, address.slotIndex, address.widgetSize);
+    onMainThread([&store, address = SlotAddress(intent), &launcher, completion = std::move(completion)] {
+        const auto destination =
+            SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
         if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
             completion(failure(*error));
             return;
         }
-        SlotLauncher::open(std::get<SlotLaunchAction>(destination), [completion](bool launched) {
+        launcher.open(std::get<SlotLaunchAction>(destination), [completion](bool launched) {
             completion(launched ? std::nullopt : failure(SlotOpenError::cannotOpen));
         });
     });
 }
 
-void OpenSlotIntents::perform(const OpenSlotInBackgroundIntent& intent, IntentSystemContext& context,
-                              Completion completion)
+void OpenSlotIntents::perform(SharedStore& store, const OpenSlotInBackgroundIntent& intent,
+                              IntentSystemContext& context, SlotLauncher& launcher, Completion completion)
 {
-    onMainThread([address = SlotAddress(intent), &context, completion = std::move(completion)] {
-        performInBackground(address, context, completion);
+    onMainThread([&store, address = SlotAddress(intent), &context, &launcher, completion = std::move(completion)] {
+        performInBackground(store, address, context, launcher, completion);
     });
 }

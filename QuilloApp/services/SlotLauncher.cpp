@@ -32,13 +32,13 @@ void later(std::function<void()> work)
 
 } // namespace
 
-SlotLauncher::Destination SlotLauncher::destination(const QString& folderID, qint64 slotIndex,
+SlotLauncher::Destination SlotLauncher::destination(SharedStore& store, const QString& folderID, qint64 slotIndex,
                                                     const std::optional<QString>& widgetSize)
 {
     const auto id = CanonicalUuid::parse(folderID);
     if (!id || slotIndex < 0 || slotIndex > largestSlotIndex)
         return SlotOpenError::invalidPosition;
-    const auto folder = SharedStore::shared().folder(*id);
+    const auto folder = store.folder(*id);
     if (!folder)
         return SlotOpenError::cannotOpen;
     const qsizetype visible = std::min<qsizetype>(layoutFor(*folder, widgetSize).slotCount(), folder->slots.size());
@@ -73,7 +73,7 @@ void SlotLauncher::openURL(const QString& url, std::function<void(bool opened)> 
 {
     const auto shortcut = ShortcutFolder::nameInURL(url);
     if (!shortcut) {
-        URLOpener::shared().open(url, std::move(completion));
+        m_urls.open(url, std::move(completion));
         return;
     }
     const bool started = ShortcutFolder::run(*shortcut);
@@ -85,7 +85,7 @@ SlotLauncher::ApplicationOpenResult SlotLauncher::openApplication(const QString&
     const auto id = LaunchURLBuilder::normalizedApplicationIdentifier(bundleIdentifier);
     if (!id)
         return ApplicationOpenResult::rejected;
-    switch (ApplicationWorkspace::shared().openApplication(*id)) {
+    switch (m_workspace.openApplication(*id)) {
     case ApplicationWorkspace::Result::accepted:
         return ApplicationOpenResult::accepted;
     case ApplicationWorkspace::Result::rejected:

@@ -11,4 +11,5 @@ class ApplicationPickerWindow : public PhoneWindow {
 
 public:
     explicit ApplicationPickerWindow(ApplicationPickerModel& model, QWindow* parent = nullptr);
+    ~ApplicationPickerWindow() override;
 };

@@ -1,35 +1,16 @@
 #include "FolderEditorWindow.h"
 
-#include "AppQuickEngine.h"
 #include "SlotEditorModel.h"
 
-#include <QCloseEvent>
-
-FolderEditorWindow::FolderEditorWindow(FolderEditorModel& model, QWindow* parent)
-    : PhoneWindow(model.title(),
-                  AppQuickEngine::viewURL(QStringLiteral("FolderEditor"), QStringLiteral("FolderEditorView.qml")),
-                  {{QStringLiteral("editor"), QVariant::fromValue(&model)}}, parent),
-      m_model(model)
+FolderEditorWindow::FolderEditorWindow(FolderEditorModel& model, const PhotoLibrary& photos, QWindow* parent)
+    : EditorWindow(model, QStringLiteral("FolderEditor"), photos, parent)
 {
-    connect(&model, &FolderEditorModel::dismissRequested, this, &QWindow::hide);
 }
 
-void FolderEditorWindow::closeEvent(QCloseEvent* event)
+bool FolderEditorWindow::cancelSheets()
 {
     // The slot editor on top answers first: with edits it asks whether to
     // discard them and everything stays.
-    if (SlotEditorModel* slotEditor = m_model.slotEditor()) {
-        slotEditor->cancel();
-        if (!slotEditor->finished()) {
-            event->ignore();
-            return;
-        }
-    }
-    if (!m_model.finished())
-        m_model.cancel();
-    if (!m_model.finished()) {
-        event->ignore();
-        return;
-    }
-    QQuickView::closeEvent(event);
+    SlotEditorModel* slotEditor = m_model.slotEditor();
+    return (!slotEditor || cancelled(*slotEditor)) && cancelled(m_model);
 }

@@ -1,21 +1,16 @@
 #pragma once
 
+#include "EditorWindow.h"
 #include "FolderEditorModel.h"
-#include "PhoneWindow.h"
 
-// Shows the folder editor on its own, in a phone-sized window. Hides itself
-// when the model asks to be dismissed; closing the window is a cancel (of
-// the slot editor first, when one is open), so edits are never lost without
-// the discard question.
-class FolderEditorWindow : public PhoneWindow {
+// The folder editor on its own, in a phone-sized window. Closing it cancels
+// the slot editor first, when one is open.
+class FolderEditorWindow : public EditorWindow<FolderEditorModel> {
     Q_OBJECT
 
 public:
-    explicit FolderEditorWindow(FolderEditorModel& model, QWindow* parent = nullptr);
+    FolderEditorWindow(FolderEditorModel& model, const PhotoLibrary& photos, QWindow* parent = nullptr);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    FolderEditorModel& m_model;
+    bool cancelSheets() override;
 };

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "PhoneWindow.h"
+#include "EditorWindow.h"
 #include "SlotEditorModel.h"
 
-// Shows the slot editor on its own, in a phone-sized window. Hides itself
-// when the model asks to be dismissed; closing the window is a cancel, so
-// edits are never lost without the discard question.
-class SlotEditorWindow : public PhoneWindow {
+// The slot editor on its own, in a phone-sized window.
+class SlotEditorWindow : public EditorWindow<SlotEditorModel> {
     Q_OBJECT
 
 public:
-    explicit SlotEditorWindow(SlotEditorModel& model, QWindow* parent = nullptr);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    SlotEditorModel& m_model;
+    SlotEditorWindow(SlotEditorModel& model, const PhotoLibrary& photos, QWindow* parent = nullptr)
+        : EditorWindow(model, QStringLiteral("SlotEditor"), photos, parent)
+    {
+    }
 };

@@ -1,18 +1,17 @@
 #include "ToolCommands.h"
 
 #include "InstalledApplicationEntries.h"
-#include "InstalledApplications.h"
 #include "ShortcutFolder.h"
 
 #include <QTextStream>
 
 // The installed applications the picker offers for the query: identifier,
 // a tab, the name, by name.
-int ToolCommands::apps(const QStringList& arguments)
+int ToolCommands::apps(const QStringList& arguments, const QList<InstalledApplication>& installed)
 {
     const QString query = arguments.join(QLatin1Char(' ')).trimmed();
     QTextStream out(stdout);
-    for (const ApplicationCatalogEntry& entry : InstalledApplicationEntries::entries(InstalledApplications::all()))
+    for (const ApplicationCatalogEntry& entry : InstalledApplicationEntries::entries(installed))
         if (entry.matches(query))
             out << entry.bundleIdentifier << '\t' << entry.name << '\n';
     return 0;

@@ -1,6 +1,5 @@
 #include "ToolCommands.h"
 
-#include "AppGroup.h"
 #include "SharedStore.h"
 #include "SlotLauncher.h"
 
@@ -82,19 +81,19 @@ std::variant<int, SlotLauncher::Destination> destination(const QStringList& argu
     if (request->version)
         qputenv("QUILLO_SYSTEM_VERSION", (*request->version + QStringLiteral(".0")).toLatin1());
 
-    // The store reads "folders.json" of the storage directory: use the
-    // file's own directory when it has that name, else a private copy.
-    if (file.fileName() == QLatin1String(SharedStore::foldersFileName)) {
-        AppGroup::overrideStorageDirectory(file.absolutePath());
-    } else {
+    // The store reads "folders.json" of its directory: the file's own
+    // directory when it has that name, else a private copy.
+    QString directory = file.absolutePath();
+    if (file.fileName() != QLatin1String(SharedStore::foldersFileName)) {
         const QString target = copy.filePath(QLatin1String(SharedStore::foldersFileName));
         if (!copy.isValid() || !QFile::copy(file.absoluteFilePath(), target)) {
             QTextStream(stderr) << request->file << ": cannot be copied to a temporary directory\n";
             return 1;
         }
-        AppGroup::overrideStorageDirectory(copy.path());
+        directory = copy.path();
     }
-    return SlotLauncher::destination(request->folderID, request->slotIndex, request->size);
+    SharedStore store(directory);
+    return SlotLauncher::destination(store, request->folderID, request->slotIndex, request->size);
 }
 
 int failure(SlotOpenError error)
@@ -118,7 +117,7 @@ int ToolCommands::resolve(const QStringList& arguments)
     return 0;
 }
 
-int ToolCommands::open(const QStringList& arguments)
+int ToolCommands::open(const QStringList& arguments, SlotLauncher& launcher)
 {
     QTemporaryDir copy;
     const auto found = destination(arguments, openUsage, copy);
@@ -129,7 +128,7 @@ int ToolCommands::open(const QStringList& arguments)
         return failure(*error);
     // The opener answers on the event loop.
     bool opened = false;
-    SlotLauncher::open(std::get<SlotLaunchAction>(slot), [&opened](bool launched) {
+    launcher.open(std::get<SlotLaunchAction>(slot), [&opened](bool launched) {
         opened = launched;
         QCoreApplication::exit(0);
     });

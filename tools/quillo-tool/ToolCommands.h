@@ -1,9 +1,14 @@
 #pragma once
 
+#include "InstalledApplications.h"
+
 #include <QStringList>
 
+class SlotLauncher;
+
 // The subcommands of quillo-tool. Each takes its arguments (after the
-// subcommand's name) and returns the process's exit code.
+// subcommand's name) and the services main() made for it, and returns the
+// process's exit code.
 namespace ToolCommands {
 
 int check(const QStringList& arguments);
@@ -14,8 +19,8 @@ int catalog(const QStringList& arguments);
 int search(const QStringList& arguments);
 int render(const QStringList& arguments);
 int resolve(const QStringList& arguments);
-int open(const QStringList& arguments);
-int apps(const QStringList& arguments);
+int open(const QStringList& arguments, SlotLauncher& launcher);
+int apps(const QStringList& arguments, const QList<InstalledApplication>& installed);
 int shortcuts(const QStringList& arguments);
 
 } // namespace ToolCommands

@@ -1,4 +1,8 @@
 #include "AppGroup.h"
+#include "DesktopApplicationWorkspace.h"
+#include "DesktopURLOpener.h"
+#include "InstalledApplications.h"
+#include "SlotLauncher.h"
 #include "ToolCommands.h"
 
 #include <QCoreApplication>
@@ -52,6 +56,9 @@ int main(int argc, char** argv)
         arguments.remove(storage, 2);
     }
 
+    DesktopURLOpener urls;
+    DesktopApplicationWorkspace workspace;
+    SlotLauncher launcher(urls, workspace);
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("check"), ToolCommands::check},
         {QStringLiteral("normalize"), ToolCommands::normalize},
@@ -62,8 +69,9 @@ int main(int argc, char** argv)
         // The widget host draws, and reads the storage itself.
         {QStringLiteral("render"), [&](const QStringList& rest) { return ToolCommands::render(rest + storageOption); }},
         {QStringLiteral("resolve"), ToolCommands::resolve},
-        {QStringLiteral("open"), ToolCommands::open},
-        {QStringLiteral("apps"), ToolCommands::apps},
+        {QStringLiteral("open"), [&](const QStringList& rest) { return ToolCommands::open(rest, launcher); }},
+        {QStringLiteral("apps"),
+         [](const QStringList& rest) { return ToolCommands::apps(rest, InstalledApplications::all()); }},
         {QStringLiteral("shortcuts"), ToolCommands::shortcuts},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());

@@ -17,9 +17,10 @@ const QString manualCategory = QStringLiteral("应用");
 
 ApplicationPickerModel::ApplicationPickerModel(QList<ApplicationCatalogEntry> installedApplications,
                                                QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
-                                               UserDefaults defaults, OnSelect onSelect, QObject* parent)
+                                               URLOpener& urls, UserDefaults defaults, OnSelect onSelect,
+                                               QObject* parent)
     : QObject(parent), m_installed(std::move(installedApplications)), m_catalog(std::move(catalog)),
-      m_searching(searcher), m_defaults(std::move(defaults)), m_onSelect(std::move(onSelect))
+      m_searching(searcher), m_urls(urls), m_defaults(std::move(defaults)), m_onSelect(std::move(onSelect))
 {
     for (const ApplicationCatalogEntry& entry : m_installed)
         m_installedIdentifiers.insert(entry.bundleIdentifier);
@@ -304,7 +305,7 @@ void ApplicationPickerModel::openStorePage(const QString& url)
     // The page comes from a store answer: only a web page is handed to the
     // desktop's opener, never a file or another program's link; as written.
     if (page.isValid() && page.scheme() == QLatin1String("https") && !page.host().isEmpty())
-        URLOpener::shared().open(url, [](bool) {});
+        m_urls.open(url, [](bool) {});
 }
 
 QVariantMap ApplicationPickerModel::cellData(const ApplicationCatalogEntry& entry)

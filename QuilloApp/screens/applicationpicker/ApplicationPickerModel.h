@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+class URLOpener;
+
 // The state and rules of the screen on which a person chooses the
 // application a slot opens: this machine's installed applications or the
 // shipped catalog filtered as they type, an App Store search in one of two
@@ -72,9 +74,10 @@ public:
 
     using OnSelect = std::function<void(const ApplicationCatalogEntry&)>;
 
-    // `installedApplications`: this machine's applications as entries, by name.
+    // `installedApplications`: this machine's applications as entries, by
+    // name. The store's pages open through `urls`.
     ApplicationPickerModel(QList<ApplicationCatalogEntry> installedApplications, QList<ApplicationCatalogEntry> catalog,
-                           ApplicationSearching& searcher, UserDefaults defaults, OnSelect onSelect,
+                           ApplicationSearching& searcher, URLOpener& urls, UserDefaults defaults, OnSelect onSelect,
                            QObject* parent = nullptr);
     ~ApplicationPickerModel() override;
 
@@ -165,6 +168,7 @@ private:
     QSet<QString> m_installedIdentifiers;
     QList<ApplicationCatalogEntry> m_catalog;
     ApplicationSearching& m_searching;
+    URLOpener& m_urls;
     UserDefaults m_defaults;
     OnSelect m_onSelect;
 

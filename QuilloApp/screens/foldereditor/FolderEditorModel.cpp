@@ -166,7 +166,7 @@ using namespace FolderEditor;
 
 FolderEditorModel::FolderEditorModel(AppServices services, QuilloModel folder, bool isNew,
                                      std::optional<int> initialSlotIndex, QObject* parent)
-    : QObject(parent), m_store(services.folders), m_appStore(services.appStore), m_draft(folder),
+    : QObject(parent), m_services(services), m_store(services.folders), m_draft(folder),
       m_original(std::move(folder)), m_isNew(isNew), m_initialSlotIndex(initialSlotIndex), m_previewWidth(qInf())
 {
 }
@@ -449,7 +449,7 @@ void FolderEditorModel::selectSlot(int index)
     m_slotEditor = new SlotEditorModel(
         m_draft.slots[index], m_draft.id, index,
         [this, index](const SlotConfig& slot, const QSet<QString>& files) { acceptEditedSlot(index, slot, files); },
-        m_appStore, this);
+        m_services, this);
     connect(m_slotEditor, &SlotEditorModel::dismissRequested, this, &FolderEditorModel::closeSlotEditor);
     Q_EMIT slotEditorChanged();
 }

@@ -227,8 +227,8 @@ private:
     void closeSlotEditor();
     void close();
 
+    AppServices m_services;
     FolderStore& m_store;
-    AppStoreApplicationSearch& m_appStore;
     QuilloModel m_draft;
     FolderWidgetSize m_widgetSize = FolderWidgetSize::small;
     std::optional<SlotEditorRequest> m_selectedSlot;

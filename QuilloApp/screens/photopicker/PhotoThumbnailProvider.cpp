@@ -7,8 +7,9 @@
 #include <QFile>
 #include <QQmlEngine>
 
-PhotoThumbnailProvider::PhotoThumbnailProvider()
-    : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading)
+PhotoThumbnailProvider::PhotoThumbnailProvider(const PhotoLibrary& library)
+    : QQuickImageProvider(QQuickImageProvider::Image, QQmlImageProviderBase::ForceAsynchronousImageLoading),
+      m_library(library)
 {
 }
 
@@ -17,7 +18,7 @@ QImage PhotoThumbnailProvider::requestImage(const QString& id, QSize* size, cons
     // The id comes from the QML side: only the library's pictures are read.
     const QString path = PhotoPickerModel::pathOfThumbnail(id);
     QFile file(path);
-    if (!PhotoLibrary::shared().holds(path) || !file.open(QIODevice::ReadOnly))
+    if (!m_library.holds(path) || !file.open(QIODevice::ReadOnly))
         return {};
     // Covers the requested size, as the cell crops it to fill.
     const QImage image = PictureReader::read(
@@ -27,7 +28,7 @@ QImage PhotoThumbnailProvider::requestImage(const QString& id, QSize* size, cons
     return image;
 }
 
-void PhotoThumbnailProvider::install(QQmlEngine& engine)
+void PhotoThumbnailProvider::install(QQmlEngine& engine, const PhotoLibrary& library)
 {
-    engine.addImageProvider(QLatin1String(PhotoPickerModel::thumbnailProvider), new PhotoThumbnailProvider);
+    engine.addImageProvider(QLatin1String(PhotoPickerModel::thumbnailProvider), new PhotoThumbnailProvider(library));
 }

@@ -26,7 +26,7 @@ QUrl viewURL(const QString& module, const QString& file)
     return QUrl(QStringLiteral("qrc:/Quillo/%1/%2").arg(module, file));
 }
 
-std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine)
+std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine, const PhotoLibrary* photos)
 {
     auto network = std::make_unique<ArtworkNetworkAccessFactory>(AppStoreEndpoints::artworkHostSuffix());
     engine.setNetworkAccessManagerFactory(network.get());
@@ -39,7 +39,8 @@ std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine)
     QFont font = QGuiApplication::font();
     font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji")});
     QGuiApplication::setFont(font);
-    PhotoThumbnailProvider::install(engine);
+    if (photos)
+        PhotoThumbnailProvider::install(engine, *photos);
     InstalledIconProvider::install(engine);
     return network;
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class PhotoLibrary;
 class QQmlEngine;
 
 // What every Qt Quick view of the app needs of its engine.
@@ -17,9 +18,9 @@ namespace AppQuickEngine {
 [[nodiscard]] QUrl viewURL(const QString& module, const QString& file);
 
 // Gives the engine the artwork network, the screens' modules and their
-// image providers, and sets
-// the app's font. The caller owns the returned factory and must clear it
-// from the engine before destroying it.
-[[nodiscard]] std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine);
+// image providers (the photo picker's thumbnails only with a photo library,
+// which outlives the engine), and sets the app's font. The caller owns the
+// returned factory and must clear it from the engine before destroying it.
+[[nodiscard]] std::unique_ptr<ArtworkNetworkAccessFactory> prepare(QQmlEngine& engine, const PhotoLibrary* photos);
 
 } // namespace AppQuickEngine

@@ -9,12 +9,12 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 
-AppWindow::AppWindow(ContentModel& content, HomeModel& home, QWindow* parent)
+AppWindow::AppWindow(ContentModel& content, HomeModel& home, const PhotoLibrary& photos, QWindow* parent)
     : PhoneWindow(QStringLiteral("澄屿"),
                   AppQuickEngine::viewURL(QStringLiteral("Root"), QStringLiteral("ContentView.qml")),
                   {{QStringLiteral("content"), QVariant::fromValue(&content)},
                    {QStringLiteral("home"), QVariant::fromValue(&home)}},
-                  parent),
+                  &photos, parent),
       m_content(content), m_home(home)
 {
 }

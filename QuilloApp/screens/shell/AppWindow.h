@@ -4,6 +4,7 @@
 
 class ContentModel;
 class HomeModel;
+class PhotoLibrary;
 
 // The app's one window, phone-sized, showing the root view. Closing it ends
 // the app, unless an open folder editor holds edits: then it asks that
@@ -12,7 +13,7 @@ class AppWindow : public PhoneWindow {
     Q_OBJECT
 
 public:
-    AppWindow(ContentModel& content, HomeModel& home, QWindow* parent = nullptr);
+    AppWindow(ContentModel& content, HomeModel& home, const PhotoLibrary& photos, QWindow* parent = nullptr);
 
 Q_SIGNALS:
     // The window is on screen for the first time.

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 
-PhoneWindow::PhoneWindow(const QString& title, const QUrl& source, const QVariantMap& properties, QWindow* parent)
-    : QQuickView(parent), m_network(AppQuickEngine::prepare(*engine()))
+PhoneWindow::PhoneWindow(const QString& title, const QUrl& source, const QVariantMap& properties,
+                         const PhotoLibrary* photos, QWindow* parent)
+    : QQuickView(parent), m_network(AppQuickEngine::prepare(*engine(), photos))
 {
     setResizeMode(QQuickView::SizeRootObjectToView);
     setTitle(title);

@@ -7,9 +7,12 @@
 
 #include <memory>
 
+class PhotoLibrary;
+
 // A window of the app's Qt Quick views: phone-sized and resizable, its
 // engine prepared as every view of the app needs, showing the view at
-// `source` with these required properties.
+// `source` with these required properties; the photo picker's thumbnails
+// come from `photos` (a view without the picker has none).
 class PhoneWindow : public QQuickView {
     Q_OBJECT
 
@@ -28,7 +31,8 @@ public:
     ~PhoneWindow() override;
 
 protected:
-    PhoneWindow(const QString& title, const QUrl& source, const QVariantMap& properties, QWindow* parent);
+    PhoneWindow(const QString& title, const QUrl& source, const QVariantMap& properties, const PhotoLibrary* photos,
+                QWindow* parent);
 
 private:
     std::unique_ptr<ArtworkNetworkAccessFactory> m_network;

@@ -23,11 +23,11 @@ QuilloApp::~QuilloApp() = default;
 AppWindow& QuilloApp::window()
 {
     if (!m_window) {
-        m_window = std::make_unique<AppWindow>(m_content, m_home);
-        connect(m_window.get(), &AppWindow::firstExposed, this, [] {
+        m_window = std::make_unique<AppWindow>(m_content, m_home, m_services.photos);
+        connect(m_window.get(), &AppWindow::firstExposed, this, [this] {
             // Nothing waits for the widgets; the request goes on the next turn.
             QMetaObject::invokeMethod(
-                qGuiApp, [] { WidgetCenter::shared().reloadAllTimelines(); }, Qt::QueuedConnection);
+                this, [this] { m_services.widgets.reloadAllTimelines(); }, Qt::QueuedConnection);
         });
         connect(m_window.get(), &QQuickWindow::frameSwapped, this, &QuilloApp::firstFrameSwapped,
                 Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
@@ -48,12 +48,12 @@ void QuilloApp::openURL(const QString& text)
     // The desktop hands this app its shortcut links: they run the person's
     // own shortcuts, and only those.
     if (ShortcutFolder::nameInURL(text)) {
-        SlotLauncher::openURL(text, [](bool) {});
+        m_services.launcher.openURL(text, [](bool) {});
         return;
     }
     // Any other link is opened only when a slot holds exactly this text.
     if (LaunchURLBuilder::isConfiguredTarget(text, m_services.folders.folders()))
-        URLOpener::shared().open(text, [](bool) {});
+        m_services.urls.open(text, [](bool) {});
 }
 
 void QuilloApp::takeOver(const AppInstanceChannel::Handover& handover)

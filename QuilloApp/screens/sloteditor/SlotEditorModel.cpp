@@ -25,10 +25,10 @@ const QString exampleWebAddress = QStringLiteral("https://example.com");
 
 } // namespace
 
-SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave,
-                                 AppStoreApplicationSearch& appStore, QObject* parent)
+SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, AppServices services,
+                                 QObject* parent)
     : QObject(parent), m_draft(slot), m_original(std::move(slot)), m_folderID(folderID), m_index(index),
-      m_onSave(std::move(onSave)), m_appStore(appStore), m_searching(appStore),
+      m_onSave(std::move(onSave)), m_services(services), m_searching(services.appStore),
       m_shortcutNames(ShortcutFolder::names())
 {
 }
@@ -267,7 +267,7 @@ void SlotEditorModel::testLaunch()
     if (!testLaunchEnabled())
         return;
     const SlotLaunchAction action = LaunchURLBuilder::action(m_draft, false);
-    SlotLauncher::open(action, [self = QPointer<SlotEditorModel>(this)](bool launched) {
+    m_services.launcher.open(action, [self = QPointer<SlotEditorModel>(this)](bool launched) {
         if (self && !launched && !self->m_finished)
             self->setShowLaunchError(true);
     });
@@ -350,8 +350,8 @@ void SlotEditorModel::setShowApplicationPicker(bool shows)
     if (shows) {
         m_applicationPicker = std::make_unique<ApplicationPickerModel>(
             InstalledApplicationEntries::withFoundIcons(
-                InstalledApplicationEntries::entries(InstalledApplications::all())),
-            ApplicationCatalog::bundled(), m_searching, UserDefaults::standard(),
+                InstalledApplicationEntries::entries(m_services.installedApplications())),
+            ApplicationCatalog::bundled(), m_searching, m_services.urls, UserDefaults::standard(),
             [this](const ApplicationCatalogEntry& entry) { chooseApplication(entry); });
         connect(m_applicationPicker.get(), &ApplicationPickerModel::dismissRequested, this,
                 [this] { setShowApplicationPicker(false); });
@@ -368,7 +368,7 @@ void SlotEditorModel::setShowPhotoPicker(bool shows)
     if (shows == m_showPhotoPicker || (shows && m_isImporting))
         return;
     if (shows) {
-        m_photoPicker = std::make_unique<PhotoPickerModel>(PhotoLibrary::shared());
+        m_photoPicker = std::make_unique<PhotoPickerModel>(m_services.photos);
         connect(m_photoPicker.get(), &PhotoPickerModel::chosen, this,
                 [this](const PhotoPickerItem& item) { setPickerItem(item); });
         connect(m_photoPicker.get(), &PhotoPickerModel::dismissRequested, this, [this] { setShowPhotoPicker(false); });
@@ -455,7 +455,7 @@ void SlotEditorModel::importIcon(const PhotoPickerItem& item, const Cancellation
     if (m_finished)
         return;
     setImporting(true);
-    PhotoLibrary::shared().loadData(item, this, [this, cancellation](const PhotoLibrary::LoadResult& result) {
+    m_services.photos.loadData(item, this, [this, cancellation](const PhotoLibrary::LoadResult& result) {
         const bool cancelled = cancellation.isCancelled();
         if (std::holds_alternative<PhotoLoadError>(result)) {
             if (!cancelled && !m_finished)
@@ -494,5 +494,5 @@ void SlotEditorModel::importApplicationIcon(const ApplicationCatalogEntry& entry
             setImporting(false);
         }
     };
-    m_appStore.iconData(entry, this, done, cancellation);
+    m_services.appStore.iconData(entry, this, done, cancellation);
 }

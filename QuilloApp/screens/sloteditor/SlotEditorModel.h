@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AppServices.h"
 #include "AppStoreApplicationSearch.h"
 #include "ApplicationCatalogEntry.h"
 #include "ApplicationSearching.h"
@@ -95,8 +96,9 @@ public:
 
     using OnSave = std::function<void(const SlotConfig& slot, const QSet<QString>& importedFiles)>;
 
-    // `appStore` searches for the picker and fetches application icons.
-    SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, AppStoreApplicationSearch& appStore,
+    // The App Store client of `services` searches for the picker and fetches
+    // application icons; its launcher runs the test launch.
+    SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, AppServices services,
                     QObject* parent = nullptr);
     ~SlotEditorModel() override;
 
@@ -236,7 +238,7 @@ private:
     bool m_showLaunchError = false;
     bool m_showImportError = false;
     bool m_showApplicationIconError = false;
-    AppStoreApplicationSearch& m_appStore;
+    AppServices m_services;
     AppStoreSearching m_searching;
     QStringList m_shortcutNames;
     std::unique_ptr<ApplicationPickerModel> m_applicationPicker;

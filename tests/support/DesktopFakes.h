@@ -1,15 +1,18 @@
 #pragma once
 
+#include "ApplicationWorkspace.h"
 #include "PhotoLibrary.h"
 #include "URLOpener.h"
 
-#include <QImage>
 #include <QList>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
+
+// Stand-ins for the desktop's layers, handed to what a test builds: nothing
+// is opened, launched or read of the person's files.
 
 // Answers each URL with the next of `answers` (false once used up), later,
 // as the desktop's opener does.
@@ -26,6 +29,19 @@ public:
     }
 };
 
+// Answers every application with `answer` and keeps the identifiers asked for.
+class FakeApplicationWorkspace : public ApplicationWorkspace {
+public:
+    Result answer = Result::accepted;
+    QStringList requested;
+
+    Result openApplication(const QString& bundleIdentifier) override
+    {
+        requested.append(bundleIdentifier);
+        return answer;
+    }
+};
+
 // A photo library with no pictures: nothing of the person's folder is read.
 class EmptyPhotoLibrary : public PhotoLibrary {
 public:
@@ -35,13 +51,3 @@ public:
         return [](const std::stop_token&) { return QStringList(); };
     }
 };
-
-// Distinct colours in the picture: a blank or failed view has one or two.
-inline int colourCount(const QImage& image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}

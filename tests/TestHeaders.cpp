@@ -1,0 +1,1 @@
+// Holds only the precompiled test headers, for the test programs to reuse.

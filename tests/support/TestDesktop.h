@@ -1,0 +1,40 @@
+#pragma once
+
+#include "AppServices.h"
+#include "DesktopFakes.h"
+#include "InstalledApplications.h"
+#include "SlotLauncher.h"
+#include "WidgetCenter.h"
+
+#include <QList>
+
+// The desktop's half of the app's services for one test: fakes that open,
+// launch and read nothing of the machine, a launcher over them, a widget
+// centre (it reaches only the test's own socket directory) and a fixed list
+// of installed applications. The test adds its folder store and App Store
+// client; this outlives what it hands them to.
+class TestDesktop {
+public:
+    TestDesktop() = default;
+    TestDesktop(const TestDesktop&) = delete;
+    TestDesktop& operator=(const TestDesktop&) = delete;
+
+    [[nodiscard]] AppServices services(FolderStore& folders, AppStoreApplicationSearch& appStore)
+    {
+        return services(folders, appStore, photos);
+    }
+    // The same with a photo library of the test's own.
+    [[nodiscard]] AppServices services(FolderStore& folders, AppStoreApplicationSearch& appStore,
+                                       PhotoLibrary& library)
+    {
+        return {folders, appStore, launcher, urls, library, widgets, [this] { return installed; }};
+    }
+
+    FakeURLOpener urls;
+    FakeApplicationWorkspace workspace;
+    SlotLauncher launcher{urls, workspace};
+    EmptyPhotoLibrary photos;
+    WidgetCenter widgets;
+    // What the picker finds installed.
+    QList<InstalledApplication> installed;
+};
