@@ -39,6 +39,9 @@ protected:
         writeEntry(environment->root() +
                        QStringLiteral("/XDG_DATA_HOME/applications/org.quillo.MissingProgram.desktop"),
                    QStringLiteral("\"%1/no-such-program\"").arg(environment->root()));
+        // A link to "/" (stow-like tools make such links) is never walked.
+        QDir().mkpath(environment->root() + QStringLiteral("/XDG_DATA_HOME/applications"));
+        QFile::link(QStringLiteral("/"), environment->root() + QStringLiteral("/XDG_DATA_HOME/applications/root"));
         // Desktop-file IDs without a dot, opened as "desktop.<ID>".
         for (const char* name : {"quillo-dotless", "quillo-both", "desktop.quillo-both"})
             writeEntry(systemDataDir() + QStringLiteral("/applications/%1.desktop").arg(QLatin1String(name)),

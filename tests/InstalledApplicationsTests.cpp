@@ -1,3 +1,4 @@
+#include "DesktopEntryFiles.h"
 #include "InstalledApplicationIdentifier.h"
 #include "InstalledApplications.h"
 #include "TestEnvironment.h"
@@ -6,8 +7,12 @@
 #include <QFile>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -105,10 +110,16 @@ TEST_F(InstalledApplicationsTest, ListsWhatTheMenusShow)
         {Place::first, "org.example.TryMissing.desktop", "Name=TryMissing\nTryExec=no-such-program-q16\nExec=true\n"},
         {Place::first, "org.example.TryPresent.desktop", "Name=TryPresent\nTryExec=sh\nExec=true\n"},
         {Place::first, "org.example.NoProgram.desktop", "Name=NoProgram\nExec=no-such-program-q16\n"},
+        {Place::first, "org.example.NoExec.desktop", "Name=NoExec\n"},
+        {Place::first, "org.example.Nameless.desktop", "Exec=true\n"},
+        // A name that is not UTF-8 is missing: the next translation, or no entry.
+        {Place::first, "org.example.BadName.desktop", "Name=Bad\xff\nExec=true\n"},
+        {Place::first, "org.example.BadChinese.desktop", "Name=Fine\nName[zh_CN]=\xe4\xb8\nExec=true\n"},
+        {Place::first, "org.example.StrayExtension.desktop", "Name=Stray\nIcon=stray.png\nExec=true\n"},
         // A subdirectory's entry is "<directory>-<file>".
         {Place::second, "kde4/kate.desktop", "Name=Kate\nExec=true\n"},
         {Place::second, "firefox-esr.desktop",
-         "Name=Firefox ESR\nGenericName=Web Browser\nGenericName[zh_CN]=网络浏览器\nIcon=firefox-esr\n"
+         "Name=Firefox ESR\nExec=true\nGenericName=Web Browser\nGenericName[zh_CN]=网络浏览器\nIcon=firefox-esr\n"
          "Actions=new-window;gone;\n"
          "[Desktop Action new-window]\nName=New Window\nName[zh]=新窗口\nExec=true --new-window\n"},
         {Place::second, "org.example.Icon.desktop", "Name=Icon\nIcon=/opt/icons/icon.svg\nExec=true\n"},
@@ -121,15 +132,19 @@ TEST_F(InstalledApplicationsTest, ListsWhatTheMenusShow)
     firefox.icon = QStringLiteral("firefox-esr");
     InstalledApplication icon = app("org.example.Icon", "Icon");
     icon.icon = QStringLiteral("/opt/icons/icon.svg");
+    InstalledApplication stray = app("org.example.StrayExtension", "Stray");
+    stray.icon = QStringLiteral("stray");
     const QList<InstalledApplication> expected{
         firefox,
         app("kde4-kate", "Kate"),
+        app("org.example.BadChinese", "Fine"),
         app("org.example.Home", "家"),
         icon,
         app("org.example.OnlyHere", "OnlyHere"),
         app("org.example.Order", "First"),
         app("org.example.Plain", "Plain"),
         app("org.example.Shadow", "New"),
+        stray,
         app("org.example.TryPresent", "TryPresent"),
         app("org.example.Zh", "中文"),
     };
@@ -175,4 +190,66 @@ TEST(InstalledApplicationIdentifiers, AreDesktopIDsOrTheirDesktopForm)
               (QStringList{"desktop.firefox-esr", "firefox-esr"}));
     EXPECT_EQ(InstalledApplications::desktopIDs(QStringLiteral("org.gnome.Maps")), QStringList{"org.gnome.Maps"});
     EXPECT_EQ(InstalledApplications::desktopIDs(QStringLiteral("desktop.")), QStringList{"desktop."});
+}
+
+// What a desktop, a dotfiles manager or a stray command may leave in an
+// applications directory: the listing ends at once, with memory of its own
+// size, and lists only the entries that are files of the tree.
+TEST_F(InstalledApplicationsTest, ListingEndsOnAnyTree)
+{
+    const QString home = directory(Place::home) + QStringLiteral("/applications");
+    const QString elsewhere = environment.root() + QStringLiteral("/elsewhere");
+    write({{Place::home, "plain.desktop", "Name=Plain\nExec=true\n"}});
+    writeFile(elsewhere + QStringLiteral("/linked.desktop"),
+              "[Desktop Entry]\nType=Application\nName=Linked\nExec=true\n");
+    QString deep = home;
+    for (int level = 1; level <= 10; ++level) {
+        deep += QStringLiteral("/d");
+        writeFile(deep + QStringLiteral("/level%1.desktop").arg(level),
+                  QStringLiteral("[Desktop Entry]\nType=Application\nName=Level%1\nExec=true\n").arg(level).toUtf8());
+    }
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+    } hostile[] = {
+        {"root", [](const QString& path) { return QFile::link(QStringLiteral("/"), path); }},
+        {"self", [](const QString& path) { return QFile::link(QStringLiteral("."), path); }},
+        {"parent", [](const QString& path) { return QFile::link(QStringLiteral(".."), path); }},
+        {"elsewhere", [&](const QString& path) { return QFile::link(elsewhere, path); }},
+        {"zero.desktop", [](const QString& path) { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"fifo.desktop", [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"file-link.desktop", [&](const QString& path) { return QFile::link(elsewhere + "/linked.desktop", path); }},
+        {"huge.desktop",
+         [](const QString& path) {
+             // 300 MB of one Comment line, sparse so that the test stays cheap.
+             QFile file(path);
+             return file.open(QIODevice::WriteOnly) &&
+                    file.write("[Desktop Entry]\nType=Application\nName=Huge\nExec=true\nComment=") > 0 &&
+                    file.resize(300 * 1024 * 1024);
+         }},
+    };
+    for (const auto& [name, make] : hostile) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(make(home + QLatin1Char('/') + QString::fromUtf8(name)));
+    }
+    // A file name that is not UTF-8 names no desktop-file ID.
+    const QByteArray notUtf8 = QFile::encodeName(home) + "/\xff\xfe.desktop";
+    const int fd = ::open(notUtf8.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const QByteArray body = "[Desktop Entry]\nType=Application\nName=NotText\nExec=true\n";
+    ASSERT_EQ(::write(fd, body.constData(), size_t(body.size())), body.size());
+    ::close(fd);
+
+    QStringList listed;
+    for (const InstalledApplication& application : InstalledApplications::all())
+        listed.append(application.desktopID);
+    listed.sort();
+    QStringList expected{QStringLiteral("file-link"), QStringLiteral("plain")};
+    QString id = QStringLiteral("d");
+    for (int level = 1; level <= DesktopEntryFiles::depthLimit; ++level) {
+        expected.append(id + QStringLiteral("-level%1").arg(level));
+        id += QStringLiteral("-d");
+    }
+    expected.sort();
+    EXPECT_EQ(listed, expected);
 }

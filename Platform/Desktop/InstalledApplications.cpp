@@ -1,15 +1,13 @@
 #include "InstalledApplications.h"
 
+#include "DesktopEntry.h"
+#include "DesktopEntryFiles.h"
+
 #include <QCollator>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
+#include <QProcess>
 #include <QSet>
 
-#include <gio/gdesktopappinfo.h>
-
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -17,92 +15,19 @@ namespace InstalledApplications {
 
 namespace {
 
-constexpr const char* desktopSuffix = ".desktop";
 const QString desktopPrefix = QStringLiteral("desktop.");
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using AppInfo = std::unique_ptr<GDesktopAppInfo, ObjectUnref>;
-
-struct KeyFileFree {
-    void operator()(GKeyFile* file) const { g_key_file_free(file); }
-};
-using KeyFile = std::unique_ptr<GKeyFile, KeyFileFree>;
-
-QString taken(gchar* text)
+std::optional<DesktopEntry> entryAt(const QString& path)
 {
-    QString result = QString::fromUtf8(text);
-    g_free(text);
-    return result;
+    const std::optional<QByteArray> bytes = DesktopEntryFiles::read(path);
+    return bytes ? DesktopEntry::parse(*bytes) : std::nullopt;
 }
 
-// Names are Chinese whatever the process's locale is, as the menus of a
-// Chinese desktop are: the zh_CN, then the zh translation, then the default.
-QString chinese(GKeyFile* file, const char* group, const char* key)
+InstalledApplication application(const DesktopEntry& entry, const QString& desktopID)
 {
-    return taken(g_key_file_get_locale_string(file, group, key, "zh_CN", nullptr));
-}
-
-QList<InstalledApplicationAction> actions(GDesktopAppInfo* info, GKeyFile* file)
-{
-    QList<InstalledApplicationAction> result;
-    for (const gchar* const* ids = g_desktop_app_info_list_actions(info); ids && *ids; ++ids) {
-        const QByteArray group = QByteArray("Desktop Action ") + *ids;
-        QString name = chinese(file, group.constData(), "Name");
-        if (!name.isEmpty())
-            result.append({QString::fromUtf8(*ids), std::move(name)});
-    }
-    return result;
-}
-
-QString iconName(GAppInfo* info)
-{
-    GIcon* icon = g_app_info_get_icon(info);
-    return icon ? taken(g_icon_to_string(icon)) : QString();
-}
-
-// The application of one file, read once with every translation kept (GIO
-// keeps only the process locale's), then judged by GIO: Type, Hidden,
-// TryExec, the program, NoDisplay and OnlyShowIn/NotShowIn.
-std::optional<InstalledApplication> application(const QString& path, const QString& desktopID)
-{
-    const KeyFile file(g_key_file_new());
-    if (!g_key_file_load_from_file(file.get(), QFile::encodeName(path).constData(), G_KEY_FILE_KEEP_TRANSLATIONS,
-                                   nullptr))
-        return std::nullopt;
-    const AppInfo info(g_desktop_app_info_new_from_keyfile(file.get()));
-    if (!info || g_desktop_app_info_get_is_hidden(info.get()) || !g_app_info_should_show(G_APP_INFO(info.get())))
-        return std::nullopt;
-    const char* group = G_KEY_FILE_DESKTOP_GROUP;
-    return InstalledApplication{desktopID, chinese(file.get(), group, G_KEY_FILE_DESKTOP_KEY_NAME),
-                                chinese(file.get(), group, G_KEY_FILE_DESKTOP_KEY_GENERIC_NAME),
-                                iconName(G_APP_INFO(info.get())), actions(info.get(), file.get())};
-}
-
-// The applications directories in precedence order, as GLib reads them.
-QStringList directories()
-{
-    QStringList result{QFile::decodeName(g_get_user_data_dir()) + QStringLiteral("/applications")};
-    for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
-        result.append(QFile::decodeName(*dir) + QStringLiteral("/applications"));
-    return result;
-}
-
-// The desktop files below one directory by desktop-file ID: the relative
-// path with "/" as "-", without ".desktop".
-QList<std::pair<QString, QString>> entryFiles(const QString& directory)
-{
-    QList<std::pair<QString, QString>> result;
-    const QDir root(directory);
-    QDirIterator it(directory, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QString id = root.relativeFilePath(path);
-        id.chop(int(qstrlen(desktopSuffix)));
-        result.append({id.replace(QLatin1Char('/'), QLatin1Char('-')), path});
-    }
-    std::sort(result.begin(), result.end());
+    InstalledApplication result{desktopID, entry.name, entry.genericName, entry.icon, {}};
+    for (const DesktopEntry::Action& action : entry.actions)
+        result.actions.append({action.id, action.name});
     return result;
 }
 
@@ -115,37 +40,29 @@ void sortByName(QList<InstalledApplication>& applications)
                      });
 }
 
-bool hasAction(GDesktopAppInfo* info, const QByteArray& action)
+bool start(const DesktopEntry& entry, const QString& path, const QString& actionID)
 {
-    for (const gchar* const* ids = g_desktop_app_info_list_actions(info); ids && *ids; ++ids)
-        if (action == *ids)
-            return true;
-    return false;
+    const std::optional<QStringList> command = entry.command(path, actionID);
+    return command && QProcess::startDetached(command->first(), command->mid(1), entry.workingDirectory);
 }
 
-bool launchInfo(GDesktopAppInfo* info, const QString& actionID)
-{
-    if (!actionID.isEmpty()) {
-        const QByteArray action = actionID.toUtf8();
-        if (!hasAction(info, action))
-            return false;
-        // GIO's action launch says nothing of failure; a spawn that fails is
-        // only logged by GIO.
-        g_desktop_app_info_launch_action(info, action.constData(), nullptr);
-        return true;
-    }
-    GError* error = nullptr;
-    const bool launched = g_desktop_app_info_launch_uris_as_manager(info, nullptr, nullptr, G_SPAWN_DEFAULT, nullptr,
-                                                                    nullptr, nullptr, nullptr, &error);
-    if (error)
-        g_error_free(error);
-    return launched;
-}
-
-// A desktop-file ID, never a path: GIO would take a "/" as one.
+// A desktop-file ID, never a path.
 bool isEntryName(const QString& desktopID)
 {
     return !desktopID.isEmpty() && !desktopID.contains(QLatin1Char('/')) && !desktopID.contains(QChar::Null);
+}
+
+std::optional<std::pair<DesktopEntry, QString>> installed(const QString& desktopID)
+{
+    if (!isEntryName(desktopID))
+        return std::nullopt;
+    const std::optional<QString> path = DesktopEntryFiles::find(desktopID);
+    if (!path)
+        return std::nullopt;
+    std::optional<DesktopEntry> entry = entryAt(*path);
+    if (!entry)
+        return std::nullopt;
+    return std::pair{std::move(*entry), *path};
 }
 
 } // namespace
@@ -154,14 +71,14 @@ QList<InstalledApplication> all()
 {
     QList<InstalledApplication> result;
     QSet<QString> seen;
-    for (const QString& directory : directories()) {
-        for (const auto& [id, path] : entryFiles(directory)) {
+    for (const QString& directory : DesktopEntryFiles::directories()) {
+        for (const DesktopEntryFiles::File& file : DesktopEntryFiles::below(directory)) {
             // The first file of an ID decides, even when it hides the entry.
-            if (seen.contains(id))
+            if (seen.contains(file.desktopID))
                 continue;
-            seen.insert(id);
-            if (auto found = application(path, id))
-                result.append(std::move(*found));
+            seen.insert(file.desktopID);
+            if (const auto entry = entryAt(file.path); entry && entry->shownHere())
+                result.append(application(*entry, file.desktopID));
         }
     }
     sortByName(result);
@@ -176,29 +93,21 @@ QStringList desktopIDs(const QString& identifier)
     return result;
 }
 
-AppInfo entry(const QString& desktopID)
-{
-    if (!isEntryName(desktopID))
-        return nullptr;
-    const QByteArray name = (desktopID + QLatin1String(desktopSuffix)).toUtf8();
-    return AppInfo(g_desktop_app_info_new(name.constData()));
-}
-
 bool isInstalled(const QString& desktopID)
 {
-    return entry(desktopID) != nullptr;
+    return installed(desktopID).has_value();
 }
 
 bool launch(const QString& desktopID, const QString& actionID)
 {
-    const AppInfo info = entry(desktopID);
-    return info && launchInfo(info.get(), actionID);
+    const auto found = installed(desktopID);
+    return found && start(found->first, found->second, actionID);
 }
 
 bool launchFile(const QString& path)
 {
-    const AppInfo info(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
-    return info && launchInfo(info.get(), QString());
+    const std::optional<DesktopEntry> entry = entryAt(path);
+    return entry && start(*entry, path, QString());
 }
 
 } // namespace InstalledApplications

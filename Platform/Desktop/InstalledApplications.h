@@ -9,10 +9,12 @@
 // The installed desktop applications as the desktop's menus list them:
 // $XDG_DATA_HOME/applications before each of $XDG_DATA_DIRS, the earlier
 // file winning for one desktop-file ID (even when it hides the entry), each
-// entry judged by GIO's GDesktopAppInfo (Hidden, TryExec, NoDisplay,
-// OnlyShowIn/NotShowIn against XDG_CURRENT_DESKTOP). The directories are
-// read afresh on every listing; GLib reads the XDG variables once per
-// process, so a test that needs other directories runs a process of its own.
+// entry judged as a menu does (Type, Hidden, TryExec and the program,
+// NoDisplay, OnlyShowIn/NotShowIn against XDG_CURRENT_DESKTOP), the files
+// found and read within bounds (DesktopEntryFiles). The directories are read
+// afresh on every listing and every launch; GLib reads the XDG variables
+// once per process, so a test that needs other directories runs a process
+// of its own.
 struct InstalledApplicationAction {
     QString id;
     QString name;
@@ -41,13 +43,13 @@ using Listing = std::function<QList<InstalledApplication>()>;
 // tried: "<identifier>", then for "desktop.<ID>" the "<ID>".
 [[nodiscard]] QStringList desktopIDs(const QString& identifier);
 
-// Whether GIO finds an entry of that ID, shown in the menus or not.
+// Whether an application entry of that ID is installed, shown in the menus or not.
 [[nodiscard]] bool isInstalled(const QString& desktopID);
-// Launches the application, or one of its desktop actions, through GIO;
-// false when there is no such visible-or-hidden installed entry, no such
-// action, or it did not start.
+// Starts the application, or one of its desktop actions, detached, from its
+// Exec line; false when there is no such installed entry, no such action,
+// or it did not start.
 [[nodiscard]] bool launch(const QString& desktopID, const QString& actionID = QString());
-// Launches the application of one desktop file through GIO.
+// Starts the application of one desktop file.
 [[nodiscard]] bool launchFile(const QString& path);
 
 } // namespace InstalledApplications
