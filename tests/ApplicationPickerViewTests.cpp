@@ -57,6 +57,16 @@ void writeIconTheme(const TestEnvironment& environment)
               R"(<rect width="1" height="2" fill="#ff0000"/><rect x="1" width="1" height="2" fill="#0000ff"/></svg>)");
 }
 
+// Whether a visible item under `item` shows `text`.
+bool showsText(const QQuickItem* item, const QString& text)
+{
+    if (item->isVisible() && item->property("text").toString() == text)
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](const QQuickItem* child) { return showsText(child, text); });
+}
+
 QList<ApplicationCatalogEntry> installed()
 {
     ApplicationCatalogEntry split = entry(QStringLiteral("desktop.split"), QStringLiteral("分屏"), QString());
@@ -157,6 +167,29 @@ TEST_F(ApplicationPickerViewBehaviourTest, LargeTextHidesTheLayoutButtonAndCance
     QMetaObject::invokeMethod(window.rootObject()->findChild<QObject*>(QStringLiteral("cancelButton")), "clicked");
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(selections, 0);
+}
+
+TEST_F(ApplicationPickerViewBehaviourTest, TheInstalledPageSaysItIsReadingUntilTheApplicationsArrive)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    AnsweringSearch search;
+    FakeURLOpener opener;
+    ApplicationPickerModel model({}, catalog(), search, opener, UserDefaults::standard(), {});
+    model.awaitInstalled();
+    ApplicationPickerWindow window(model);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const auto visible = [&](const char* name) {
+        return window.rootObject()->findChild<QQuickItem*>(QLatin1String(name))->isVisible();
+    };
+    EXPECT_TRUE(visible("installedLoading"));
+    EXPECT_FALSE(visible("installedList"));
+    EXPECT_FALSE(showsText(window.contentItem(), QStringLiteral("没有匹配的本机应用")));
+    EXPECT_TRUE(showsText(window.contentItem(), QStringLiteral("正在读取本机应用…")));
+
+    model.showInstalled(installed());
+    EXPECT_FALSE(visible("installedLoading"));
+    EXPECT_TRUE(visible("installedList"));
 }
 
 TEST_F(ApplicationPickerViewBehaviourTest, BuildsOnlyTheResultsInView)

@@ -652,17 +652,38 @@ TEST_F(SlotEditorModelTest, OffersTheShortcutsOfTheFolderUnderTheNameField)
     EXPECT_EQ(editor->shortcutSuggestions(), QStringList());
 }
 
-TEST_F(SlotEditorModelTest, ThePickerOffersTheInstalledApplicationsItIsHanded)
+TEST_F(SlotEditorModelTest, ThePickerOffersTheInstalledApplicationsReadOffTheMainThread)
 {
-    desktop.installed = {{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), {}, {}, {}},
-                         {QStringLiteral("vlc"), QStringLiteral("Player"), {}, {}, {}}};
+    desktop.installed.set({{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), {}, {}, {}},
+                           {QStringLiteral("vlc"), QStringLiteral("Player"), {}, {}, {}}});
+    // The listing cannot end before the test lets it: the picker is shown
+    // meanwhile, loading.
+    desktop.installed.hold();
     open(SlotConfig::blank());
     editor->setShowApplicationPicker(true);
-    ASSERT_NE(editor->applicationPicker(), nullptr);
+    ApplicationPickerModel* picker = editor->applicationPicker();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->installedLoading());
+    EXPECT_TRUE(picker->installedMatches().isEmpty());
+
+    desktop.installed.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->installedLoading(); }));
     QStringList offered;
-    for (const ApplicationCatalogEntry& entry : editor->applicationPicker()->installedMatches())
+    for (const ApplicationCatalogEntry& entry : picker->installedMatches())
         offered.append(entry.bundleIdentifier);
     EXPECT_EQ(offered, (QStringList{QStringLiteral("org.example.Editor"), QStringLiteral("desktop.vlc")}));
+}
+
+TEST_F(SlotEditorModelTest, APickerClosedWhileReadingDropsTheApplications)
+{
+    desktop.installed.hold();
+    open(SlotConfig::blank());
+    editor->setShowApplicationPicker(true);
+    editor->setShowApplicationPicker(false);
+    QTest::qWait(0);
+    desktop.installed.release();
+    editor->setShowApplicationPicker(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->applicationPicker()->installedLoading(); }));
 }
 
 TEST_F(SlotEditorModelTest, AnInstalledApplicationsIconIsImportedFromItsTheme)

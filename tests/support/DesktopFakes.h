@@ -1,15 +1,19 @@
 #pragma once
 
 #include "ApplicationWorkspace.h"
+#include "InstalledApplications.h"
 #include "PhotoLibrary.h"
 #include "URLOpener.h"
 
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QWaitCondition>
 
 #include <functional>
+#include <memory>
 
 // Stand-ins for the desktop's layers, handed to what a test builds: nothing
 // is opened, launched or read of the person's files.
@@ -50,4 +54,51 @@ public:
     {
         return [](const std::stop_token&) { return QStringList(); };
     }
+};
+
+// The installed applications a test hands out: read on the thread the app
+// reads them on, and safe to read after the test's desktop is gone. While
+// held, a listing waits (the picker shows its loading state meanwhile).
+class FakeInstalledApplications {
+public:
+    FakeInstalledApplications() = default;
+    FakeInstalledApplications(const FakeInstalledApplications&) = delete;
+    FakeInstalledApplications& operator=(const FakeInstalledApplications&) = delete;
+    ~FakeInstalledApplications() { release(); }
+
+    void set(QList<InstalledApplication> applications)
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        m_state->applications = std::move(applications);
+    }
+    void hold()
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        m_state->held = true;
+    }
+    void release()
+    {
+        const QMutexLocker lock(&m_state->mutex);
+        m_state->held = false;
+        m_state->released.wakeAll();
+    }
+
+    [[nodiscard]] InstalledApplications::Listing listing() const
+    {
+        return [state = m_state] {
+            QMutexLocker lock(&state->mutex);
+            while (state->held)
+                state->released.wait(&state->mutex);
+            return state->applications;
+        };
+    }
+
+private:
+    struct State {
+        QMutex mutex;
+        QWaitCondition released;
+        bool held = false;
+        QList<InstalledApplication> applications;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };

@@ -2,11 +2,8 @@
 
 #include "AppServices.h"
 #include "DesktopFakes.h"
-#include "InstalledApplications.h"
 #include "SlotLauncher.h"
 #include "WidgetCenter.h"
-
-#include <QList>
 
 // The desktop's half of the app's services for one test: fakes that open,
 // launch and read nothing of the machine, a launcher over them, a widget
@@ -24,10 +21,9 @@ public:
         return services(folders, appStore, photos);
     }
     // The same with a photo library of the test's own.
-    [[nodiscard]] AppServices services(FolderStore& folders, AppStoreApplicationSearch& appStore,
-                                       PhotoLibrary& library)
+    [[nodiscard]] AppServices services(FolderStore& folders, AppStoreApplicationSearch& appStore, PhotoLibrary& library)
     {
-        return {folders, appStore, launcher, urls, library, widgets, [this] { return installed; }};
+        return {folders, appStore, launcher, urls, library, widgets, installed.listing()};
     }
 
     FakeURLOpener urls;
@@ -36,5 +32,5 @@ public:
     EmptyPhotoLibrary photos;
     WidgetCenter widgets;
     // What the picker finds installed.
-    QList<InstalledApplication> installed;
+    FakeInstalledApplications installed;
 };

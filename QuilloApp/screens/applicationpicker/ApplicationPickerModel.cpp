@@ -19,11 +19,29 @@ ApplicationPickerModel::ApplicationPickerModel(QList<ApplicationCatalogEntry> in
                                                QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
                                                URLOpener& urls, UserDefaults defaults, OnSelect onSelect,
                                                QObject* parent)
-    : QObject(parent), m_installed(std::move(installedApplications)), m_catalog(std::move(catalog)),
-      m_searching(searcher), m_urls(urls), m_defaults(std::move(defaults)), m_onSelect(std::move(onSelect))
+    : QObject(parent), m_catalog(std::move(catalog)), m_searching(searcher), m_urls(urls),
+      m_defaults(std::move(defaults)), m_onSelect(std::move(onSelect))
 {
-    for (const ApplicationCatalogEntry& entry : m_installed)
+    showInstalled(std::move(installedApplications));
+}
+
+void ApplicationPickerModel::awaitInstalled()
+{
+    m_installed.clear();
+    m_installedIdentifiers.clear();
+    m_installedLoading = true;
+    Q_EMIT cellsChanged();
+}
+
+void ApplicationPickerModel::showInstalled(QList<ApplicationCatalogEntry> installedApplications)
+{
+    m_installed = std::move(installedApplications);
+    m_installedIdentifiers.clear();
+    for (const ApplicationCatalogEntry& entry : std::as_const(m_installed))
         m_installedIdentifiers.insert(entry.bundleIdentifier);
+    m_installedLoading = false;
+    // The catalog's "已安装" marks change with them.
+    Q_EMIT cellsChanged();
 }
 
 ApplicationPickerModel::~ApplicationPickerModel()
@@ -53,6 +71,7 @@ void ApplicationPickerModel::setQuery(const QString& query)
     if (query == m_query)
         return;
     m_query = query;
+    Q_EMIT cellsChanged();
     Q_EMIT queryChanged();
     resetSearch();
     Q_EMIT searchAllowedChanged();

@@ -35,8 +35,9 @@ class ApplicationPickerModel : public QObject {
     Q_PROPERTY(SearchStateCase searchState READ searchStateCase NOTIFY searchStateChanged)
     Q_PROPERTY(QVariantList storeResults READ storeResults NOTIFY searchStateChanged)
     Q_PROPERTY(QString storeResultsIdentity READ storeResultsIdentity NOTIFY searchStateChanged)
-    Q_PROPERTY(QVariantList catalogSections READ catalogSections NOTIFY queryChanged)
-    Q_PROPERTY(QVariantList installedCells READ installedCells NOTIFY queryChanged)
+    Q_PROPERTY(QVariantList catalogSections READ catalogSections NOTIFY cellsChanged)
+    Q_PROPERTY(QVariantList installedCells READ installedCells NOTIFY cellsChanged)
+    Q_PROPERTY(bool installedLoading READ installedLoading NOTIFY cellsChanged)
     Q_PROPERTY(bool searchAllowed READ searchAllowed NOTIFY searchAllowedChanged)
     Q_PROPERTY(bool showsManualEntry READ showsManualEntry WRITE setShowsManualEntry NOTIFY showsManualEntryChanged)
     Q_PROPERTY(QString manualName READ manualName WRITE setManualName NOTIFY manualEntryChanged)
@@ -107,6 +108,12 @@ public:
     [[nodiscard]] QList<ApplicationCatalogEntry> installedMatches() const;
     // Their cells, as cellData gives them.
     [[nodiscard]] QVariantList installedCells() const;
+    // Whether the installed applications are still being read.
+    [[nodiscard]] bool installedLoading() const { return m_installedLoading; }
+    // The installed applications are being read elsewhere: the page shows
+    // that until showInstalled hands them over.
+    void awaitInstalled();
+    void showInstalled(QList<ApplicationCatalogEntry> installedApplications);
 
     [[nodiscard]] bool showsManualEntry() const { return m_showsManualEntry; }
     void setShowsManualEntry(bool shows);
@@ -149,6 +156,9 @@ public:
 Q_SIGNALS:
     void sourceChanged();
     void queryChanged();
+    // The installed and catalog cells: the query changed, or the installed
+    // applications arrived.
+    void cellsChanged();
     void countryChanged();
     void searchStateChanged();
     void searchAllowedChanged();
@@ -166,6 +176,7 @@ private:
 
     QList<ApplicationCatalogEntry> m_installed;
     QSet<QString> m_installedIdentifiers;
+    bool m_installedLoading = false;
     QList<ApplicationCatalogEntry> m_catalog;
     ApplicationSearching& m_searching;
     URLOpener& m_urls;

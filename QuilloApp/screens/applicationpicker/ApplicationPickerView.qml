@@ -170,9 +170,16 @@ Page {
 
                     // This machine's installed applications, by name.
                     Item {
+                        ColumnLayout {
+                            objectName: "installedLoading"
+                            anchors.centerIn: parent
+                            visible: view.picker.installedLoading
+                            BusyIndicator { running: parent.visible; Layout.alignment: Qt.AlignHCenter }
+                            Label { text: "正在读取本机应用…"; Layout.alignment: Qt.AlignHCenter }
+                        }
                         EmptyStatePanel {
                             anchors.fill: parent
-                            visible: view.picker.installedCells.length === 0
+                            visible: !view.picker.installedLoading && view.picker.installedCells.length === 0
                             symbol: "magnifyingglass"
                             title: "没有匹配的本机应用"
                         }

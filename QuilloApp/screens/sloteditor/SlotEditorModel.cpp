@@ -5,12 +5,14 @@
 #include "IconImageStore.h"
 #include "InstalledApplicationEntries.h"
 #include "LaunchURLBuilder.h"
+#include "MainThreadRelay.h"
 #include "PhotoPickerModel.h"
 #include "ShortcutFolder.h"
 #include "SlotIconView.h"
 #include "SlotLauncher.h"
 #include "SystemVersion.h"
 
+#include <QThreadPool>
 #include <QVariantMap>
 
 namespace {
@@ -349,10 +351,9 @@ void SlotEditorModel::setShowApplicationPicker(bool shows)
         return;
     if (shows) {
         m_applicationPicker = std::make_unique<ApplicationPickerModel>(
-            InstalledApplicationEntries::withFoundIcons(
-                InstalledApplicationEntries::entries(m_services.installedApplications())),
-            ApplicationCatalog::bundled(), m_searching, m_services.urls, UserDefaults::standard(),
-            [this](const ApplicationCatalogEntry& entry) { chooseApplication(entry); });
+            QList<ApplicationCatalogEntry>(), ApplicationCatalog::bundled(), m_searching, m_services.urls,
+            UserDefaults::standard(), [this](const ApplicationCatalogEntry& entry) { chooseApplication(entry); });
+        readInstalledApplications(*m_applicationPicker);
         connect(m_applicationPicker.get(), &ApplicationPickerModel::dismissRequested, this,
                 [this] { setShowApplicationPicker(false); });
     } else {
@@ -361,6 +362,20 @@ void SlotEditorModel::setShowApplicationPicker(bool shows)
     }
     m_showApplicationPicker = shows;
     Q_EMIT presentationChanged();
+}
+
+void SlotEditorModel::readInstalledApplications(ApplicationPickerModel& picker) const
+{
+    // The directories are the desktop's, of any size: read them off the main
+    // thread. The icon theme is looked at here only, on the main thread; a
+    // picker closed meanwhile drops the result.
+    picker.awaitInstalled();
+    QThreadPool::globalInstance()->start(
+        [listing = m_services.installedApplications, &picker, relay = MainThreadRelay::forLifetimeOf(&picker)] {
+            relay->post([&picker, entries = InstalledApplicationEntries::entries(listing())]() mutable {
+                picker.showInstalled(InstalledApplicationEntries::withFoundIcons(std::move(entries)));
+            });
+        });
 }
 
 void SlotEditorModel::setShowPhotoPicker(bool shows)

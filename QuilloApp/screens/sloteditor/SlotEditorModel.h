@@ -207,6 +207,7 @@ Q_SIGNALS:
     void dismissRequested();
 
 private:
+    void readInstalledApplications(ApplicationPickerModel& picker) const;
     void setDraft(SlotConfig draft);
     void setImporting(bool importing);
     void setFlag(bool& flag, bool value);
