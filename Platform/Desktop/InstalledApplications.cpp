@@ -9,8 +9,10 @@
 #include <gio/gdesktopappinfo.h>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 #include <utility>
 
 namespace InstalledApplications {
@@ -198,7 +200,19 @@ bool launch(const QString& desktopID, const QString& actionID)
 bool launchFile(const QString& path)
 {
     const AppInfo info(g_desktop_app_info_new_from_filename(QFile::encodeName(path).constData()));
-    return info && launchInfo(info.get(), QString());
+    if (!info)
+        return false;
+    const int nullDevice = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (nullDevice < 0)
+        return false;
+    GError* error = nullptr;
+    const bool launched = g_desktop_app_info_launch_uris_as_manager_with_fds(
+        info.get(), nullptr, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, nullptr, nullDevice, nullDevice,
+        nullDevice, &error);
+    ::close(nullDevice);
+    if (error)
+        g_error_free(error);
+    return launched;
 }
 
 } // namespace InstalledApplications

@@ -47,7 +47,8 @@ using Listing = std::function<QList<InstalledApplication>()>;
 // false when there is no such visible-or-hidden installed entry, no such
 // action, or it did not start.
 [[nodiscard]] bool launch(const QString& desktopID, const QString& actionID = QString());
-// Launches the application of one desktop file through GIO.
+// Launches the application of one desktop file through GIO; its program
+// reads and writes the null device.
 [[nodiscard]] bool launchFile(const QString& path);
 
 } // namespace InstalledApplications

@@ -20,9 +20,10 @@ namespace ShortcutFolder {
 [[nodiscard]] std::optional<QString> nameInURL(const QString& url);
 
 // Starts the shortcut: a script without a shell, without arguments,
-// detached, in the home directory; a desktop file through GIO. False for a
-// name with "/", an empty name, "." or "..", no such shortcut, a script
-// without the executable bit, or one that does not start.
+// detached, in the home directory; a desktop file through GIO. Either
+// reads and writes the null device, never the caller's terminal or log.
+// False for a name with "/", an empty name, "." or "..", no such shortcut,
+// a script without the executable bit, or one that does not start.
 [[nodiscard]] bool run(const QString& name);
 
 } // namespace ShortcutFolder
