@@ -93,6 +93,30 @@ TEST_F(ShortcutFolderTest, RefusesWhatIsNoShortcutOfTheFolder)
         EXPECT_FALSE(QFileInfo::exists(marker(markerName))) << markerName;
 }
 
+TEST_F(ShortcutFolderTest, NamesTheFileThatWouldRun)
+{
+    writeScript(shortcut(QStringLiteral("晨间")), "morning");
+    writeScript(shortcut(QStringLiteral("plain")), "plain", false);
+    writeFile(shortcut(QStringLiteral("Desk.desktop")), "[Desktop Entry]\nType=Application\nName=D\nExec=true\n");
+    writeScript(environment.root() + QStringLiteral("/outside.sh"), "outside");
+    ASSERT_TRUE(QFile::link(environment.root() + QStringLiteral("/outside.sh"), shortcut(QStringLiteral("linked"))));
+
+    const std::pair<const char*, std::optional<QString>> rows[] = {
+        {"晨间", shortcut(QStringLiteral("晨间"))},
+        {"Desk", shortcut(QStringLiteral("Desk.desktop"))},
+        {"Desk.desktop", std::nullopt},
+        {"plain", std::nullopt},
+        {"linked", std::nullopt},
+        {"missing", std::nullopt},
+        {"../outside.sh", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, path] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ShortcutFolder::file(QString::fromUtf8(name)), path);
+    }
+}
+
 namespace {
 
 // While it lives, this process's standard output and error go to a file;
