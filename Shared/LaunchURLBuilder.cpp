@@ -166,17 +166,23 @@ std::optional<LaunchURLBuilder::ConfigureTarget> LaunchURLBuilder::parseConfigur
     return parseConfigureURL(urlText, configureScheme());
 }
 
-bool LaunchURLBuilder::isConfiguredTarget(const QString& target, const QList<QuilloModel>& folders)
+QStringList LaunchURLBuilder::configuredTargets(const QList<QuilloModel>& folders)
 {
+    QStringList targets;
     for (const QuilloModel& folder : folders) {
         const qsizetype visible = qMin<qsizetype>(folder.slots.size(), folder.requiredSlotCount());
         for (qsizetype i = 0; i < visible; ++i) {
             const SlotConfig& slot = folder.slots[i];
             if (slot.launchSource != SlotLaunchSource::app)
                 continue;
-            if (url(slot) == target)
-                return true;
+            if (const auto target = url(slot))
+                targets.append(*target);
         }
     }
-    return false;
+    return targets;
+}
+
+bool LaunchURLBuilder::isConfiguredTarget(const QString& target, const QList<QuilloModel>& folders)
+{
+    return configuredTargets(folders).contains(target);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
 
@@ -50,8 +51,10 @@ struct ConfigureTarget {
 [[nodiscard]] std::optional<ConfigureTarget> parseConfigureURL(const QString& urlText);
 [[nodiscard]] std::optional<ConfigureTarget> parseConfigureURL(const QString& urlText, const QString& scheme);
 
-// Whether some folder has, among its first (largest layout) slots, an
-// app-set slot whose URL is this text, character for character.
+// The URLs of the app-set slots among each folder's first (largest layout)
+// slots, in order: what the folders' widgets can open.
+[[nodiscard]] QStringList configuredTargets(const QList<QuilloModel>& folders);
+// Whether one of the configured targets is this text, character for character.
 [[nodiscard]] bool isConfiguredTarget(const QString& url, const QList<QuilloModel>& folders);
 
 } // namespace LaunchURLBuilder

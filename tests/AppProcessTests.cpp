@@ -3,17 +3,20 @@
 #include "DesktopRegistration.h"
 #include "OpenSlotIntent.h"
 #include "ProcessSession.h"
+#include "ShortcutFolder.h"
 #include "TestEnvironment.h"
 #include "TestFoldersFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 
@@ -139,4 +142,45 @@ TEST_F(AppProcessTest, ALaterStartHandsItsConfigureLinkToTheRunningApp)
     EXPECT_TRUE(entry.contains("\nExec=" + DesktopRegistration::execValue(program) + "\n")) << entry.toStdString();
     EXPECT_TRUE(readFileBytes(environment.root() + QStringLiteral("/XDG_CONFIG_HOME/mimeapps.list"))
                     .contains("x-scheme-handler/quillo=com.tovren.quillo.desktop\n"));
+}
+
+// What the desktop's opener does with a link from a web page: it starts the
+// app with it.
+TEST_F(AppProcessTest, AStartWithShortcutLinksShowsTheWindowOnlyToAsk)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("快捷"));
+    folder.slots[0].launchKind = SlotLaunchKind::shortcut;
+    folder.slots[0].launchValue = QStringLiteral("晨间");
+    ASSERT_TRUE(writeFoldersFile({folder}));
+    const auto marker = [&](const QString& name) {
+        return environment.root() + '/' + name + QStringLiteral(".marker");
+    };
+    const auto link = [](const QString& name) {
+        return QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+    };
+    for (const QString& name : {QStringLiteral("晨间"), QStringLiteral("其他")}) {
+        const QString path = ShortcutFolder::directory() + '/' + name;
+        writeFile(path, "#!/bin/sh\n: > '" + QFile::encodeName(marker(name)) + "'\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment traced = programEnvironment();
+    traced.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
+
+    ProcessSession app(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo"),
+                       {link(QStringLiteral("晨间")), link(QStringLiteral("其他"))}, traced);
+    // The slot's shortcut runs at once; the other one waits for the question.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker(QStringLiteral("晨间"))); }, waitLimit));
+    ASSERT_TRUE(app.next(QRegularExpression(QStringLiteral("^first-frame$")), waitLimit).hasMatch())
+        << app.transcript().toStdString();
+    const QRegularExpression answer(QStringLiteral("^(item confirmButton -?\\d+ -?\\d+ 1 运行|end)$"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            app.write("items\n");
+            const QRegularExpressionMatch line = app.next(answer, waitLimit);
+            // The rest of the answer is read with the next question.
+            return line.hasMatch() && line.captured(1) != QLatin1String("end");
+        },
+        waitLimit))
+        << app.transcript().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(marker(QStringLiteral("其他"))));
 }

@@ -9,6 +9,8 @@
 #include "FoldersFileWriter.h"
 #include "QuilloApp.h"
 #include "SharedStore.h"
+#include "ShortcutFolder.h"
+#include "ShortcutLinkPrompt.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
 #include "WidgetCenter.h"
@@ -20,6 +22,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -49,6 +52,28 @@ QString configureLink(const QuilloModel& folder, const QString& tail = {})
 void writeBehindTheStore(const TestEnvironment& environment, const QList<QuilloModel>& folders)
 {
     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), *FolderJson::encodeFolders(folders));
+}
+
+QString shortcutLink(const QString& name)
+{
+    return QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+// A shortcut that leaves "<name>.marker" in `markers` when it runs.
+void writeShortcut(const QString& name, const QString& markers, bool executable = true)
+{
+    const QString path = ShortcutFolder::directory() + QLatin1Char('/') + name;
+    writeFile(path, "#!/bin/sh\n: > '" + QFile::encodeName(markers + QLatin1Char('/') + name) + ".marker'\n");
+    QFile::setPermissions(path, executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+}
+
+SlotConfig shortcutSlot(SlotLaunchKind kind, const QString& value, SlotLaunchSource source = SlotLaunchSource::app)
+{
+    SlotConfig slot = SlotConfig::blank();
+    slot.launchKind = kind;
+    slot.launchValue = value;
+    slot.launchSource = source;
+    return slot;
 }
 
 QStringList names(const QList<QuilloModel>& folders)
@@ -271,6 +296,37 @@ TEST_F(AppShellWindowTest, ALaterStartAskingToShowBringsTheWindowForward)
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
 }
 
+TEST_F(AppShellWindowTest, AShortcutLinkShowsTheWindowOnlyWhenItAsks)
+{
+    QuilloModel shortcuts = QuilloModel::blank(QStringLiteral("快捷"));
+    shortcuts.slots[0] = shortcutSlot(SlotLaunchKind::shortcut, QStringLiteral("晨间"));
+    writeBehindTheStore(environment, {folder, shortcuts});
+    writeShortcut(QStringLiteral("晨间"), environment.root());
+    writeShortcut(QStringLiteral("其他"), environment.root());
+    const auto ran = [&](const char* name) {
+        return QTest::qWaitFor(
+            [&] {
+                return QFileInfo::exists(environment.root() +
+                                         QStringLiteral("/%1.marker").arg(QString::fromUtf8(name)));
+            },
+            10000);
+    };
+    ShortcutLinkPrompt& prompt = *app->content().shortcutLinkPrompt();
+
+    // The slot's shortcut runs in the background, as a tap on it would.
+    app->openURL(shortcutLink(QStringLiteral("晨间")));
+    EXPECT_TRUE(ran("晨间"));
+    EXPECT_FALSE(prompt.shown());
+    EXPECT_FALSE(app->window().isVisible());
+
+    app->openURL(shortcutLink(QStringLiteral("其他")));
+    EXPECT_TRUE(prompt.shown());
+    EXPECT_TRUE(app->window().isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
+    prompt.run();
+    EXPECT_TRUE(ran("其他"));
+}
+
 namespace {
 
 // The root view's sheet of configure requests, without the view.
@@ -399,6 +455,138 @@ TEST_F(ContentModelTest, TheTabs)
     EXPECT_EQ(content.currentTab(), 1);
     content.setCurrentTab(2);
     EXPECT_EQ(content.currentTab(), 1);
+}
+
+namespace {
+
+// The question before a shortcut link from elsewhere runs, over a folders
+// file with shortcut slots and a shortcuts folder of the test's own; the
+// launcher only records what it is handed.
+class ShortcutLinkPromptTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"晨间", "链接", "主屏", "其他", "其他 2", "之后"})
+            writeShortcut(QString::fromUtf8(name), environment.root());
+        writeShortcut(QStringLiteral("只读"), environment.root(), false);
+        writeFile(ShortcutFolder::directory() + QStringLiteral("/桌面.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=D\nExec=true\n");
+        writeBehindTheStore(environment, {folder});
+        store.reload();
+    }
+
+    [[nodiscard]] static QString path(const QString& file) { return ShortcutFolder::directory() + '/' + file; }
+
+    const QuilloModel folder = [] {
+        QuilloModel made = QuilloModel::blank(QStringLiteral("快捷"));
+        made.slots[0] = shortcutSlot(SlotLaunchKind::shortcut, QStringLiteral(" 晨间 "));
+        made.slots[1] = shortcutSlot(SlotLaunchKind::url, shortcutLink(QStringLiteral("链接")));
+        made.slots[2] = shortcutSlot(SlotLaunchKind::shortcut, QStringLiteral("主屏"), SlotLaunchSource::system);
+        return made;
+    }();
+    SharedStore sharedStore;
+    FolderStore store{sharedStore};
+    QStringList launched;
+    ShortcutLinkPrompt prompt{store, [this](const QString& url) { launched.append(url); }};
+};
+
+struct ShortcutLink {
+    const char* name;
+    QString url;
+    // The shortcut and file asked about; none when it goes to the launcher at once.
+    std::optional<std::pair<const char*, const char*>> question;
+};
+
+void PrintTo(const ShortcutLink& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ShortcutLinkRouteTest : public ShortcutLinkPromptTest, public ::testing::WithParamInterface<ShortcutLink> {};
+
+} // namespace
+
+TEST_P(ShortcutLinkRouteTest, RunsASlotsShortcutAndAsksForAnyOther)
+{
+    const ShortcutLink& row = GetParam();
+    EXPECT_EQ(prompt.receive(row.url), row.question.has_value());
+    EXPECT_EQ(prompt.shown(), row.question.has_value());
+    if (row.question) {
+        EXPECT_EQ(prompt.shortcutName(), QString::fromUtf8(row.question->first));
+        EXPECT_EQ(prompt.filePath(), path(QString::fromUtf8(row.question->second)));
+        EXPECT_TRUE(launched.isEmpty());
+    } else {
+        EXPECT_EQ(launched, QStringList{row.url});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortcutLinkRouteTest,
+    ::testing::Values(
+        ShortcutLink{"ASlotsShortcut", shortcutLink(QStringLiteral("晨间")), std::nullopt},
+        ShortcutLink{"ASlotsShortcutEscapedOtherwise",
+                     QStringLiteral("shortcuts://run-shortcut?name=%e6%99%a8%e9%97%b4"), std::nullopt},
+        ShortcutLink{"ALinkSlotsShortcut", shortcutLink(QStringLiteral("链接")), std::nullopt},
+        ShortcutLink{"AnotherShortcut", shortcutLink(QStringLiteral("其他")), std::pair{"其他", "其他"}},
+        ShortcutLink{"AnotherDesktopFile", shortcutLink(QStringLiteral("桌面")), std::pair{"桌面", "桌面.desktop"}},
+        ShortcutLink{"AShortcutBoundOnTheHomeScreen", shortcutLink(QStringLiteral("主屏")), std::pair{"主屏", "主屏"}},
+        // The launcher says it failed; nothing can run.
+        ShortcutLink{"NoSuchShortcut", shortcutLink(QStringLiteral("没有")), std::nullopt},
+        ShortcutLink{"AFileThatIsNotExecutable", shortcutLink(QStringLiteral("只读")), std::nullopt},
+        ShortcutLink{"ANameWithASlash", shortcutLink(QStringLiteral("../晨间")), std::nullopt}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ShortcutLinkPromptTest, AsksOneLinkAtATimeAndRemembersNoAnswer)
+{
+    const QString other = shortcutLink(QStringLiteral("其他")), second = shortcutLink(QStringLiteral("其他 2"));
+    QSignalSpy changed(&prompt, &ShortcutLinkPrompt::questionChanged);
+    EXPECT_TRUE(prompt.receive(other));
+    EXPECT_TRUE(prompt.receive(second));
+    // A slot's shortcut does not wait behind the questions.
+    EXPECT_FALSE(prompt.receive(shortcutLink(QStringLiteral("晨间"))));
+    EXPECT_EQ(launched, QStringList{shortcutLink(QStringLiteral("晨间"))});
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(prompt.title(), QStringLiteral("运行快捷指令？"));
+    EXPECT_EQ(prompt.message(), QStringLiteral("另一个程序请求运行快捷指令“其他”。\n") + path(QStringLiteral("其他")));
+    EXPECT_EQ(prompt.runText(), QStringLiteral("运行"));
+    EXPECT_EQ(prompt.cancelText(), QStringLiteral("取消"));
+
+    launched.clear();
+    prompt.run();
+    EXPECT_EQ(launched, QStringList{other});
+    EXPECT_TRUE(prompt.shown());
+    EXPECT_EQ(prompt.shortcutName(), QStringLiteral("其他 2"));
+    EXPECT_EQ(prompt.filePath(), path(QStringLiteral("其他 2")));
+    prompt.cancel();
+    EXPECT_EQ(launched, QStringList{other});
+    EXPECT_FALSE(prompt.shown());
+    EXPECT_EQ(prompt.message(), QString());
+    EXPECT_EQ(changed.size(), 3);
+
+    // Nothing up: no answer does anything.
+    prompt.run();
+    prompt.cancel();
+    EXPECT_EQ(launched, QStringList{other});
+
+    // The same link again asks again, and 取消 leaves it unrun.
+    EXPECT_TRUE(prompt.receive(other));
+    prompt.cancel();
+    EXPECT_TRUE(prompt.receive(other));
+    prompt.run();
+    EXPECT_EQ(launched, (QStringList{other, other}));
+}
+
+TEST_F(ShortcutLinkPromptTest, ReadsTheFoldersFileAsTheLinkArrives)
+{
+    QuilloModel changed = folder;
+    changed.slots[0] = shortcutSlot(SlotLaunchKind::shortcut, QStringLiteral("之后"));
+    writeBehindTheStore(environment, {changed});
+
+    EXPECT_FALSE(prompt.receive(shortcutLink(QStringLiteral("之后"))));
+    EXPECT_TRUE(prompt.receive(shortcutLink(QStringLiteral("晨间"))));
+    EXPECT_EQ(launched, QStringList{shortcutLink(QStringLiteral("之后"))});
+    ASSERT_EQ(store.folders().size(), 1);
+    EXPECT_EQ(store.folders()[0].slots[0].launchValue, QStringLiteral("之后"));
 }
 
 namespace {

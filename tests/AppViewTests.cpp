@@ -7,6 +7,8 @@
 #include "QuickItems.h"
 #include "QuilloApp.h"
 #include "SharedStore.h"
+#include "ShortcutFolder.h"
+#include "ShortcutLinkPrompt.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
@@ -14,12 +16,15 @@
 #include "ViewTeardown.h"
 
 #include <QAccessible>
+#include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <functional>
@@ -396,4 +401,73 @@ TEST_F(AppViewTest, TheHelpPageScrollsWithTheKeyboardOnceItsTabIsChosen)
         QTest::keyClick(&window(), key);
         EXPECT_GT(flickable->property("contentY").toDouble(), 0);
     }
+}
+
+namespace {
+
+QString shortcutLink(const QString& name)
+{
+    return QStringLiteral("shortcuts://run-shortcut?name=") + QString::fromLatin1(QUrl::toPercentEncoding(name));
+}
+
+// How the person answers the question, and whether the shortcut runs then.
+struct Answer {
+    const char* name;
+    std::function<void(QObject& dialog)> give;
+    bool runs;
+};
+
+} // namespace
+
+// No folder's slot opens these shortcuts: a link from elsewhere asks first,
+// once per link, and the next link waits for its turn.
+TEST_F(AppViewTest, AShortcutLinkFromElsewhereAsksBeforeItRuns)
+{
+    const auto button = [](QObject& dialog, const char* name) {
+        return dialog.findChild<QQuickItem*>(QLatin1String(name));
+    };
+    const auto press = [this](Qt::Key key) { return [this, key](QObject&) { QTest::keyClick(&window(), key); }; };
+    const auto tap = [this, button](const char* name) {
+        return [this, button, name](QObject& dialog) { click(button(dialog, name)); };
+    };
+    const Answer answers[] = {
+        {"Return", press(Qt::Key_Return), true}, {"Enter", press(Qt::Key_Enter), true},
+        {"运行", tap("confirmButton"), true},    {"Escape", press(Qt::Key_Escape), false},
+        {"取消", tap("cancelButton"), false},
+    };
+    const auto marker = [&](const Answer& answer) {
+        return environment.root() + QStringLiteral("/%1.marker").arg(QString::fromUtf8(answer.name));
+    };
+    for (const Answer& answer : answers) {
+        const QString path = ShortcutFolder::directory() + QLatin1Char('/') + QString::fromUtf8(answer.name);
+        writeFile(path, "#!/bin/sh\n: > '" + QFile::encodeName(marker(answer)) + "'\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    // All of them at once, as a page that opens several links would.
+    for (const Answer& answer : answers)
+        app->openURL(shortcutLink(QString::fromUtf8(answer.name)));
+
+    ShortcutLinkPrompt& prompt = *app->content().shortcutLinkPrompt();
+    QObject* dialog = object("shortcutLinkDialog");
+    ASSERT_NE(dialog, nullptr);
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        const QString sentence =
+            QStringLiteral("另一个程序请求运行快捷指令“%1”。\n%2")
+                .arg(QString::fromUtf8(answer.name),
+                     ShortcutFolder::directory() + QLatin1Char('/') + QString::fromUtf8(answer.name));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened("shortcutLinkDialog") && visibleText(sentence); }));
+        EXPECT_NE(visibleText(QStringLiteral("运行快捷指令？")), nullptr);
+        EXPECT_EQ(button(*dialog, "confirmButton")->property("text").toString(), QStringLiteral("运行"));
+        EXPECT_EQ(button(*dialog, "cancelButton")->property("text").toString(), QStringLiteral("取消"));
+        if (&answer == &answers[0])
+            screenshot(QStringLiteral("shortcut-link.png"));
+        answer.give(*dialog);
+        if (answer.runs)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker(answer)); }, 10000));
+        else
+            EXPECT_FALSE(QFileInfo::exists(marker(answer)));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed("shortcutLinkDialog"); }));
+    EXPECT_FALSE(prompt.shown());
 }

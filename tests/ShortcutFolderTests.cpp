@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int waitLimitMs = 10000;
@@ -88,6 +91,99 @@ TEST_F(ShortcutFolderTest, RefusesWhatIsNoShortcutOfTheFolder)
     QTest::qWait(200);
     for (const char* markerName : {"outside", "up", "inner", "plain"})
         EXPECT_FALSE(QFileInfo::exists(marker(markerName))) << markerName;
+}
+
+TEST_F(ShortcutFolderTest, NamesTheFileThatWouldRun)
+{
+    writeScript(shortcut(QStringLiteral("晨间")), "morning");
+    writeScript(shortcut(QStringLiteral("plain")), "plain", false);
+    writeFile(shortcut(QStringLiteral("Desk.desktop")), "[Desktop Entry]\nType=Application\nName=D\nExec=true\n");
+    writeScript(environment.root() + QStringLiteral("/outside.sh"), "outside");
+    ASSERT_TRUE(QFile::link(environment.root() + QStringLiteral("/outside.sh"), shortcut(QStringLiteral("linked"))));
+
+    const std::pair<const char*, std::optional<QString>> rows[] = {
+        {"晨间", shortcut(QStringLiteral("晨间"))},
+        {"Desk", shortcut(QStringLiteral("Desk.desktop"))},
+        {"Desk.desktop", std::nullopt},
+        {"plain", std::nullopt},
+        {"linked", std::nullopt},
+        {"missing", std::nullopt},
+        {"../outside.sh", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [name, path] : rows) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(ShortcutFolder::file(QString::fromUtf8(name)), path);
+    }
+}
+
+namespace {
+
+// While it lives, this process's standard output and error go to a file;
+// what a child that inherited them writes lands there too.
+class CapturedOutput {
+public:
+    explicit CapturedOutput(const QString& path)
+        : m_path(path), m_file(::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600))
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        for (int i = 0; i < 2; ++i) {
+            m_saved[i] = ::dup(i + 1);
+            ::dup2(m_file, i + 1);
+        }
+    }
+    ~CapturedOutput() { restore(); }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    // Ends the capture; what was written.
+    QByteArray restore()
+    {
+        if (m_file >= 0) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+            for (int i = 0; i < 2; ++i) {
+                ::dup2(m_saved[i], i + 1);
+                ::close(m_saved[i]);
+            }
+            ::close(m_file);
+            m_file = -1;
+        }
+        return readFileBytes(m_path);
+    }
+
+private:
+    QString m_path;
+    int m_file;
+    int m_saved[2] = {-1, -1};
+};
+
+} // namespace
+
+// A shortcut that writes much would otherwise fill the app's terminal or log.
+TEST_F(ShortcutFolderTest, AShortcutsOutputGoesNowhere)
+{
+    const QString noisy = environment.root() + QStringLiteral("/noisy.sh");
+    writeFile(noisy,
+              "#!/bin/sh\necho out\necho err >&2\n: > '" + QFile::encodeName(environment.root()) + "/'\"$1\".marker\n");
+    QFile::setPermissions(noisy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    writeFile(shortcut(QStringLiteral("script")), "#!/bin/sh\nexec '" + QFile::encodeName(noisy) + "' script\n");
+    QFile::setPermissions(shortcut(QStringLiteral("script")), QFile::ReadOwner | QFile::ExeOwner);
+    writeFile(shortcut(QStringLiteral("entry.desktop")),
+              "[Desktop Entry]\nType=Application\nName=E\nExec=\"" + QFile::encodeName(noisy) + "\" entry\n");
+
+    for (const char* name : {"script", "entry"}) {
+        SCOPED_TRACE(name);
+        CapturedOutput output(environment.root() + QStringLiteral("/%1.out").arg(QLatin1String(name)));
+        const bool ran = ShortcutFolder::run(QLatin1String(name));
+        // The marker comes after both lines.
+        const bool finished = ran && appears(name);
+        const QByteArray written = output.restore();
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(finished);
+        EXPECT_EQ(written, QByteArray());
+    }
 }
 
 TEST(ShortcutURLs, CarryTheNameTheBuilderEncoded)

@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <unistd.h>
@@ -335,9 +337,10 @@ TEST_F(AppEndToEndTest, AnInstalledApplicationAndAShortcutRunFromTheDesktop)
     const QString shortcut = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/quillo/shortcuts/e2e 记录");
     writeFile(shortcut, "#!/bin/sh\n'" + QFile::encodeName(marker) + "' shortcut\n");
     QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::ExeOwner);
-    m_environment.insert(QStringLiteral("XDG_DATA_DIRS"),
-                         data + QLatin1Char(':') + m_environment.value(QStringLiteral("XDG_DATA_DIRS"),
-                                                                        QStringLiteral("/usr/local/share:/usr/share")));
+    m_environment.insert(
+        QStringLiteral("XDG_DATA_DIRS"),
+        data + QLatin1Char(':') +
+            m_environment.value(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/usr/local/share:/usr/share")));
     const auto ran = [&](const char* name) {
         return QTest::qWaitFor(
             [&] { return QFile::exists(environment.root() + QStringLiteral("/%1.marker").arg(QLatin1String(name))); },
@@ -383,4 +386,23 @@ TEST_F(AppEndToEndTest, AnInstalledApplicationAndAShortcutRunFromTheDesktop)
     tapWidgetSlot(folder, 1);
     EXPECT_TRUE(ran("shortcut")) << m_app->transcript().toStdString();
     EXPECT_FALSE(QFile::exists(opened()));
+
+    // A link from elsewhere, through the desktop's opener: the slot's
+    // shortcut runs as its tap did; any other shortcut asks first.
+    const QString other = QFileInfo(shortcut).path() + QStringLiteral("/e2e 其他");
+    writeFile(other, "#!/bin/sh\n'" + QFile::encodeName(marker) + "' other\n");
+    QFile::setPermissions(other, QFile::ReadOwner | QFile::ExeOwner);
+    const auto openLink = [&](const QString& name) {
+        QProcess opener;
+        opener.setProcessEnvironment(m_environment);
+        opener.start(m_realOpener, {QStringLiteral("shortcuts://run-shortcut?name=") +
+                                    QString::fromLatin1(QUrl::toPercentEncoding(name))});
+        EXPECT_TRUE(opener.waitForFinished(waitLimit));
+    };
+    ASSERT_TRUE(QFile::remove(environment.root() + QStringLiteral("/shortcut.marker")));
+    openLink(QStringLiteral("e2e 记录"));
+    EXPECT_TRUE(ran("shortcut")) << m_app->transcript().toStdString();
+    openLink(QStringLiteral("e2e 其他"));
+    click(QStringLiteral("confirmButton"), QStringLiteral("运行"));
+    EXPECT_TRUE(ran("other")) << m_app->transcript().toStdString();
 }

@@ -40,10 +40,23 @@ void sortByName(QList<InstalledApplication>& applications)
                      });
 }
 
-bool start(const DesktopEntry& entry, const QString& path, const QString& actionID)
+enum class Output { inherited, discarded };
+
+bool start(const DesktopEntry& entry, const QString& path, const QString& actionID, Output output = Output::inherited)
 {
     const std::optional<QStringList> command = entry.command(path, actionID);
-    return command && QProcess::startDetached(command->first(), command->mid(1), entry.workingDirectory);
+    if (!command)
+        return false;
+    QProcess process;
+    process.setProgram(command->first());
+    process.setArguments(command->mid(1));
+    process.setWorkingDirectory(entry.workingDirectory);
+    if (output == Output::discarded) {
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+    }
+    return process.startDetached();
 }
 
 // A desktop-file ID, never a path.
@@ -107,7 +120,7 @@ bool launch(const QString& desktopID, const QString& actionID)
 bool launchFile(const QString& path)
 {
     const std::optional<DesktopEntry> entry = entryAt(path);
-    return entry && start(*entry, path, QString());
+    return entry && start(*entry, path, QString(), Output::discarded);
 }
 
 } // namespace InstalledApplications

@@ -49,7 +49,8 @@ using Listing = std::function<QList<InstalledApplication>()>;
 // Exec line; false when there is no such installed entry, no such action,
 // or it did not start.
 [[nodiscard]] bool launch(const QString& desktopID, const QString& actionID = QString());
-// Starts the application of one desktop file.
+// Starts the application of one desktop file; its program reads and writes
+// the null device.
 [[nodiscard]] bool launchFile(const QString& path);
 
 } // namespace InstalledApplications

@@ -39,6 +39,8 @@ bool startScript(const QFileInfo& script)
     process.setProgram(script.filePath());
     process.setWorkingDirectory(QDir::homePath());
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     return process.startDetached();
 }
 
@@ -80,18 +82,27 @@ std::optional<QString> nameInURL(const QString& url)
     return query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded);
 }
 
-bool run(const QString& name)
+std::optional<QString> file(const QString& name)
 {
     if (!isAcceptedName(name))
-        return false;
+        return std::nullopt;
     const QDir folder(directory());
-    // A file named exactly so runs as a script, unless it is a desktop file;
+    // A file named exactly so is a script, unless it is a desktop file;
     // then "<name>.desktop".
     const QFileInfo exact(folder.filePath(name));
     if (isPlainFile(exact) && !isDesktopFile(exact))
-        return startScript(exact);
+        return exact.isExecutable() ? std::optional(exact.filePath()) : std::nullopt;
     const QFileInfo entry(folder.filePath(name + desktopSuffix));
-    return isPlainFile(entry) && InstalledApplications::launchFile(entry.filePath());
+    return isPlainFile(entry) ? std::optional(entry.filePath()) : std::nullopt;
+}
+
+bool run(const QString& name)
+{
+    const auto path = file(name);
+    if (!path)
+        return false;
+    const QFileInfo found(*path);
+    return isDesktopFile(found) ? InstalledApplications::launchFile(found.filePath()) : startScript(found);
 }
 
 } // namespace ShortcutFolder

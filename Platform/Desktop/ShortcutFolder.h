@@ -19,10 +19,15 @@ namespace ShortcutFolder {
 // nothing for any other URL.
 [[nodiscard]] std::optional<QString> nameInURL(const QString& url);
 
-// Starts the shortcut: a script without a shell, without arguments,
-// detached, in the home directory; a desktop file through GIO. False for a
-// name with "/", an empty name, "." or "..", no such shortcut, a script
-// without the executable bit, or one that does not start.
+// The file run() would start for the name: a script, or "<name>.desktop";
+// nothing for a name with "/", an empty name, "." or "..", no such
+// shortcut, or a script without the executable bit.
+[[nodiscard]] std::optional<QString> file(const QString& name);
+
+// Starts the shortcut's file: a script without a shell, without arguments,
+// detached, in the home directory; a desktop file through GIO. Either
+// reads and writes the null device, never the caller's terminal or log.
+// False when there is no such file or it does not start.
 [[nodiscard]] bool run(const QString& name);
 
 } // namespace ShortcutFolder

@@ -9,7 +9,8 @@
 //       $XDG_RUNTIME_DIR/quillo/app-intents and later starts at
 //       $XDG_RUNTIME_DIR/quillo/app, shows its window unless started with
 //       "--background" (how the host starts it for a background intent, and
-//       how it takes only shortcut links), then opens the URLs.
+//       how it takes only shortcut links, until one has to ask whether it
+//       may run), then opens the URLs.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM it runs offscreen.
 // QUILLO_APP_TRACE=1 prints "first-frame" when the window's first frame is
 // on screen and "configure-request <folder id> <slot index or ->" when a
@@ -75,7 +76,8 @@ int main(int argc, char** argv)
 
     QStringList arguments = application.arguments().mid(1);
     const bool asked = arguments.removeAll(QStringLiteral("--background")) > 0;
-    // Shortcut links from elsewhere only run shortcuts: no window for them.
+    // Shortcut links from elsewhere only run shortcuts: no window for them,
+    // unless one has to ask first (the app shows it then).
     const bool onlyShortcuts =
         !arguments.isEmpty() && std::all_of(arguments.begin(), arguments.end(), [](const QString& url) {
             return ShortcutFolder::nameInURL(url).has_value();

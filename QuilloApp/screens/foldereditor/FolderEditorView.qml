@@ -465,7 +465,7 @@ Page {
         id: discardDialog
         objectName: "discardDialog"
         title: "放弃未保存的修改？"
-        destructiveText: "放弃修改"
+        confirmText: "放弃修改"
         cancelText: "继续编辑"
         shown: view.editor.showDiscard
         onConfirmed: view.editor.discard()
@@ -475,7 +475,7 @@ Page {
         id: deleteDialog
         objectName: "deleteDialog"
         title: view.editor.deleteDialogTitle
-        destructiveText: "删除"
+        confirmText: "删除"
         cancelText: "取消"
         shown: view.editor.showDelete
         onConfirmed: view.editor.deleteFolder()

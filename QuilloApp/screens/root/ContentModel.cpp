@@ -2,11 +2,14 @@
 
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
+#include "SlotLauncher.h"
 
 #include <QVariantMap>
 
 ContentModel::ContentModel(AppServices services, QObject* parent)
-    : QObject(parent), m_services(services), m_store(services.folders)
+    : QObject(parent), m_services(services), m_store(services.folders),
+      m_shortcutLinkPrompt(services.folders,
+                           [&launcher = services.launcher](const QString& url) { launcher.openURL(url, [](bool) {}); })
 {
     connect(&m_store, &FolderStore::configureRequestChanged, this, &ContentModel::follow);
     follow();

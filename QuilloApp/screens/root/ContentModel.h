@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "ConfigureRequest.h"
+#include "ShortcutLinkPrompt.h"
 
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,8 @@ class FolderStore;
 // The root view's state: the selected tab, and the sheet of the store's
 // configure request, presented once per request id: the folder editor at
 // the requested slot, or the missing-folder page when the store has no such
-// folder. Closing the sheet clears the request and does nothing else.
+// folder. Closing the sheet clears the request and does nothing else. Over
+// it all, the question a shortcut link from elsewhere may ask.
 class ContentModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -34,6 +36,7 @@ class ContentModel : public QObject {
     Q_PROPERTY(QString missingFolderTitle READ missingFolderTitle CONSTANT)
     Q_PROPERTY(QString missingFolderSymbol READ missingFolderSymbol CONSTANT)
     Q_PROPERTY(QString missingFolderDescription READ missingFolderDescription CONSTANT)
+    Q_PROPERTY(ShortcutLinkPrompt* shortcutLinkPrompt READ shortcutLinkPrompt CONSTANT)
 
 public:
     enum Tab { FoldersTab = 0, HelpTab = 1 };
@@ -56,6 +59,8 @@ public:
     [[nodiscard]] static QString missingFolderSymbol();
     [[nodiscard]] static QString missingFolderDescription();
 
+    [[nodiscard]] ShortcutLinkPrompt* shortcutLinkPrompt() { return &m_shortcutLinkPrompt; }
+
     // The sheet was closed (the missing-folder page by Escape or a tap
     // beside it; the editor by asking to be dismissed).
     Q_INVOKABLE void closeSheet();
@@ -76,4 +81,5 @@ private:
     std::optional<ConfigureRequest> m_presented;
     bool m_folderMissing = false;
     QPointer<FolderEditorModel> m_folderEditor;
+    ShortcutLinkPrompt m_shortcutLinkPrompt;
 };

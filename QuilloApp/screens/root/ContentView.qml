@@ -8,9 +8,10 @@ import Quillo.Help
 import Quillo.FolderEditor
 import Quillo.Root
 
-// The root of the app's window: the home and help tabs, and over them the
+// The root of the app's window: the home and help tabs, over them the
 // sheet of a configure request (the folder editor, or the page saying the
-// folder is gone). The state lives in the model ("content").
+// folder is gone), and over everything the question before a shortcut link
+// from another program runs. The state lives in the model ("content").
 Page {
     id: root
     required property ContentModel content
@@ -139,5 +140,22 @@ Page {
             title: root.content.missingFolderTitle
             description: root.content.missingFolderDescription
         }
+    }
+
+    ConfirmationDialog {
+        id: shortcutLinkDialog
+        objectName: "shortcutLinkDialog"
+        readonly property ShortcutLinkPrompt prompt: root.content.shortcutLinkPrompt
+        z: 1
+        title: prompt.title
+        message: prompt.message
+        confirmText: prompt.runText
+        cancelText: prompt.cancelText
+        destructive: false
+        shown: prompt.shown
+        onConfirmed: prompt.run()
+        onRejected: prompt.cancel()
+        // Answered while another link waits: its question comes up next.
+        onClosed: if (shown) open()
     }
 }

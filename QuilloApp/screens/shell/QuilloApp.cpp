@@ -5,7 +5,6 @@
 #include "AppWindow.h"
 #include "LaunchURLBuilder.h"
 #include "ShortcutFolder.h"
-#include "SlotLauncher.h"
 #include "URLOpener.h"
 #include "WidgetCenter.h"
 
@@ -46,9 +45,10 @@ void QuilloApp::openURL(const QString& text)
         return;
     }
     // The desktop hands this app its shortcut links: they run the person's
-    // own shortcuts, and only those.
+    // own shortcuts, and only those; one no slot opens asks in the window.
     if (ShortcutFolder::nameInURL(text)) {
-        m_services.launcher.openURL(text, [](bool) {});
+        if (m_content.shortcutLinkPrompt()->receive(text))
+            bringForward();
         return;
     }
     // Any other link is opened only when a slot holds exactly this text.

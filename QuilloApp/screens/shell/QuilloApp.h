@@ -32,8 +32,9 @@ public:
     [[nodiscard]] AppWindow& window();
 
     // A configure link of the configure scheme (compared as written) becomes
-    // the store's request; a URL that a configured slot opens is opened;
-    // anything else is ignored.
+    // the store's request; a shortcut link runs, or asks first in the window
+    // (shown then) when no saved slot opens that shortcut; another URL that a
+    // configured slot opens is opened; anything else is ignored.
     void openURL(const QString& text);
 
     // What a later start of the program asked for: the window, then the URLs.

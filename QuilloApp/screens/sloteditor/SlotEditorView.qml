@@ -462,7 +462,7 @@ Page {
         id: discardDialog
         objectName: "discardDialog"
         title: "放弃这个位置的修改？"
-        destructiveText: "放弃修改"
+        confirmText: "放弃修改"
         cancelText: "继续编辑"
         shown: view.editor.showDiscard
         onConfirmed: view.editor.discard()
@@ -472,7 +472,7 @@ Page {
         id: clearDialog
         objectName: "clearDialog"
         title: view.editor.clearDialogTitle
-        destructiveText: "清空"
+        confirmText: "清空"
         cancelText: "取消"
         shown: view.editor.showClear
         onConfirmed: view.editor.clear()

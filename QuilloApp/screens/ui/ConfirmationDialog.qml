@@ -1,21 +1,38 @@
 import QtQuick
 import QtQuick.Controls
 
-// A modal question with a destructive choice ("confirmButton", red) and a
-// way back ("cancelButton"), open while `shown`. The owner clears its flag
-// when it closes.
+// A modal question with a choice ("confirmButton") and a way back
+// ("cancelButton", and Escape), open while `shown`, with an optional
+// `message` under the title. A destructive choice is red and never the
+// default; any other is highlighted, and Return or Enter presses it. The
+// owner clears its flag when it closes.
 Dialog {
     id: dialog
     property bool shown
-    property string destructiveText
+    property string message
+    property string confirmText
     property string cancelText
+    property bool destructive: true
     signal confirmed()
 
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 64, 320) : 320
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
+
+    contentWidth: width - leftPadding - rightPadding
+    contentHeight: message ? messageLabel.implicitHeight : 0
+    Label {
+        id: messageLabel
+        visible: dialog.message !== ""
+        text: dialog.message
+        textFormat: Text.PlainText
+        // A path has no spaces to break at.
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        width: dialog.contentWidth
+    }
 
     footer: DialogButtonBox {
         Button {
@@ -24,19 +41,29 @@ Dialog {
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
         Button {
-            id: destructiveButton
+            id: confirmButton
             objectName: "confirmButton"
-            text: dialog.destructiveText
+            text: dialog.confirmText
+            highlighted: !dialog.destructive
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
             contentItem: Label {
-                text: destructiveButton.text
+                text: confirmButton.text
                 textFormat: Text.PlainText
-                font: destructiveButton.font
-                color: Theme.destructive(Theme.isDark(palette.window))
+                font: confirmButton.font
+                color: dialog.destructive ? Theme.destructive(Theme.isDark(palette.window))
+                                          : confirmButton.palette.buttonText
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
         }
+    }
+
+    // A held key presses once: each question takes a key of its own.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.opened && !dialog.destructive
+        autoRepeat: false
+        onActivated: dialog.accept()
     }
 
     onAccepted: confirmed()

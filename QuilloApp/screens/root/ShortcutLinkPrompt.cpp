@@ -1,0 +1,90 @@
+#include "ShortcutLinkPrompt.h"
+
+#include "FolderStore.h"
+#include "LaunchURLBuilder.h"
+#include "ShortcutFolder.h"
+
+#include <algorithm>
+#include <utility>
+
+ShortcutLinkPrompt::ShortcutLinkPrompt(FolderStore& store, Launch launch, QObject* parent)
+    : QObject(parent), m_store(store), m_launch(std::move(launch))
+{
+}
+
+bool ShortcutLinkPrompt::receive(const QString& url)
+{
+    const auto name = ShortcutFolder::nameInURL(url);
+    const auto path = name ? ShortcutFolder::file(*name) : std::nullopt;
+    if (!path || isSlotTarget(*name)) {
+        m_launch(url);
+        return false;
+    }
+    m_questions.append({url, *name, *path});
+    if (m_questions.size() == 1)
+        Q_EMIT questionChanged();
+    return true;
+}
+
+QString ShortcutLinkPrompt::shortcutName() const
+{
+    return m_questions.isEmpty() ? QString() : m_questions.first().name;
+}
+
+QString ShortcutLinkPrompt::filePath() const
+{
+    return m_questions.isEmpty() ? QString() : m_questions.first().path;
+}
+
+QString ShortcutLinkPrompt::message() const
+{
+    if (m_questions.isEmpty())
+        return {};
+    return QStringLiteral("另一个程序请求运行快捷指令“%1”。\n%2").arg(shortcutName(), filePath());
+}
+
+QString ShortcutLinkPrompt::title()
+{
+    return QStringLiteral("运行快捷指令？");
+}
+
+QString ShortcutLinkPrompt::runText()
+{
+    return QStringLiteral("运行");
+}
+
+QString ShortcutLinkPrompt::cancelText()
+{
+    return QStringLiteral("取消");
+}
+
+void ShortcutLinkPrompt::run()
+{
+    if (m_questions.isEmpty())
+        return;
+    const QString url = m_questions.first().url;
+    next();
+    m_launch(url);
+}
+
+void ShortcutLinkPrompt::cancel()
+{
+    if (!m_questions.isEmpty())
+        next();
+}
+
+// What the folders file holds now, not what the store read before: the
+// link may come long after the app started.
+bool ShortcutLinkPrompt::isSlotTarget(const QString& name)
+{
+    m_store.reload();
+    const QStringList targets = LaunchURLBuilder::configuredTargets(m_store.folders());
+    return std::any_of(targets.begin(), targets.end(),
+                       [&](const QString& target) { return ShortcutFolder::nameInURL(target) == name; });
+}
+
+void ShortcutLinkPrompt::next()
+{
+    m_questions.removeFirst();
+    Q_EMIT questionChanged();
+}
