@@ -77,11 +77,28 @@ start_x_server() {
   # The server takes every cookie in the file at its start, whichever display
   # an entry names; the entry for clients follows once the display is known.
   xauth -q add :0 . "$cookie"
-  start Xvfb Xvfb -displayfd 3 -noreset -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 \
-      3>"$work/display" 2>"$work/Xvfb.log"
+  # The first free display, or the one the person chose.
+  local display=(-displayfd 3)
+  if [[ -n ${QUILLO_DISPLAY:-} ]]; then
+    [[ ! -e /tmp/.X${QUILLO_DISPLAY#:}-lock && ! -e /tmp/.X11-unix/X${QUILLO_DISPLAY#:} ]] ||
+        fail "the display $QUILLO_DISPLAY (QUILLO_DISPLAY) is in use"
+    display=("$QUILLO_DISPLAY")
+    echo "${QUILLO_DISPLAY#:}" >"$work/display"
+  fi
+  start Xvfb Xvfb "${display[@]}" -noreset -nolisten tcp -auth "$XAUTHORITY" -screen 0 1280x1024x24 \
+      3>>"$work/display" 2>"$work/Xvfb.log"
   first_line number "$work/display" "${pids[-1]}" || fail "Xvfb did not start: $(cat "$work/Xvfb.log")"
   export DISPLAY=:$number
   xauth -q add "$DISPLAY" . "$cookie"
+  # -displayfd says when the server is ready; a chosen display is asked.
+  if [[ -n ${QUILLO_DISPLAY:-} ]]; then
+    local tenths=100
+    until xprop -root >/dev/null 2>&1; do
+      kill -0 "${pids[-1]}" 2>/dev/null && ((tenths-- > 0)) ||
+          fail "Xvfb did not start on $QUILLO_DISPLAY (QUILLO_DISPLAY): $(cat "$work/Xvfb.log")"
+      sleep 0.1
+    done
+  fi
   names[-1]="Xvfb $DISPLAY"
 }
 
@@ -102,10 +119,11 @@ start_session_bus() {
 # that the widgets show what they look like on a desktop.
 start_desktop() {
   command -v openbox >/dev/null || return 0
-  start openbox openbox 2>"$work/openbox.log"
+  # Its own words (a missing Debian menu file, say) go to its log, not to the person.
+  start openbox openbox >"$work/openbox.log" 2>&1
   local tenths=100
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    kill -0 "${pids[-1]}" 2>/dev/null && ((tenths-- > 0)) || fail "openbox did not start"
+    kill -0 "${pids[-1]}" 2>/dev/null && ((tenths-- > 0)) || fail "openbox did not start: $(cat "$work/openbox.log")"
     sleep 0.1
   done
   names[-1]="the window manager openbox"
@@ -139,6 +157,7 @@ describe() {
 bin=$build/bin
 [[ -x $bin/quillo && -x $bin/quillo-widget-host ]] || fail "no programs in $bin: build first (scripts/run.sh does)"
 [[ ${QUILLO_RUN_SECONDS:-1} =~ ^[0-9]+$ ]] || fail "QUILLO_RUN_SECONDS is not a number of seconds"
+[[ -z ${QUILLO_DISPLAY:-} || $QUILLO_DISPLAY =~ ^:[0-9]+$ ]] || fail "QUILLO_DISPLAY is not a display such as :5"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillo-session.XXXXXX")
 trap finish EXIT
 trap 'exit 130' INT

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs and configures + builds it,
+# Installs every Debian package the project needs and configures + builds it
+# (all of it, or the one target BUILD_TARGET names),
 # saying what it does at each step (VERBOSE=1 also shows CMake's whole
 # configure output and every build command). Idempotent: packages already
 # present are skipped; the build is incremental.
@@ -45,6 +46,11 @@ log_level=${VERBOSE:+STATUS}
 cmake -S "$root" -B "$build" -G Ninja --log-level="${log_level:-NOTICE}" \
     -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${CMAKE_EXTRA:-}
 # Ninja shows its own progress: [done/total] on one line in a terminal.
-step "Building $build (Ninja)"
-cmake --build "$build"
+if [[ -n ${BUILD_TARGET:-} ]]; then
+  step "Building $BUILD_TARGET in $build (Ninja)"
+  cmake --build "$build" --target "$BUILD_TARGET"
+else
+  step "Building $build (Ninja)"
+  cmake --build "$build"
+fi
 step "Built $build"

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # The main command as a person runs it on a machine without a display, from
 # a copy of the scripts, on the programs already built: it names the hidden X
-# server (and its picture command works) and the screenshot directory, and
-# however the session ends, nothing of it is left running.
+# server (and its picture command works, on the display the person chose
+# with QUILLO_DISPLAY) and the screenshot directory, the window manager's own
+# messages stay in its log, and however the session ends, nothing of it is
+# left running. The main command builds the programs and nothing of the
+# tests or benchmarks.
 #   RunCommandTests.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -63,7 +66,25 @@ cases=(
   "sigterm    SIGTERM to the command                  143 300"
   "app-ends   the app ends                            143 300"
   "time-up    QUILLO_RUN_SECONDS                      0   4"
+  "display    QUILLO_RUN_SECONDS, on QUILLO_DISPLAY   0   4"
 )
+
+# What the main command builds: the programs and the plug-in (their objects
+# are among the inputs), none of the tests or benchmarks.
+built=$(ninja -C "$build" -t inputs quillo_programs)
+for wanted in quillo quillo-widget-host quillo-tool QuilloWidget; do
+  grep -q -- "/$wanted\.dir/" <<<"$built" || { echo "FAIL: the main command does not build $wanted"; exit 1; }
+done
+extra=$(grep -E -- "Tests\.dir/|bench\.dir/|^tests/|^bench/" <<<"$built" | head -3 || true)
+[[ -z $extra ]] || { echo "FAIL: the main command builds tests or benchmarks: $extra"; exit 1; }
+
+# A display nobody uses, for the row that chooses one.
+free_display() {
+  local n
+  for ((n = 340; n < 400; n++)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || { echo ":$n"; return; }
+  done
+}
 for row in "${cases[@]}"; do
   read -r name _ <<<"$row"
   expected=$(awk '{ print $(NF - 1) }' <<<"$row")
@@ -73,18 +94,20 @@ for row in "${cases[@]}"; do
   chmod 700 "$dir/runtime"
   cp -r "$source/scripts" "$dir/"
   : >"$dir/output"
+  chosen=
+  [[ $name == display ]] && chosen=$(free_display)
   # A command started with & in a script ignores SIGINT, unlike one started
   # from a terminal.
   env --default-signal=INT -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS -u XAUTHORITY \
       HOME="$dir/home" XDG_DATA_HOME="$dir/data" XDG_CONFIG_HOME="$dir/config" XDG_CACHE_HOME="$dir/cache" \
       XDG_RUNTIME_DIR="$dir/runtime" XDG_DATA_DIRS=/usr/share TMPDIR="$dir" \
-      BUILD_DIR="$build" QUILLO_SKIP_SETUP=1 QUILLO_RUN_SECONDS="$seconds" \
+      BUILD_DIR="$build" QUILLO_SKIP_SETUP=1 QUILLO_RUN_SECONDS="$seconds" ${chosen:+QUILLO_DISPLAY=$chosen} \
       QUILLO_APP_SCREENSHOTS="$dir/screenshots" \
       setsid bash "$dir/scripts/run.sh" >"$dir/output" 2>&1 &
   session=$!
 
   await_line "Programs: +quillo-widget-host \(pid [0-9]+, .* quillo \(pid [0-9]+\)" 60
-  await_line "Display: +the hidden X server :[0-9]+ " 5
+  await_line "Display: +the hidden X server ${chosen:-:[0-9]+} " 5
   await_line "Screenshots: +$dir/screenshots/ " 5
   await_line "Data: +$dir/data/quillo/ " 5
   await_line "Ctrl\+C stops everything" 5
@@ -107,6 +130,7 @@ for row in "${cases[@]}"; do
   wait "$session" || status=$?
   [[ $status == "$expected" ]] || fail "exit status $status, expected $expected"
   grep -q "^All stopped\.$" "$dir/output" || fail "it did not say it stopped everything"
+  ! grep -q "Openbox-Message" "$dir/output" || fail "the window manager's messages reached the person"
   left=$(left_in "$session")
   [[ -z $left ]] || fail "left running: $left"
   session=
