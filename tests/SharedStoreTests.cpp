@@ -15,9 +15,11 @@
 #include <QTest>
 
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -407,6 +409,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreSaveFailureTest,
                                                        [](TestEnvironment&, SharedStore& store) {
                                                            const FileSizeLimit limit(1024);
                                                            return FoldersFileWriter(store).save(manyFolders());
+                                                       }},
+                                           // It would read back as unreadable.
+                                           SaveFailure{"LargerThanItsReadersTake",
+                                                       [](TestEnvironment&, SharedStore& store) {
+                                                           QList<QuilloModel> folders = manyFolders();
+                                                           folders[1].slots[0].launchValue =
+                                                               QString(qsizetype(SharedStore::maximumFileSize), 'a');
+                                                           return FoldersFileWriter(store).save(folders);
                                                        }}),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -623,3 +633,106 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "folders.json.unreadable-20261218T101500Z"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A folders file far beyond what the app writes is not read: it loads as an
+// empty list without being decoded or held in memory.
+struct SizedFile {
+    const char* name;
+    qint64 size;
+    // A readable document padded with spaces to the size, else a file of
+    // that size with nothing written in it.
+    bool document;
+    bool loads;
+    friend void PrintTo(const SizedFile& row, std::ostream* out) { *out << row.name; }
+};
+
+class SharedStoreSizedFileTest : public SharedStoreTest, public ::testing::WithParamInterface<SizedFile> {};
+
+void makeFileOfSize(const QString& path, qint64 size, const QByteArray& start)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (start.isEmpty()) {
+        ASSERT_TRUE(file.resize(size)); // sparse: costs nothing to make
+        return;
+    }
+    QByteArray bytes(qsizetype(size), ' ');
+    bytes.replace(0, start.size(), start);
+    ASSERT_EQ(file.write(bytes), size);
+}
+
+TEST_P(SharedStoreSizedFileTest, LoadsOnlyUpToTheLimit)
+{
+    const QUuid id = QUuid::createUuid();
+    makeFileOfSize(foldersPath(), GetParam().size,
+                   GetParam().document ? document({minimalFolder(id, QStringLiteral("大"))}) : QByteArray());
+    const FolderDecodeCounter decodes;
+
+    const QList<QuilloModel> loaded = store.loadFolders();
+
+    if (GetParam().loads) {
+        ASSERT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loaded.first().id, id);
+        EXPECT_EQ(decodes.count(), 1);
+    } else {
+        EXPECT_TRUE(loaded.isEmpty());
+        EXPECT_EQ(decodes.count(), 0) << "the file was read";
+        EXPECT_FALSE(SharedStore::readFile(foldersPath()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreSizedFileTest,
+                         ::testing::Values(SizedFile{"AtTheLimit", SharedStore::maximumFileSize, true, true},
+                                           SizedFile{"JustOverTheLimit", SharedStore::maximumFileSize + 1, true, false},
+                                           SizedFile{"AGigabyte", qint64(1) << 30, false, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Not deleted either: the next save keeps it aside, as any unreadable file.
+TEST_F(SharedStoreTest, AFileOverTheLimitIsKeptBeforeItIsReplaced)
+{
+    makeFileOfSize(foldersPath(), qint64(1) << 30, {});
+    const auto before = FileIdentity::of(foldersPath());
+    const QuilloModel folder = folderNamed(QStringLiteral("新"));
+
+    ASSERT_TRUE(FoldersFileWriter(store).save({folder}));
+
+    const QString kept = storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z");
+    EXPECT_EQ(FileIdentity::of(kept), before);
+    EXPECT_EQ(store.loadFolders(), QList<QuilloModel>{folder});
+}
+
+// A file that grows while it is read (here a pipe, whose size says nothing)
+// is read no further than one byte past the limit.
+TEST_F(SharedStoreTest, AFileGrowingPastTheLimitIsNotReadOn)
+{
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    const QByteArray pipe = QFile::encodeName(storage() + QStringLiteral("/growing"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const qint64 offered = 2 * SharedStore::maximumFileSize;
+    std::atomic<qint64> written = 0;
+    std::thread writer([&] {
+        // A reader that stops early ends the writes with EPIPE, not the test.
+        sigset_t broken;
+        sigemptyset(&broken);
+        sigaddset(&broken, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &broken, nullptr);
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
+        const QByteArray chunk(1 << 16, ' ');
+        bool stopped = false;
+        while (fd >= 0 && written < offered && !stopped) {
+            const ssize_t n = ::write(fd, chunk.constData(), std::size_t(chunk.size()));
+            stopped = n <= 0;
+            written += std::max<ssize_t>(n, 0);
+        }
+        const timespec none{};
+        if (stopped)
+            sigtimedwait(&broken, nullptr, &none);
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    EXPECT_FALSE(SharedStore::readFile(QFile::decodeName(pipe)));
+    writer.join();
+    EXPECT_LT(written, offered);
+}

@@ -71,8 +71,12 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         // with the first folders while the last are made. It is on disk before
         // the old one is looked at and kept: a save that fails keeps nothing.
         DurableFile::Replacement replacement(path);
-        const auto bytes = FolderJson::encodeFolders(
-            folders, [&replacement](QByteArrayView piece) { return replacement.append(piece); });
+        qint64 written = 0;
+        const auto bytes = FolderJson::encodeFolders(folders, [&](QByteArrayView piece) {
+            // A file that its readers would refuse is not written.
+            written += piece.size();
+            return written <= SharedStore::maximumFileSize && replacement.append(piece);
+        });
         if (!bytes || !replacement.flush() || !keepUnlessBase(path, base) || !replacement.commit())
             return false;
         if (base) {

@@ -24,8 +24,9 @@ public:
     // A file in its place that is not `base` is kept beside it first: as
     // "folders.json.unreadable-<UTC time>" when it does not decode, else as
     // "folders.json.replaced-<UTC time>"; once per version. On success `base`
-    // becomes the version written. False on any failure, with the old file
-    // untouched and no reload.
+    // becomes the version written. False on any failure (a document larger
+    // than the readers take among them), with the old file untouched and no
+    // reload.
     [[nodiscard]] bool save(const QList<QuilloModel>& folders, FoldersFileVersion& base);
     // The same for a writer that did not read the file first (set-up, tools):
     // a file there that decodes counts as its base.
