@@ -36,17 +36,22 @@ bool SharedStore::readFile(const QString& path, QByteArray& buffer, std::optiona
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    const auto opened = FileIdentity::ofDescriptor(file.handle());
+    if (!opened || opened->size > maximumFileSize)
+        return false;
     if (identity)
-        *identity = FileIdentity::ofDescriptor(file.handle());
+        *identity = opened;
     // Read to the end rather than trusting the size, so that the bytes are
-    // whole even if the file was appended to meanwhile.
+    // whole even if the file was appended to meanwhile; one byte past the
+    // limit tells a file that grew too large.
     const qsizetype padding = FolderJson::decoderPadding;
-    buffer.resize(qMax(buffer.capacity(), qMax<qsizetype>(file.size(), 0) + 4096 + padding));
+    const qsizetype most = qsizetype(maximumFileSize) + 1;
+    buffer.resize(qMax(buffer.capacity(), qMin<qsizetype>(opened->size + 4096, most) + padding));
     qsizetype used = 0;
-    for (;;) {
-        const qsizetype room = buffer.size() - padding - used;
+    while (used < most) {
+        const qsizetype room = qMin(buffer.size() - padding, most) - used;
         if (room == 0) {
-            buffer.resize(buffer.size() * 2);
+            buffer.resize(qMin(buffer.size() * 2, most + padding));
             continue;
         }
         const qint64 read = file.read(buffer.data() + used, room);
@@ -56,6 +61,8 @@ bool SharedStore::readFile(const QString& path, QByteArray& buffer, std::optiona
             break;
         used += qsizetype(read);
     }
+    if (used > maximumFileSize)
+        return false;
     buffer.resize(used);
     return true;
 }

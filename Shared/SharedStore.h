@@ -22,6 +22,11 @@
 class SharedStore {
 public:
     static constexpr const char* foldersFileName = "folders.json";
+    // A folders file larger than this reads as unreadable, without being
+    // read: far beyond what the app writes (1000 folders of 64 configured
+    // slots each are 21 MB), and it bounds what one load costs the
+    // widget host.
+    static constexpr qint64 maximumFileSize = qint64(32) << 20;
 
     // The store in the storage directory of the program's bundle (AppGroup),
     // found again on every access. Dates the file leaves out, and the names
@@ -55,7 +60,9 @@ public:
     // The first folder with the id, after a fresh load.
     [[nodiscard]] std::optional<QuilloModel> folder(const QUuid& id);
 
-    // The bytes of a file with the spare capacity the decoder wants, or nothing.
+    // The bytes of a file with the spare capacity the decoder wants, or
+    // nothing; nothing too for a file larger than maximumFileSize, of which
+    // no more than that is ever read, however it grows meanwhile.
     [[nodiscard]] static std::optional<QByteArray> readFile(const QString& path,
                                                             std::optional<FileIdentity>* identity = nullptr);
     // The same into `buffer`, reusing its memory.

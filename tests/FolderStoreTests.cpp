@@ -487,15 +487,19 @@ TEST_P(FolderStoreUnreadVersionTest, IsKeptBeforeASaveReplacesIt)
     FolderStore folderStore(sharedStore);
     GetParam().part(environment, sharedStore, folderStore, foldersPath());
     const QByteArray there = readFileBytes(foldersPath());
+    const QSignalSpy told(&folderStore, &FolderStore::copyKept);
 
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("新"))));
     EXPECT_EQ(names(stored()), names(folderStore.folders()));
     const QString kept = storage() + QStringLiteral("/folders.json.replaced-20260504T090000Z");
     EXPECT_EQ(readFileBytes(kept), there);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first().toString(), kept);
 
     // The store has now read the file it wrote: the next save keeps nothing more.
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("又一个"))));
     EXPECT_EQ(QDir(storage()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(told.size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -542,8 +546,29 @@ TEST_F(FolderStoreTest, TheVersionItReadIsReplacedWithoutACopy)
 {
     store({folderWith(QStringLiteral("甲"))});
     FolderStore folderStore(sharedStore);
+    const QSignalSpy told(&folderStore, &FolderStore::copyKept);
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("乙"))));
     folderStore.reload();
     ASSERT_TRUE(folderStore.save(folderWith(QStringLiteral("丙"))));
+    ASSERT_TRUE(folderStore.deleteFolder(folderStore.folders().first()));
     EXPECT_EQ(QDir(storage()).entryList(QDir::Files), QStringList{QStringLiteral("folders.json")});
+    EXPECT_EQ(told.size(), 0);
+}
+
+// A delete replaces the file as a save does, and says where it kept a
+// damaged one.
+TEST_F(FolderStoreTest, ADeleteThatKeepsACopySaysWhere)
+{
+    store({folderWith(QStringLiteral("甲")), folderWith(QStringLiteral("乙"))});
+    FolderStore folderStore(sharedStore);
+    writeFile(foldersPath(), "[{");
+    const QSignalSpy told(&folderStore, &FolderStore::copyKept);
+
+    ASSERT_TRUE(folderStore.deleteFolder(folderStore.folders().first()));
+
+    const QString kept = storage() + QStringLiteral("/folders.json.unreadable-20260504T090000Z");
+    EXPECT_EQ(readFileBytes(kept), QByteArray("[{"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first().toString(), kept);
+    EXPECT_EQ(names(stored()), QStringList{QStringLiteral("乙")});
 }

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
@@ -362,3 +363,71 @@ TEST_F(HomeModelTest, TheWarningIsReadAgainWhenTheFoldersChange)
     folders.reload();
     EXPECT_FALSE(home.showsSharedSpaceWarning());
 }
+
+// A save that had to keep the file it replaced (one the app had not read)
+// says so once, with where the copy is, until the person dismisses it.
+TEST_F(HomeModelTest, AKeptCopyIsToldOnceUntilDismissed)
+{
+    qputenv("HOME", QFile::encodeName(environment.root()));
+    store({folderNamed(QStringLiteral("甲"))});
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
+    const QSignalSpy changed(&home, &HomeModel::keptCopyChanged);
+
+    ASSERT_TRUE(folders.save(folderNamed(QStringLiteral("乙")))); // the version it read: nothing kept
+    EXPECT_FALSE(home.showsKeptCopyNotice());
+    EXPECT_TRUE(home.keptCopyPath().isEmpty());
+
+    store({folderNamed(QStringLiteral("别人写的"))});
+    ASSERT_TRUE(folders.save(folderNamed(QStringLiteral("丙"))));
+    EXPECT_TRUE(home.showsKeptCopyNotice());
+    EXPECT_EQ(changed.size(), 1);
+    const QString shown = home.keptCopyPath();
+    const QString directory = QStringLiteral("~/XDG_DATA_HOME/quillo/group-containers/group.com.tovren.quillo/");
+    EXPECT_TRUE(shown.startsWith(directory + QStringLiteral("folders.json.replaced-"))) << shown.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(environment.root() + shown.mid(1)));
+
+    ASSERT_TRUE(folders.save(folderNamed(QStringLiteral("丁"))));
+    EXPECT_EQ(home.keptCopyPath(), shown);
+    EXPECT_EQ(changed.size(), 1);
+
+    home.dismissKeptCopyNotice();
+    EXPECT_FALSE(home.showsKeptCopyNotice());
+    EXPECT_TRUE(home.keptCopyPath().isEmpty());
+    EXPECT_EQ(changed.size(), 2);
+
+    ASSERT_TRUE(folders.save(folderNamed(QStringLiteral("戊"))));
+    EXPECT_FALSE(home.showsKeptCopyNotice());
+    EXPECT_EQ(changed.size(), 2);
+}
+
+struct ShownPath {
+    const char* name;
+    const char* path;
+    const char* home;
+    const char* shown;
+};
+
+void PrintTo(const ShownPath& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class KeptCopyPathTest : public ::testing::TestWithParam<ShownPath> {};
+
+TEST_P(KeptCopyPathTest, ShowsTheHomeDirectoryAsTilde)
+{
+    EXPECT_EQ(KeptCopyNotice::shownPath(QString::fromUtf8(GetParam().path), QString::fromUtf8(GetParam().home)),
+              QString::fromUtf8(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KeptCopyPathTest,
+    ::testing::Values(ShownPath{"under_home", "/home/ann/.local/share/x", "/home/ann", "~/.local/share/x"},
+                      ShownPath{"home_with_a_slash", "/home/ann/x", "/home/ann/", "~/x"},
+                      ShownPath{"home_itself", "/home/ann", "/home/ann", "~"},
+                      ShownPath{"a_longer_name", "/home/anna/x", "/home/ann", "/home/anna/x"},
+                      ShownPath{"elsewhere", "/srv/quillo/x", "/home/ann", "/srv/quillo/x"},
+                      ShownPath{"root_as_home", "/x", "/", "/x"}, ShownPath{"no_home", "/x", "", "/x"},
+                      ShownPath{"chinese", "/home/安/文件夹/x", "/home/安", "~/文件夹/x"}),
+    [](const auto& row) { return std::string(row.param.name); });

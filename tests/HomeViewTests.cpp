@@ -304,6 +304,34 @@ TEST_F(HomeViewTest, WarnsWhileTheWidgetCannotSeeTheFolders)
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 
+// After a save that kept the file it replaced, the notice says where the copy
+// is and how to read it, until it is dismissed.
+TEST_F(HomeViewTest, TellsWhereAKeptCopyIsUntilDismissed)
+{
+    showHome(threeFolders().mid(1, 1));
+    EXPECT_FALSE(screen->shows(QStringLiteral("keptCopyNotice")));
+    ASSERT_TRUE(FoldersFileWriter(sharedStore).save({folderNamed(QStringLiteral("别人写的"), 2)}));
+
+    ASSERT_TRUE(store->save(folderNamed(QStringLiteral("新"), 1)));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shows(QStringLiteral("keptCopyNotice")); }));
+    const QStringList texts = visibleTexts(screen->item(QStringLiteral("keptCopyNotice")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("已保留一份旧的文件夹数据")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("保存时替换了一份本 App 未读入的文件夹数据，原文件已留在下面的位置，"
+                                              "它是纯文本 JSON 文件，可用文本编辑器打开，或运行 quillo-tool check "
+                                              "加这个路径查看。")));
+    ASSERT_FALSE(home->keptCopyPath().isEmpty());
+    EXPECT_EQ(screen->item(QStringLiteral("keptCopyPath"))->property("text").toString(), home->keptCopyPath());
+    EXPECT_TRUE(texts.contains(QStringLiteral("知道了")));
+    EXPECT_GT(colourCount(screen->picture("home-kept-copy.png")), 8);
+
+    screen->click(screen->item(QStringLiteral("keptCopyDismissButton")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screen->shows(QStringLiteral("keptCopyNotice")); }));
+    EXPECT_FALSE(home->showsKeptCopyNotice());
+    EXPECT_TRUE(screen->shows(QStringLiteral("folderCard-0")));
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
 class HomeViewNewFolderTest : public HomeViewTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(HomeViewNewFolderTest, OpensTheEditorOnANewFolder)

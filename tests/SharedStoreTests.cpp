@@ -15,11 +15,14 @@
 #include <QTest>
 
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -407,6 +410,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreSaveFailureTest,
                                                        [](TestEnvironment&, SharedStore& store) {
                                                            const FileSizeLimit limit(1024);
                                                            return FoldersFileWriter(store).save(manyFolders());
+                                                       }},
+                                           // It would read back as unreadable.
+                                           SaveFailure{"LargerThanItsReadersTake",
+                                                       [](TestEnvironment&, SharedStore& store) {
+                                                           QList<QuilloModel> folders = manyFolders();
+                                                           folders[1].slots[0].launchValue =
+                                                               QString(qsizetype(SharedStore::maximumFileSize), 'a');
+                                                           return FoldersFileWriter(store).save(folders);
                                                        }}),
                          [](const auto& row) { return std::string(row.param.name); });
 
@@ -623,3 +634,253 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "folders.json.unreadable-20261218T101500Z"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// A folders file far beyond what the app writes is not read: it loads as an
+// empty list without being decoded or held in memory.
+struct SizedFile {
+    const char* name;
+    qint64 size;
+    // A readable document padded with spaces to the size, else a file of
+    // that size with nothing written in it.
+    bool document;
+    bool loads;
+    friend void PrintTo(const SizedFile& row, std::ostream* out) { *out << row.name; }
+};
+
+class SharedStoreSizedFileTest : public SharedStoreTest, public ::testing::WithParamInterface<SizedFile> {};
+
+void makeFileOfSize(const QString& path, qint64 size, const QByteArray& start)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    if (start.isEmpty()) {
+        ASSERT_TRUE(file.resize(size)); // sparse: costs nothing to make
+        return;
+    }
+    QByteArray bytes(qsizetype(size), ' ');
+    bytes.replace(0, start.size(), start);
+    ASSERT_EQ(file.write(bytes), size);
+}
+
+TEST_P(SharedStoreSizedFileTest, LoadsOnlyUpToTheLimit)
+{
+    const QUuid id = QUuid::createUuid();
+    makeFileOfSize(foldersPath(), GetParam().size,
+                   GetParam().document ? document({minimalFolder(id, QStringLiteral("大"))}) : QByteArray());
+    const FolderDecodeCounter decodes;
+
+    const QList<QuilloModel> loaded = store.loadFolders();
+
+    if (GetParam().loads) {
+        ASSERT_EQ(loaded.size(), 1);
+        EXPECT_EQ(loaded.first().id, id);
+        EXPECT_EQ(decodes.count(), 1);
+    } else {
+        EXPECT_TRUE(loaded.isEmpty());
+        EXPECT_EQ(decodes.count(), 0) << "the file was read";
+        EXPECT_FALSE(SharedStore::readFile(foldersPath()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedStoreSizedFileTest,
+                         ::testing::Values(SizedFile{"AtTheLimit", SharedStore::maximumFileSize, true, true},
+                                           SizedFile{"JustOverTheLimit", SharedStore::maximumFileSize + 1, true, false},
+                                           SizedFile{"AGigabyte", qint64(1) << 30, false, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Not deleted either: the next save keeps it aside, as any unreadable file.
+TEST_F(SharedStoreTest, AFileOverTheLimitIsKeptBeforeItIsReplaced)
+{
+    makeFileOfSize(foldersPath(), qint64(1) << 30, {});
+    const auto before = FileIdentity::of(foldersPath());
+    const QuilloModel folder = folderNamed(QStringLiteral("新"));
+
+    FoldersFileWriter writer(store);
+    ASSERT_TRUE(writer.save({folder}));
+
+    const QString kept = storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z");
+    EXPECT_EQ(writer.keptCopy(), kept);
+    EXPECT_EQ(FileIdentity::of(kept), before);
+    EXPECT_EQ(store.loadFolders(), QList<QuilloModel>{folder});
+}
+
+// A file that grows while it is read (here a pipe, whose size says nothing)
+// is read no further than one byte past the limit.
+TEST_F(SharedStoreTest, AFileGrowingPastTheLimitIsNotReadOn)
+{
+    ASSERT_TRUE(QDir().mkpath(storage()));
+    const QByteArray pipe = QFile::encodeName(storage() + QStringLiteral("/growing"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    const qint64 offered = 2 * SharedStore::maximumFileSize;
+    std::atomic<qint64> written = 0;
+    std::thread writer([&] {
+        // A reader that stops early ends the writes with EPIPE, not the test.
+        sigset_t broken;
+        sigemptyset(&broken);
+        sigaddset(&broken, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &broken, nullptr);
+        const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
+        const QByteArray chunk(1 << 16, ' ');
+        bool stopped = false;
+        while (fd >= 0 && written < offered && !stopped) {
+            const ssize_t n = ::write(fd, chunk.constData(), std::size_t(chunk.size()));
+            stopped = n <= 0;
+            written += std::max<ssize_t>(n, 0);
+        }
+        const timespec none{};
+        if (stopped)
+            sigtimedwait(&broken, nullptr, &none);
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    EXPECT_FALSE(SharedStore::readFile(QFile::decodeName(pipe)));
+    writer.join();
+    EXPECT_LT(written, offered);
+}
+
+namespace {
+
+// "folders.json.<kind>-<stamp>", as the writer names its copies.
+QString copyName(const char* kind, const QDateTime& at, int number = 1)
+{
+    QString name = QStringLiteral("folders.json.%1-").arg(QLatin1String(kind)) +
+                   at.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    if (number > 1)
+        name += QLatin1Char('-') + QString::number(number);
+    return name;
+}
+
+// Copies kept at 09:00:first … 09:00:last of the day the store keeps its own.
+QStringList seconds(const char* kind, int first, int last, int dayOffset = 0)
+{
+    QStringList names;
+    for (int s = first; s <= last; ++s)
+        names.append(copyName(kind, QDateTime(keptAt.date().addDays(dayOffset), QTime(9, 0, s), Qt::UTC)));
+    return names;
+}
+
+// One copy at `time` on each day from `nearest` to `farthest` days ago.
+QStringList daily(const char* kind, int nearest, int farthest, QTime time)
+{
+    QStringList names;
+    for (int age = nearest; age <= farthest; ++age)
+        names.append(copyName(kind, QDateTime(keptAt.date().addDays(-age), time, Qt::UTC)));
+    return names;
+}
+
+// Copies numbered `first` … `last` within the second 09:00:00.
+QStringList numbered(const char* kind, int first, int last)
+{
+    QStringList names;
+    for (int n = first; n <= last; ++n)
+        names.append(copyName(kind, QDateTime(keptAt.date(), QTime(9, 0), Qt::UTC), n));
+    return names;
+}
+
+const QStringList namesNotMadeByTheWriter{
+    QStringLiteral("folders.json.replaced-junk"),
+    QStringLiteral("folders.json.replaced-20201301T000000Z"),
+    QStringLiteral("folders.json.replaced-20200101T000000Z.bak"),
+    QStringLiteral("folders.json.replaced-20200101T000000Z-1"),
+    QStringLiteral("folders.json.replaced-20200101T000000Z-02"),
+    QStringLiteral("folders.json.replaced-20200101t000000z"),
+    QStringLiteral("folders.json.bak"),
+    QStringLiteral("folders.json.removed-20200101T000000Z"),
+    QStringLiteral("other.json.replaced-20200101T000000Z"),
+    QStringLiteral("xfolders.json.replaced-20200101T000000Z"),
+};
+
+} // namespace
+
+// However many copies pile up, a save that keeps one leaves of each kind the
+// newest ten and the oldest of each of the last thirty days, and nothing
+// else in the directory.
+struct Pruning {
+    const char* name;
+    const char* keeps; // the kind the save keeps
+    QStringList before;
+    QStringList after; // what stays of `before`
+    friend void PrintTo(const Pruning& row, std::ostream* out) { *out << row.name; }
+};
+
+class SharedStorePruningTest : public SharedStoreTest, public ::testing::WithParamInterface<Pruning> {};
+
+TEST_P(SharedStorePruningTest, LeavesTheNewestAndOneADay)
+{
+    for (const QString& name : GetParam().before)
+        writeFile(storage() + QLatin1Char('/') + name, name.toUtf8());
+    if (qstrcmp(GetParam().keeps, "replaced") == 0)
+        ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("别人"))}));
+    else
+        writeFile(foldersPath(), "damaged");
+    FoldersFileVersion failedLoad;
+
+    FoldersFileWriter writer(store);
+    ASSERT_TRUE(writer.save({folderNamed(QStringLiteral("新"))}, failedLoad));
+
+    const QString made = copyName(GetParam().keeps, keptAt);
+    EXPECT_EQ(writer.keptCopy(), storage() + QLatin1Char('/') + made);
+    QStringList expected = GetParam().after + QStringList{QStringLiteral("folders.json"), made};
+    expected.sort();
+    EXPECT_EQ(storageEntries(), expected);
+    for (const QString& name : GetParam().after)
+        EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + name), name.toUtf8()) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharedStorePruningTest,
+    ::testing::Values(Pruning{"FewAllStay", "replaced", seconds("replaced", 0, 2) + seconds("unreadable", 0, 1),
+                              seconds("replaced", 0, 2) + seconds("unreadable", 0, 1)},
+                      Pruning{"TheNewestTenOfADay", "replaced", seconds("replaced", 0, 14),
+                              seconds("replaced", 0, 0) + seconds("replaced", 6, 14)},
+                      Pruning{"TheOldestOfEachOfThirtyDays", "unreadable",
+                              daily("unreadable", 1, 40, QTime(8, 0)) + daily("unreadable", 1, 40, QTime(20, 0)),
+                              daily("unreadable", 1, 29, QTime(8, 0)) + daily("unreadable", 1, 5, QTime(20, 0))},
+                      Pruning{"KindsAreCountedApart", "replaced",
+                              seconds("unreadable", 0, 14) + seconds("replaced", 0, 2),
+                              seconds("unreadable", 0, 0) + seconds("unreadable", 5, 14) + seconds("replaced", 0, 2)},
+                      Pruning{"SeveralInOneSecond", "unreadable", numbered("unreadable", 1, 12),
+                              numbered("unreadable", 1, 1) + numbered("unreadable", 4, 12)},
+                      // The clock went back: the copy just made stays all the same.
+                      Pruning{"StampsAfterNow", "replaced", seconds("replaced", 0, 11, 1) + seconds("replaced", 0, 0),
+                              seconds("replaced", 2, 11, 1) + seconds("replaced", 0, 0)},
+                      Pruning{"NamesNotMadeByTheWriter", "replaced",
+                              seconds("replaced", 0, 14) + namesNotMadeByTheWriter,
+                              seconds("replaced", 0, 0) + seconds("replaced", 6, 14) + namesNotMadeByTheWriter}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Links and directories named as copies are neither followed nor removed,
+// nor taken for a copy already kept.
+TEST_F(SharedStoreTest, PruningLeavesLinksAndDirectoriesAlone)
+{
+    const QString outside = environment.root() + QStringLiteral("/outside");
+    writeFile(outside + QStringLiteral("/precious"), "precious");
+    for (const QString& name : seconds("unreadable", 0, 11))
+        writeFile(storage() + QLatin1Char('/') + name, "old");
+    const QString linkToAFile = storage() + QStringLiteral("/folders.json.unreadable-20200101T000000Z");
+    const QString linkToADirectory = storage() + QStringLiteral("/folders.json.replaced-20200101T000000Z");
+    const QString linkToTheFile = storage() + QStringLiteral("/folders.json.unreadable-20200102T000000Z");
+    const QString directory = storage() + QStringLiteral("/folders.json.replaced-20200103T000000Z");
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/precious"), linkToAFile));
+    ASSERT_TRUE(QFile::link(outside, linkToADirectory));
+    ASSERT_EQ(::symlink("folders.json", QFile::encodeName(linkToTheFile).constData()), 0);
+    writeFile(directory + QStringLiteral("/inside"), "inside");
+    writeFile(foldersPath(), "damaged");
+
+    FoldersFileWriter writer(store);
+    ASSERT_TRUE(writer.save({}));
+
+    const QString made = storage() + QStringLiteral("/folders.json.unreadable-20261218T101500Z");
+    EXPECT_EQ(writer.keptCopy(), made);
+    EXPECT_FALSE(QFileInfo(made).isSymLink());
+    EXPECT_EQ(readFileBytes(made), QByteArray("damaged"));
+    for (const QString& link : {linkToAFile, linkToADirectory, linkToTheFile})
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+    EXPECT_EQ(readFileBytes(outside + QStringLiteral("/precious")), QByteArray("precious"));
+    EXPECT_EQ(readFileBytes(directory + QStringLiteral("/inside")), QByteArray("inside"));
+    // The copies themselves were pruned.
+    for (const QString& name : seconds("unreadable", 1, 2))
+        EXPECT_FALSE(QFileInfo::exists(storage() + QLatin1Char('/') + name)) << name.toStdString();
+}

@@ -81,7 +81,7 @@ bool FolderStore::save(const QuilloModel& folder)
     else
         updated.append(copy);
 
-    if (!FoldersFileWriter(m_store, m_widgets).save(updated, m_version))
+    if (!write(updated))
         return false;
     setFolders(updated);
     deleteUnused(previousIcons, m_folders);
@@ -94,12 +94,22 @@ bool FolderStore::deleteFolder(const QuilloModel& folder)
     for (const QuilloModel& f : m_folders)
         if (f.id != folder.id)
             remaining.append(f);
-    if (!FoldersFileWriter(m_store, m_widgets).save(remaining, m_version))
+    if (!write(remaining))
         return false;
     // Taken before the list changes: `folder` may be one of its elements.
     const auto names = iconNames(folder);
     setFolders(remaining);
     deleteUnused(names, m_folders);
+    return true;
+}
+
+bool FolderStore::write(const QList<QuilloModel>& folders)
+{
+    FoldersFileWriter writer(m_store, m_widgets);
+    if (!writer.save(folders, m_version))
+        return false;
+    if (writer.keptCopy())
+        Q_EMIT copyKept(*writer.keptCopy());
     return true;
 }
 

@@ -48,8 +48,12 @@ public:
 Q_SIGNALS:
     void foldersChanged();
     void configureRequestChanged();
+    // A save or delete kept the version of the file it replaced (one this
+    // store had not read) beside it, at `path`.
+    void copyKept(const QString& path);
 
 private:
+    bool write(const QList<QuilloModel>& folders);
     void setFolders(QList<QuilloModel> folders);
     void setLoaded();
 

@@ -2,45 +2,13 @@
 
 #include "DurableFile.h"
 #include "FolderJson.h"
+#include "KeptCopies.h"
 #include "SharedStore.h"
 #include "WidgetCenter.h"
 
 #include <QDir>
-#include <QFileInfo>
-
-#include <algorithm>
 
 namespace {
-
-constexpr QLatin1StringView unreadableKind("unreadable");
-constexpr QLatin1StringView replacedKind("replaced");
-
-QString keptPrefix(const QString& path, QLatin1StringView kind)
-{
-    return path + QLatin1Char('.') + kind + QLatin1Char('-');
-}
-
-// Whether this version of the file is already kept beside it (a save that
-// kept it and then failed, or a writer killed in between).
-bool isKept(const QString& path, const FileIdentity& identity)
-{
-    const QFileInfo file(path);
-    const QStringList kept = file.dir().entryList(
-        {file.fileName() + QStringLiteral(".unreadable-*"), file.fileName() + QStringLiteral(".replaced-*")},
-        QDir::Files | QDir::Hidden);
-    return std::any_of(kept.begin(), kept.end(),
-                       [&](const QString& name) { return FileIdentity::of(file.dir().filePath(name)) == identity; });
-}
-
-bool keep(const QString& path, QLatin1StringView kind, const QDateTime& now)
-{
-    const QString stamp = now.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-    const QString base = keptPrefix(path, kind) + stamp;
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = base + QLatin1Char('-') + QString::number(n);
-    return DurableFile::keepCopy(path, target);
-}
 
 bool isVersion(const FoldersFileVersion& version, const FileIdentity& identity)
 {
@@ -61,6 +29,8 @@ bool FoldersFileWriter::save(const QList<QuilloModel>& folders)
 
 bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVersion* base)
 {
+    m_keptCopy.reset();
+    std::optional<QString> kept;
     {
         const std::lock_guard locker(m_store.m_lock);
         const auto directory = m_store.directory();
@@ -71,10 +41,16 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         // with the first folders while the last are made. It is on disk before
         // the old one is looked at and kept: a save that fails keeps nothing.
         DurableFile::Replacement replacement(path);
-        const auto bytes = FolderJson::encodeFolders(
-            folders, [&replacement](QByteArrayView piece) { return replacement.append(piece); });
-        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base) || !replacement.commit())
+        qint64 written = 0;
+        const auto bytes = FolderJson::encodeFolders(folders, [&](QByteArrayView piece) {
+            // A file that its readers would refuse is not written.
+            written += piece.size();
+            return written <= SharedStore::maximumFileSize && replacement.append(piece);
+        });
+        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base, kept) || !replacement.commit())
             return false;
+        if (kept)
+            KeptCopies::prune(path, m_store.now(), *kept);
         if (base) {
             const auto identity = FileIdentity::of(path);
             *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false,
@@ -82,6 +58,7 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
                              : FoldersFileVersion{};
         }
     }
+    m_keptCopy = kept;
     // Outside the lock, and the request does not wait for the host.
     if (m_widgets)
         m_widgets->reloadAllTimelines();
@@ -91,7 +68,8 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
 // A file that the saved list did not come from would otherwise vanish with
 // this save: it may be damaged, written by a newer version, or the folders
 // that a failed load could not show. Keep it beside the new one.
-bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVersion* base) const
+bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVersion* base,
+                                       std::optional<QString>& kept) const
 {
     const auto identity = FileIdentity::of(path);
     if (!identity)
@@ -105,7 +83,8 @@ bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVer
     const bool readable = bytes && FolderJson::decodeFolders(*bytes, now);
     if (!base && readable)
         return true;
-    if (isKept(path, *identity))
-        return true;
-    return keep(path, readable ? replacedKind : unreadableKind, now);
+    kept = KeptCopies::find(path, *identity);
+    if (!kept)
+        kept = KeptCopies::keep(path, readable ? KeptCopies::Kind::replaced : KeptCopies::Kind::unreadable, now);
+    return kept.has_value();
 }

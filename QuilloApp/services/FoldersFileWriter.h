@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class SharedStore;
 class WidgetCenter;
 
@@ -23,18 +25,24 @@ public:
     // reload, without waiting for the host and after the lock is released.
     // A file in its place that is not `base` is kept beside it first: as
     // "folders.json.unreadable-<UTC time>" when it does not decode, else as
-    // "folders.json.replaced-<UTC time>"; once per version. On success `base`
-    // becomes the version written. False on any failure, with the old file
-    // untouched and no reload.
+    // "folders.json.replaced-<UTC time>"; once per version, and the copies
+    // beyond KeptCopies' bound go. On success `base` becomes the version
+    // written. False on any failure (a document larger than the readers
+    // take among them), with the old file untouched and no reload.
     [[nodiscard]] bool save(const QList<QuilloModel>& folders, FoldersFileVersion& base);
     // The same for a writer that did not read the file first (set-up, tools):
     // a file there that decodes counts as its base.
     [[nodiscard]] bool save(const QList<QuilloModel>& folders);
 
+    // Where the last successful save left the version it replaced, when it
+    // had to keep it: the person is told. Nothing otherwise.
+    [[nodiscard]] const std::optional<QString>& keptCopy() const { return m_keptCopy; }
+
 private:
     bool write(const QList<QuilloModel>& folders, FoldersFileVersion* base);
-    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base) const;
+    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base, std::optional<QString>& kept) const;
 
     SharedStore& m_store;
     WidgetCenter* m_widgets;
+    std::optional<QString> m_keptCopy;
 };

@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTextStream>
 
@@ -38,7 +39,12 @@ std::optional<QList<QuilloModel>> readFolders(const QString& path)
 {
     const auto bytes = SharedStore::readFile(path);
     if (!bytes) {
-        failure(QStringLiteral("%1: cannot be read").arg(path));
+        if (QFileInfo(path).size() > SharedStore::maximumFileSize)
+            failure(QStringLiteral("%1: larger than %2 MiB, which no folders file is; not read")
+                        .arg(path)
+                        .arg(SharedStore::maximumFileSize >> 20));
+        else
+            failure(QStringLiteral("%1: cannot be read").arg(path));
         return std::nullopt;
     }
     FolderDecodeError error;

@@ -6,6 +6,7 @@
 #include "FolderStore.h"
 #include "SlotIconView.h"
 
+#include <QDir>
 #include <QVariantMap>
 
 namespace FolderCard {
@@ -34,6 +35,18 @@ QVariant preview(const QuilloModel& folder)
 
 } // namespace FolderCard
 
+QString KeptCopyNotice::shownPath(const QString& path, const QString& home)
+{
+    const QString root = QDir::cleanPath(home);
+    if (root.isEmpty() || root == QStringLiteral("/"))
+        return path;
+    if (path == root)
+        return QStringLiteral("~");
+    if (path.startsWith(root + QLatin1Char('/')))
+        return QStringLiteral("~") + path.mid(root.size());
+    return path;
+}
+
 HomeModel::HomeModel(AppServices services, QObject* parent)
     : QObject(parent), m_services(services), m_store(services.folders)
 {
@@ -41,6 +54,8 @@ HomeModel::HomeModel(AppServices services, QObject* parent)
         updateCards();
         refresh();
     });
+    connect(&m_store, &FolderStore::copyKept, this,
+            [this](const QString& path) { setKeptCopyPath(KeptCopyNotice::shownPath(path, QDir::homePath())); });
     updateCards();
     m_showsSharedSpaceWarning = !AppGroup::isSharedContainerAvailable();
 }
@@ -73,6 +88,19 @@ void HomeModel::refresh()
         return;
     m_showsSharedSpaceWarning = shows;
     Q_EMIT sharedSpaceWarningChanged();
+}
+
+void HomeModel::dismissKeptCopyNotice()
+{
+    setKeptCopyPath({});
+}
+
+void HomeModel::setKeptCopyPath(const QString& path)
+{
+    if (path == m_keptCopyPath)
+        return;
+    m_keptCopyPath = path;
+    Q_EMIT keptCopyChanged();
 }
 
 void HomeModel::present(FolderEditorRequest request)

@@ -28,9 +28,16 @@ namespace FolderCard {
 
 } // namespace FolderCard
 
+namespace KeptCopyNotice {
+
+// A path as the notice shows it: "~" for the home directory.
+[[nodiscard]] QString shownPath(const QString& path, const QString& home);
+
+} // namespace KeptCopyNotice
+
 // The home screen's state and actions over the app's folder store: the
-// cards, the shared-space warning and the one folder editor it may have
-// open. It never writes folders; the editor does.
+// cards, the shared-space warning, the notice of a kept copy and the one
+// folder editor it may have open. It never writes folders; the editor does.
 class HomeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -39,6 +46,10 @@ class HomeModel : public QObject {
     // [{name, subtitle, accessibilityLabel, preview}] in the store's order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(bool showsSharedSpaceWarning READ showsSharedSpaceWarning NOTIFY sharedSpaceWarningChanged)
+    // Where the last save kept the version of the folders file it replaced,
+    // as the notice shows it; empty while there is no notice.
+    Q_PROPERTY(QString keptCopyPath READ keptCopyPath NOTIFY keptCopyChanged)
+    Q_PROPERTY(bool showsKeptCopyNotice READ showsKeptCopyNotice NOTIFY keptCopyChanged)
     // The FolderEditorModel of the request, or null while none is open.
     Q_PROPERTY(FolderEditorModel* folderEditor READ folderEditor NOTIFY editorRequestChanged)
 
@@ -48,6 +59,8 @@ public:
 
     [[nodiscard]] QVariantList cards() const { return m_cards; }
     [[nodiscard]] bool showsSharedSpaceWarning() const { return m_showsSharedSpaceWarning; }
+    [[nodiscard]] QString keptCopyPath() const { return m_keptCopyPath; }
+    [[nodiscard]] bool showsKeptCopyNotice() const { return !m_keptCopyPath.isEmpty(); }
     [[nodiscard]] const std::optional<FolderEditorRequest>& editorRequest() const { return m_editorRequest; }
     [[nodiscard]] FolderEditorModel* folderEditor() const;
 
@@ -58,16 +71,20 @@ public:
     // Reads the shared-space condition again; the app calls this whenever
     // its window becomes active.
     Q_INVOKABLE void refresh();
+    // The person has read the notice of the kept copy.
+    Q_INVOKABLE void dismissKeptCopyNotice();
 
 Q_SIGNALS:
     void cardsChanged();
     void sharedSpaceWarningChanged();
+    void keptCopyChanged();
     void editorRequestChanged();
 
 private:
     void present(FolderEditorRequest request);
     void dismissEditor();
     void updateCards();
+    void setKeptCopyPath(const QString& path);
 
     AppServices m_services;
     FolderStore& m_store;
@@ -75,6 +92,7 @@ private:
     // What the cards were made from.
     QList<QuilloModel> m_cardFolders;
     bool m_showsSharedSpaceWarning = false;
+    QString m_keptCopyPath;
     std::optional<FolderEditorRequest> m_editorRequest;
     QPointer<FolderEditorModel> m_folderEditor;
 };

@@ -6,9 +6,10 @@ import Quillo.Ui
 import Quillo.FolderEditor
 import Quillo.Home
 
-// The first screen: the folders as cards, the shared-space warning and the
-// way to a new folder. All state and rules live in the model ("home"); this
-// only lays out and binds, and presents the folder editor it asks for.
+// The first screen: the folders as cards, the shared-space warning, the
+// notice of a kept copy and the way to a new folder. All state and rules
+// live in the model ("home"); this only lays out and binds, and presents the
+// folder editor it asks for.
 Page {
     id: view
     required property HomeModel home
@@ -93,6 +94,13 @@ Page {
                     visible: active
                     source: "SharedSpaceWarning.qml"
                     Layout.fillWidth: true
+                }
+
+                Loader {
+                    active: view.home.showsKeptCopyNotice
+                    visible: active
+                    Layout.fillWidth: true
+                    Component.onCompleted: setSource("KeptCopyNotice.qml", { home: view.home })
                 }
 
                 Loader {
