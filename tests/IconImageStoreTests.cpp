@@ -432,37 +432,6 @@ QByteArray plain(QSize size, const QColor& colour, const char* format)
     return bytes;
 }
 
-// A PNG whose header says `size` (RGBA, 8 bits), followed by a megabyte of
-// picture data that is never worth reading.
-QByteArray pngHeaderOf(QSize size)
-{
-    QByteArray png("\x89PNG\r\n\x1A\n", 8);
-    QByteArray header;
-    for (const int side : {size.width(), size.height()})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header += char((side >> shift) & 0xFF);
-    header += QByteArray("\x08\x06\x00\x00\x00", 5);
-    appendPngChunk(png, "IHDR", header);
-    appendPngChunk(png, "IDAT", QByteArray(1 << 20, '\x55'));
-    appendPngChunk(png, "IEND", {});
-    return png;
-}
-
-// A buffer that remembers how far into it a reader went.
-class WatchedBuffer : public QBuffer {
-public:
-    using QBuffer::QBuffer;
-    qint64 furthest = 0;
-
-protected:
-    qint64 readData(char* data, qint64 length) override
-    {
-        const qint64 read = QBuffer::readData(data, length);
-        furthest = std::max(furthest, pos() + std::max<qint64>(read, 0));
-        return read;
-    }
-};
-
 } // namespace
 
 TEST_F(IconImageStoreTest, ImportsCameraSizePictures)
