@@ -4,7 +4,6 @@
 #include "IconFileName.h"
 
 #include "FileIdentity.h"
-#include "PictureReader.h"
 
 #include <QCache>
 #include <QFile>
@@ -69,7 +68,8 @@ DecodedIcons& decodedIcons()
 
 QImage decode(QFile& file, int limit)
 {
-    return PictureReader::read(file, [limit](QSize stored) { return shrunk(stored, limit); });
+    const auto shrinking = [limit](QSize stored) { return shrunk(stored, limit); };
+    return PictureReader::read(file, shrinking, slotIconBounds);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ std::optional<QImage> loadSlotIconImage(const std::optional<QString>& fileName, 
         return std::nullopt;
 
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > slotIconMaximumFileBytes)
         return std::nullopt;
     // The identity of the file being read, so a replacement cannot be
     // cached under the identity of what it replaced.

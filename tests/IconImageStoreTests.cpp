@@ -334,7 +334,9 @@ TEST_F(IconImageStoreTest, BytesThatAreNoPictureGiveNoFile)
     };
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.toHex().toStdString());
-        EXPECT_EQ(IconImageStore::save(bytes, folderID, slotID), std::nullopt);
+        auto failure = IconImageStore::SaveFailure::tooLarge;
+        EXPECT_EQ(IconImageStore::save(bytes, folderID, slotID, &failure), std::nullopt);
+        EXPECT_EQ(failure, IconImageStore::SaveFailure::notAPicture);
     }
     EXPECT_EQ(storedIcons(), QStringList());
 }
@@ -375,7 +377,9 @@ TEST_F(IconImageStoreTest, FailedWriteGivesNoName)
     // A file where the icon directory should be.
     writeFile(iconDirectory(), "in the way");
     const QByteArray png = encoded(grid({50, 50}, 1, 1, {red}), "png");
-    EXPECT_EQ(IconImageStore::save(png, folderID, slotID), std::nullopt);
+    auto failure = IconImageStore::SaveFailure::tooLarge;
+    EXPECT_EQ(IconImageStore::save(png, folderID, slotID, &failure), std::nullopt);
+    EXPECT_EQ(failure, IconImageStore::SaveFailure::notWritten);
     EXPECT_EQ(readFileBytes(iconDirectory()), QByteArray("in the way"));
     EXPECT_EQ(QDir(environment.sharedContainer()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Icons"_qs});
 }
@@ -432,37 +436,6 @@ QByteArray plain(QSize size, const QColor& colour, const char* format)
     return bytes;
 }
 
-// A PNG whose header says `size` (RGBA, 8 bits), followed by a megabyte of
-// picture data that is never worth reading.
-QByteArray pngHeaderOf(QSize size)
-{
-    QByteArray png("\x89PNG\r\n\x1A\n", 8);
-    QByteArray header;
-    for (const int side : {size.width(), size.height()})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            header += char((side >> shift) & 0xFF);
-    header += QByteArray("\x08\x06\x00\x00\x00", 5);
-    appendPngChunk(png, "IHDR", header);
-    appendPngChunk(png, "IDAT", QByteArray(1 << 20, '\x55'));
-    appendPngChunk(png, "IEND", {});
-    return png;
-}
-
-// A buffer that remembers how far into it a reader went.
-class WatchedBuffer : public QBuffer {
-public:
-    using QBuffer::QBuffer;
-    qint64 furthest = 0;
-
-protected:
-    qint64 readData(char* data, qint64 length) override
-    {
-        const qint64 read = QBuffer::readData(data, length);
-        furthest = std::max(furthest, pos() + std::max<qint64>(read, 0));
-        return read;
-    }
-};
-
 } // namespace
 
 TEST_F(IconImageStoreTest, ImportsCameraSizePictures)
@@ -489,22 +462,39 @@ TEST_F(IconImageStoreTest, RefusesPicturesAboveTheLimitFromTheirHeader)
     const struct {
         QSize size;
         bool accepted;
-    } rows[] = {
+    } sizes[] = {
         {{10000, 10000}, true},  {{12000, 8333}, true},     {{10001, 10000}, false},
         {{30000, 30000}, false}, {{1, 100'000'001}, false},
     };
-    for (const auto& row : rows) {
+    for (const auto& row : sizes) {
         SCOPED_TRACE(testing::Message() << row.size.width() << "x" << row.size.height());
         EXPECT_EQ(PictureReader::acceptsSize(row.size), row.accepted);
-        if (row.accepted)
-            continue;
-        const QByteArray png = pngHeaderOf(row.size);
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } pictures[] = {
+        {"PNG header of 10001 x 10000", pngHeaderOf({10001, 10000})},
+        {"PNG header of 30000 x 30000", pngHeaderOf({30000, 30000})},
+        {"JPEG header of 30000 x 30000", jpegHeaderOf({30000, 30000})},
+        // Whole and decodable, its 15 MB of rows stored as they are:
+        // decided from its header all the same.
+        {"one-bit PNG of 12000 x 10000", oneBitPalettePng({12000, 10000}, red, 0)},
+    };
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.name);
         WatchedBuffer buffer;
-        buffer.setData(png);
+        buffer.setData(picture.bytes);
         buffer.open(QIODevice::ReadOnly);
-        EXPECT_TRUE(PictureReader::read(buffer, [](QSize stored) { return stored; }).isNull());
+        PictureReader::Failure readFailure = PictureReader::Failure::notAPicture;
+        EXPECT_TRUE(PictureReader::read(
+                        buffer, [](QSize stored) { return stored; }, {}, &readFailure)
+                        .isNull());
+        EXPECT_EQ(readFailure, PictureReader::Failure::tooLarge);
         EXPECT_LT(buffer.furthest, 64 * 1024) << "read beyond the header";
-        EXPECT_EQ(IconImageStore::save(png, folderID, slotID), std::nullopt);
+        auto failure = IconImageStore::SaveFailure::notAPicture;
+        EXPECT_EQ(IconImageStore::save(picture.bytes, folderID, slotID, &failure), std::nullopt);
+        EXPECT_EQ(failure, IconImageStore::SaveFailure::tooLarge);
     }
     EXPECT_EQ(storedIcons(), QStringList());
 }

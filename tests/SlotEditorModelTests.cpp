@@ -7,6 +7,7 @@
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -409,17 +410,27 @@ TEST_F(SlotEditorModelTest, ImportingDisablesTheControlsAndKeepsTheSheetOpen)
 
 TEST_F(SlotEditorModelTest, AFailedImportLeavesTheIconAsItWas)
 {
-    const std::pair<const char*, PhotoLibrary::LoadResult> failures[] = {
-        {"unreadable", PhotoLoadError{QStringLiteral("gone")}},
-        {"no bytes", std::optional<QByteArray>()},
-        {"not a picture", std::optional<QByteArray>("not a picture")},
+    const QString unusable = QStringLiteral("图片未能读取或保存。原来的图标没有改变，请换一张图片重试。");
+    const QString tooLarge = QStringLiteral("图片太大（超过 1 亿像素），请选择一张较小的图片。");
+    const struct {
+        const char* name;
+        PhotoLibrary::LoadResult result;
+        QString message;
+    } failures[] = {
+        {"unreadable", PhotoLoadError{QStringLiteral("gone")}, unusable},
+        {"no bytes", std::optional<QByteArray>(), unusable},
+        {"not a picture", std::optional<QByteArray>("not a picture"), unusable},
+        // Only its header is there: told from that alone.
+        {"PNG header of 30000 x 30000", std::optional<QByteArray>(pngHeaderOf({30000, 30000})), tooLarge},
+        {"JPEG header of 30000 x 30000", std::optional<QByteArray>(jpegHeaderOf({30000, 30000})), tooLarge},
     };
-    for (const auto& [name, result] : failures) {
+    for (const auto& [name, result, message] : failures) {
         SCOPED_TRACE(name);
         open(slot(SlotLaunchKind::none, QString()));
         choosePicture();
         photos.answer(result);
         EXPECT_TRUE(editor->showImportError());
+        EXPECT_EQ(editor->importErrorMessage(), message);
         EXPECT_FALSE(editor->isImporting());
         EXPECT_EQ(editor->draft(), editor->original());
         EXPECT_TRUE(storedIcons().isEmpty());

@@ -308,6 +308,34 @@ TEST_F(SlotEditorViewBehaviourTest, TheSelectedSimpleIconSaysSo)
     EXPECT_FALSE(message->property("checked").toBool());
 }
 
+TEST_F(SlotEditorViewBehaviourTest, AFailedImportSaysWhy)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } rows[] = {
+        {"not a picture", "not a picture", "图片未能读取或保存。原来的图标没有改变，请换一张图片重试。"},
+        {"PNG header of 30000 x 30000", pngHeaderOf({30000, 30000}),
+         "图片太大（超过 1 亿像素），请选择一张较小的图片。"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = environment.root() + QStringLiteral("/picked.png");
+        writeFile(path, row.bytes);
+        Sheet sheet(applicationSlot());
+        ASSERT_TRUE(sheet.show());
+        sheet.model.setPickerItem(PhotoPickerItem{QUuid::createUuid(), path});
+        const QObject* alert = sheet.object("importErrorAlert");
+        ASSERT_NE(alert, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([alert] { return alert->property("opened").toBool(); }));
+        EXPECT_EQ(alert->property("title").toString(), QStringLiteral("图标导入失败"));
+        EXPECT_EQ(alert->property("message").toString(), QString::fromUtf8(row.message));
+        EXPECT_EQ(sheet.model.draft(), sheet.model.original());
+        EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
+    }
+}
+
 TEST_F(SlotEditorViewBehaviourTest, ThePreviewPaintsTheIcon)
 {
     Sheet sheet(applicationSlot());

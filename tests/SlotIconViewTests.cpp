@@ -410,3 +410,67 @@ TEST_F(SlotIconViewTest, OneBitPaletteIconsKeepTheirColourAtEverySize)
             EXPECT_TRUE(near(image->pixelColor(at), orange)) << image->pixelColor(at).name().toStdString();
     }
 }
+
+// The app writes 240 × 240 PNGs; a file far larger, put in Icons/ by hand,
+// would cost every widget that draws it hundreds of megabytes.
+TEST_F(SlotIconViewTest, IconFilesFarLargerThanTheAppWritesFallBackToTheSymbol)
+{
+    const QColor orange(255, 140, 0);
+    const QByteArray written = encoded(bands({240, 240}, {Qt::red}), "png");
+    QByteArray icns;
+    {
+        QBuffer buffer(&icns);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "icns").write(bands({256, 256}, {Qt::red})));
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 fileSize; // 0: as the bytes are
+        bool drawn;
+    } rows[] = {
+        {"240 x 240, as the app writes", written, 0, true},
+        {"one-bit 240 x 240, as convert writes", oneBitPalettePng({240, 240}, orange), 0, true},
+        {"720 x 720, a 240-point icon at display scale 3", encoded(bands({720, 720}, {Qt::red}), "png"), 0, true},
+        {"1024 x 1024", oneBitPalettePng({1024, 1024}, orange), 0, true},
+        {"1025 x 1024", oneBitPalettePng({1025, 1024}, orange), 0, false},
+        // 12 kB on disk, 400 MB once decoded.
+        {"one-bit 10000 x 10000", oneBitPalettePng({10000, 10000}, orange), 0, false},
+        {"PNG header of 10000 x 10000", pngHeaderOf({10000, 10000}), 0, false},
+        {"JPEG header of 10000 x 10000", jpegHeaderOf({10000, 10000}), 0, false},
+        {"240 x 240 followed by 8 MiB", written, slotIconMaximumFileBytes + 1, false},
+        {"240 x 240 cut short", written.left(written.size() / 2), 0, false},
+        {"ICNS, whose header tells no size", icns, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString name = QString::fromUtf8(row.name) + QStringLiteral(".png");
+        const QString path = environment.sharedContainer() + QStringLiteral("/Icons/") + name;
+        writeFile(path, row.bytes);
+        if (row.fileSize > 0) {
+            ASSERT_TRUE(QFile::resize(path, row.fileSize));
+        }
+        const QList<ContentLayout::Item> items =
+            itemsOf(SlotIconView{pictureSlot(name), false, 42}.body(), {42, 42}, scaled(3));
+        ASSERT_FALSE(items.isEmpty());
+        EXPECT_EQ(items[0].kind == ContentLayout::Item::Kind::image, row.drawn);
+        EXPECT_EQ(loadSlotIconImage(name, 126).has_value(), row.drawn);
+    }
+}
+
+// A refused icon is refused from its header: the reader never gets to its
+// pixels, which fill the rest of the file.
+TEST_F(SlotIconViewTest, LargeIconsAreRefusedBeforeTheirPixelsAreRead)
+{
+    for (const QSize size : {QSize(1025, 1024), QSize(4000, 4000)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QByteArray png = oneBitPalettePng(size, Qt::red, 0);
+        ASSERT_GT(png.size(), 128 * 1024);
+        WatchedBuffer buffer;
+        buffer.setData(png);
+        buffer.open(QIODevice::ReadOnly);
+        const auto whole = [](QSize stored) { return stored; };
+        EXPECT_TRUE(PictureReader::read(buffer, whole, slotIconBounds).isNull());
+        EXPECT_LT(buffer.furthest, 64 * 1024) << "read beyond the header";
+    }
+}

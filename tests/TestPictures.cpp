@@ -1,6 +1,9 @@
 #include "TestPictures.h"
 
+#include <QImageWriter>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,7 +33,7 @@ void appendPngChunk(QByteArray& png, const QByteArray& type, const QByteArray& d
     appendWord(png, crc32(type + data));
 }
 
-QByteArray oneBitPalettePng(QSize size, const QColor& colour)
+QByteArray oneBitPalettePng(QSize size, const QColor& colour, int compression)
 {
     QByteArray png("\x89PNG\r\n\x1A\n", 8);
     QByteArray header;
@@ -45,7 +48,8 @@ QByteArray oneBitPalettePng(QSize size, const QColor& colour)
     appendPngChunk(png, "PLTE", palette);
     // Each row: no filter, then all bits 0 (the first palette entry).
     const QByteArray row = QByteArray(1, '\0') + QByteArray((size.width() + 7) / 8, '\0');
-    appendPngChunk(png, "IDAT", qCompress(row.repeated(size.height())).mid(4)); // without Qt's length prefix
+    appendPngChunk(png, "IDAT",
+                   qCompress(row.repeated(size.height()), compression).mid(4)); // without Qt's length prefix
     appendPngChunk(png, "IEND", {});
     return png;
 }
@@ -57,4 +61,43 @@ int colourCount(const QImage& image)
         for (int x = 0; x < image.width(); x += 4)
             colours.insert(image.pixel(x, y));
     return int(colours.size());
+}
+
+QByteArray pngHeaderOf(QSize size)
+{
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    QByteArray header;
+    appendWord(header, quint32(size.width()));
+    appendWord(header, quint32(size.height()));
+    header += QByteArray("\x08\x06\x00\x00\x00", 5);
+    appendPngChunk(png, "IHDR", header);
+    appendPngChunk(png, "IDAT", QByteArray(1 << 20, '\x55'));
+    appendPngChunk(png, "IEND", {});
+    return png;
+}
+
+QByteArray jpegHeaderOf(QSize size)
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    // The baseline frame header: marker, length, precision, height, width.
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (frame < 0)
+        return {};
+    jpeg[frame + 5] = char(size.height() >> 8);
+    jpeg[frame + 6] = char(size.height() & 0xFF);
+    jpeg[frame + 7] = char(size.width() >> 8);
+    jpeg[frame + 8] = char(size.width() & 0xFF);
+    return jpeg;
+}
+
+qint64 WatchedBuffer::readData(char* data, qint64 length)
+{
+    const qint64 read = QBuffer::readData(data, length);
+    furthest = std::max(furthest, pos() + std::max<qint64>(read, 0));
+    return read;
 }

@@ -32,11 +32,18 @@ QImage fullColour(QImage image)
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
+QImage refused(PictureReader::Failure* failure, PictureReader::Failure why)
+{
+    if (failure)
+        *failure = why;
+    return {};
+}
+
 } // namespace
 
-bool PictureReader::acceptsSize(QSize size)
+bool PictureReader::acceptsSize(QSize size, qint64 pixels)
 {
-    return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= maximumPixels;
+    return size.width() > 0 && size.height() > 0 && qint64(size.width()) * size.height() <= pixels;
 }
 
 QSize PictureReader::covering(QSize stored, QSize wanted)
@@ -51,14 +58,17 @@ QSize PictureReader::covering(QSize stored, QSize wanted)
             std::max(wanted.height(), int(std::lround(stored.height() * s)))};
 }
 
-QImage PictureReader::read(QIODevice& device, const std::function<QSize(QSize stored)>& target)
+QImage PictureReader::read(QIODevice& device, const std::function<QSize(QSize stored)>& target, const Bounds& bounds,
+                           Failure* failure)
 {
     allowCameraPictures();
     QImageReader reader(&device);
     reader.setAutoTransform(true);
+    // The header alone decides about a picture too large: the pixels of one
+    // are never decoded.
     const QSize stored = reader.size();
-    if (stored.isValid() && !acceptsSize(stored))
-        return {};
+    if (stored.isValid() ? !acceptsSize(stored, bounds.pixels) : bounds.refusesUnknownSize)
+        return refused(failure, stored.isEmpty() ? Failure::notAPicture : Failure::tooLarge);
     // The codec shrinks as it decodes where it can (JPEG): the photo is
     // never decoded whole. A palette picture is scaled only in full colour:
     // the PNG codec scales it with its palette lost (white, or noise).
@@ -69,8 +79,10 @@ QImage PictureReader::read(QIODevice& device, const std::function<QSize(QSize st
             reader.setScaledSize(wanted);
     }
     QImage image = reader.read();
-    if (image.isNull() || !acceptsSize(image.size()))
-        return {};
+    if (image.isNull())
+        return refused(failure, Failure::notAPicture);
+    if (!acceptsSize(image.size(), bounds.pixels))
+        return refused(failure, Failure::tooLarge);
     image = fullColour(std::move(image));
     // What the codec did not shrink is scaled here (the codec's shrinking
     // works on the stored size, before the orientation is applied).

@@ -17,15 +17,28 @@
 namespace {
 
 // Decoded already shrunk to about the size that fills the square.
-QImage decodeForIcon(const QByteArray& data, int side)
+QImage decodeForIcon(const QByteArray& data, int side, PictureReader::Failure* failure)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return PictureReader::read(buffer, [side](QSize stored) { return PictureReader::covering(stored, {side, side}); });
+    const auto filling = [side](QSize stored) { return PictureReader::covering(stored, {side, side}); };
+    return PictureReader::read(buffer, filling, {}, failure);
+}
+
+std::optional<QString> failed(IconImageStore::SaveFailure* failure, IconImageStore::SaveFailure why)
+{
+    if (failure)
+        *failure = why;
+    return std::nullopt;
 }
 
 } // namespace
+
+QString IconImageStore::tooLargeMessage()
+{
+    return QStringLiteral("图片太大（超过 1 亿像素），请选择一张较小的图片。");
+}
 
 std::optional<QByteArray> IconImageStore::resizedPNG(const QImage& image, int side)
 {
@@ -48,17 +61,20 @@ std::optional<QByteArray> IconImageStore::resizedPNG(const QImage& image, int si
     return png;
 }
 
-std::optional<QString> IconImageStore::save(const QByteArray& imageData, const QUuid& folderID, const QUuid& slotID)
+std::optional<QString> IconImageStore::save(const QByteArray& imageData, const QUuid& folderID, const QUuid& slotID,
+                                            SaveFailure* failure)
 {
-    const QImage image = decodeForIcon(imageData, iconSide);
+    PictureReader::Failure unread{};
+    const QImage image = decodeForIcon(imageData, iconSide, &unread);
     if (image.isNull())
-        return std::nullopt;
+        return failed(failure,
+                      unread == PictureReader::Failure::tooLarge ? SaveFailure::tooLarge : SaveFailure::notAPicture);
     const auto png = resizedPNG(image, iconSide);
     if (!png)
-        return std::nullopt;
+        return failed(failure, SaveFailure::notWritten);
     const auto storage = AppGroup::storageDirectoryURL();
     if (!storage)
-        return std::nullopt;
+        return failed(failure, SaveFailure::notWritten);
     const QString directory = *storage + QLatin1Char('/') + QLatin1String(IconFileName::directoryName);
     QDir().mkpath(directory);
     // Every icon has a name of its own, so no later write of the same name
@@ -67,7 +83,7 @@ std::optional<QString> IconImageStore::save(const QByteArray& imageData, const Q
     const QString name = CanonicalUuid::toString(folderID) + QLatin1Char('-') + CanonicalUuid::toString(slotID) +
                          QLatin1Char('-') + CanonicalUuid::toString(QUuid::createUuid()) + QStringLiteral(".png");
     if (!DurableFile::replace(IconFileName::path(*storage, name), *png))
-        return std::nullopt;
+        return failed(failure, SaveFailure::notWritten);
     return name;
 }
 

@@ -13,11 +13,23 @@ namespace IconImageStore {
 
 inline constexpr int iconSide = 240;
 
+// Why save() stored nothing.
+enum class SaveFailure {
+    notAPicture,
+    tooLarge, // above PictureReader::maximumPixels, known from the header
+    notWritten,
+};
+
+// What a person reads about a picture that is too large to import.
+[[nodiscard]] QString tooLargeMessage();
+
 // Decodes the picture (PNG, JPEG with its orientation, WebP, GIF, …), fills
 // and centres it in the square and writes a new file
 // "<folder id>-<slot id>-<new uuid>.png". Returns the file name, or nothing
-// when the bytes are no picture or the file cannot be written.
-[[nodiscard]] std::optional<QString> save(const QByteArray& imageData, const QUuid& folderID, const QUuid& slotID);
+// and why in `failure` when the bytes are no picture, the picture is too
+// large or the file cannot be written.
+[[nodiscard]] std::optional<QString> save(const QByteArray& imageData, const QUuid& folderID, const QUuid& slotID,
+                                          SaveFailure* failure = nullptr);
 
 // The image scaled to fill side × side, centred, overflow cut, transparency
 // kept, as PNG bytes.

@@ -9,10 +9,8 @@
 #include "LaunchURLBuilder.h"
 #include "SharedStore.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QTextStream>
 
 #include <cstdio>
@@ -61,14 +59,6 @@ std::optional<QString> option(const QStringList& arguments, const QString& flag)
     if (at < 0 || at + 1 >= arguments.size())
         return std::nullopt;
     return arguments.at(at + 1);
-}
-
-bool decodes(const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return !QImageReader(&buffer).read().isNull();
 }
 
 } // namespace
@@ -132,12 +122,14 @@ int ToolCommands::importIcon(const QStringList& arguments)
     QFile file(picture);
     if (!file.open(QIODevice::ReadOnly))
         return failure(QStringLiteral("%1: cannot be read").arg(picture));
-    const QByteArray bytes = file.readAll();
-    if (const auto name = IconImageStore::save(bytes, *folderID, *slotID)) {
+    IconImageStore::SaveFailure why{};
+    if (const auto name = IconImageStore::save(file.readAll(), *folderID, *slotID, &why)) {
         QTextStream(stdout) << *name << '\n';
         return 0;
     }
-    if (!decodes(bytes))
+    if (why == IconImageStore::SaveFailure::tooLarge)
+        return failure(IconImageStore::tooLargeMessage());
+    if (why == IconImageStore::SaveFailure::notAPicture)
         return failure(QStringLiteral("%1: not a readable picture").arg(picture));
     const auto storage = AppGroup::storageDirectoryURL();
     if (!storage)

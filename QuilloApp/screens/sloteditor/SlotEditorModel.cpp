@@ -414,6 +414,20 @@ void SlotEditorModel::setShowImportError(bool shows)
     setFlag(m_showImportError, shows);
 }
 
+QString SlotEditorModel::importErrorMessage() const
+{
+    if (m_importTooLarge)
+        return IconImageStore::tooLargeMessage();
+    return QStringLiteral("图片未能读取或保存。原来的图标没有改变，请换一张图片重试。");
+}
+
+void SlotEditorModel::showImportFailure(bool tooLarge)
+{
+    m_importTooLarge = tooLarge;
+    m_showImportError = true;
+    Q_EMIT presentationChanged();
+}
+
 void SlotEditorModel::setShowApplicationIconError(bool shows)
 {
     setFlag(m_showApplicationIconError, shows);
@@ -450,11 +464,15 @@ void SlotEditorModel::close()
     Q_EMIT dismissRequested();
 }
 
-std::optional<QString> SlotEditorModel::saveIcon(const std::optional<QByteArray>& bytes)
+std::optional<QString> SlotEditorModel::saveIcon(const std::optional<QByteArray>& bytes,
+                                                 IconImageStore::SaveFailure* failure)
 {
-    if (!bytes)
+    if (!bytes) {
+        if (failure)
+            *failure = IconImageStore::SaveFailure::notAPicture;
         return std::nullopt;
-    std::optional<QString> name = IconImageStore::save(*bytes, m_folderID, m_draft.id);
+    }
+    std::optional<QString> name = IconImageStore::save(*bytes, m_folderID, m_draft.id, failure);
     if (name) {
         // Written and recorded in one step on this thread: no file goes unrecorded.
         m_importedFiles.insert(*name);
@@ -474,9 +492,11 @@ void SlotEditorModel::importIcon(const PhotoPickerItem& item, const Cancellation
         const bool cancelled = cancellation.isCancelled();
         if (std::holds_alternative<PhotoLoadError>(result)) {
             if (!cancelled && !m_finished)
-                setShowImportError(true);
-        } else if (!cancelled && !m_finished && !saveIcon(std::get<std::optional<QByteArray>>(result))) {
-            setShowImportError(true);
+                showImportFailure(false);
+        } else if (!cancelled && !m_finished) {
+            IconImageStore::SaveFailure failure{};
+            if (!saveIcon(std::get<std::optional<QByteArray>>(result), &failure))
+                showImportFailure(failure == IconImageStore::SaveFailure::tooLarge);
         }
         if (!cancelled)
             setImporting(false);

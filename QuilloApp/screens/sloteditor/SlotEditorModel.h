@@ -4,6 +4,7 @@
 #include "AppStoreApplicationSearch.h"
 #include "ApplicationCatalogEntry.h"
 #include "ApplicationSearching.h"
+#include "IconImageStore.h"
 #include "IconSymbolChoice.h"
 #include "PhotoLibrary.h"
 #include "SlotConfig.h"
@@ -81,6 +82,7 @@ class SlotEditorModel : public QObject {
     Q_PROPERTY(bool showClear READ showClear WRITE setShowClear NOTIFY presentationChanged)
     Q_PROPERTY(bool showLaunchError READ showLaunchError WRITE setShowLaunchError NOTIFY presentationChanged)
     Q_PROPERTY(bool showImportError READ showImportError WRITE setShowImportError NOTIFY presentationChanged)
+    Q_PROPERTY(QString importErrorMessage READ importErrorMessage NOTIFY presentationChanged)
     Q_PROPERTY(bool showApplicationIconError READ showApplicationIconError WRITE setShowApplicationIconError NOTIFY
                    presentationChanged)
 
@@ -195,6 +197,8 @@ public:
     void setShowLaunchError(bool shows);
     [[nodiscard]] bool showImportError() const { return m_showImportError; }
     void setShowImportError(bool shows);
+    // The sentence of the import alert: a picture too large says so.
+    [[nodiscard]] QString importErrorMessage() const;
     [[nodiscard]] bool showApplicationIconError() const { return m_showApplicationIconError; }
     void setShowApplicationIconError(bool shows);
 
@@ -215,7 +219,9 @@ private:
     void importIcon(const PhotoPickerItem& item, const CancellationToken& cancellation);
     void importApplicationIcon(const ApplicationCatalogEntry& entry, const CancellationToken& cancellation);
     void startApplicationIconTask();
-    std::optional<QString> saveIcon(const std::optional<QByteArray>& bytes);
+    std::optional<QString> saveIcon(const std::optional<QByteArray>& bytes,
+                                    IconImageStore::SaveFailure* failure = nullptr);
+    void showImportFailure(bool tooLarge);
 
     SlotConfig m_draft;
     const SlotConfig m_original;
@@ -238,6 +244,7 @@ private:
     bool m_showClear = false;
     bool m_showLaunchError = false;
     bool m_showImportError = false;
+    bool m_importTooLarge = false;
     bool m_showApplicationIconError = false;
     AppServices m_services;
     AppStoreSearching m_searching;

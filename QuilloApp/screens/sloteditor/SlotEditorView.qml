@@ -491,7 +491,7 @@ Page {
         id: importErrorAlert
         objectName: "importErrorAlert"
         title: "图标导入失败"
-        message: "图片未能读取或保存。原来的图标没有改变，请换一张图片重试。"
+        message: view.editor.importErrorMessage
         shown: view.editor.showImportError
         onClosed: view.editor.showImportError = false
     }
