@@ -2,6 +2,7 @@
 
 #include "AppGroup.h"
 #include "FolderJson.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,8 +34,8 @@ std::optional<QByteArray> SharedStore::readFile(const QString& path, std::option
 
 bool SharedStore::readFile(const QString& path, QByteArray& buffer, std::optional<FileIdentity>* identity)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!RegularFile::open(file, path))
         return false;
     const auto opened = FileIdentity::ofDescriptor(file.handle());
     if (!opened || opened->size > maximumFileSize)

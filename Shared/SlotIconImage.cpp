@@ -4,6 +4,7 @@
 #include "IconFileName.h"
 
 #include "FileIdentity.h"
+#include "RegularFile.h"
 
 #include <QCache>
 #include <QFile>
@@ -85,8 +86,8 @@ std::optional<QImage> loadSlotIconImage(const std::optional<QString>& fileName, 
     if (path.isEmpty())
         return std::nullopt;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > slotIconMaximumFileBytes)
+    QFile file;
+    if (!RegularFile::open(file, path) || file.size() > slotIconMaximumFileBytes)
         return std::nullopt;
     // The identity of the file being read, so a replacement cannot be
     // cached under the identity of what it replaced.

@@ -1,6 +1,7 @@
 #include "PlacementStore.h"
 
 #include "DurableFile.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -54,10 +55,10 @@ std::optional<QList<PlacedWidget>> PlacementStore::decode(const QByteArray& byte
 
 PlacementStore::Loaded PlacementStore::load() const
 {
-    QFile file(m_path);
-    if (!file.exists())
+    if (!QFileInfo::exists(m_path))
         return {};
-    auto widgets = file.open(QIODevice::ReadOnly) ? decode(file.readAll()) : std::nullopt;
+    QFile file;
+    auto widgets = RegularFile::open(file, m_path) ? decode(file.readAll()) : std::nullopt;
     file.close();
     if (widgets)
         return {Loaded::State::read, std::move(*widgets), {}};

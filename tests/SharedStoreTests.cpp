@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -228,6 +229,17 @@ INSTANTIATE_TEST_SUITE_P(
         LoadFailure{"FileIsADirectory",
                     [](TestEnvironment& environment) { QDir().mkpath(sharedFoldersPath(environment)); }},
         LoadFailure{"EmptyFile", [](TestEnvironment& environment) { writeFile(sharedFoldersPath(environment), {}); }},
+        // A pipe without a writer would block the open, a device feed bytes for ever.
+        LoadFailure{"FileIsAPipe",
+                    [](TestEnvironment& environment) {
+                        QDir().mkpath(environment.sharedContainer());
+                        ASSERT_EQ(::mkfifo(QFile::encodeName(sharedFoldersPath(environment)).constData(), 0600), 0);
+                    }},
+        LoadFailure{"FileIsADevice",
+                    [](TestEnvironment& environment) {
+                        QDir().mkpath(environment.sharedContainer());
+                        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), sharedFoldersPath(environment)));
+                    }},
         LoadFailure{"NotJson",
                     [](TestEnvironment& environment) { writeFile(sharedFoldersPath(environment), "[{\"id\": "); }},
         LoadFailure{"ObjectInsteadOfArray",
@@ -707,37 +719,25 @@ TEST_F(SharedStoreTest, AFileOverTheLimitIsKeptBeforeItIsReplaced)
 
 // A file that grows while it is read (here a pipe, whose size says nothing)
 // is read no further than one byte past the limit.
-TEST_F(SharedStoreTest, AFileGrowingPastTheLimitIsNotReadOn)
+// A pipe that keeps delivering bytes is never read from: only a regular file
+// is, and only up to the limit.
+TEST_F(SharedStoreTest, APipeThatDeliversBytesIsNotReadFrom)
 {
     ASSERT_TRUE(QDir().mkpath(storage()));
     const QByteArray pipe = QFile::encodeName(storage() + QStringLiteral("/growing"));
     ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
-    const qint64 offered = 2 * SharedStore::maximumFileSize;
-    std::atomic<qint64> written = 0;
-    std::thread writer([&] {
-        // A reader that stops early ends the writes with EPIPE, not the test.
-        sigset_t broken;
-        sigemptyset(&broken);
-        sigaddset(&broken, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &broken, nullptr);
-        const int fd = ::open(pipe.constData(), O_WRONLY | O_CLOEXEC);
-        const QByteArray chunk(1 << 16, ' ');
-        bool stopped = false;
-        while (fd >= 0 && written < offered && !stopped) {
-            const ssize_t n = ::write(fd, chunk.constData(), std::size_t(chunk.size()));
-            stopped = n <= 0;
-            written += std::max<ssize_t>(n, 0);
-        }
-        const timespec none{};
-        if (stopped)
-            sigtimedwait(&broken, nullptr, &none);
-        if (fd >= 0)
-            ::close(fd);
-    });
+    // Open for reading and writing, Linux's way of holding a pipe open
+    // without a second party.
+    const int fd = ::open(pipe.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const QByteArray chunk(1 << 15, ' ');
+    ASSERT_EQ(::write(fd, chunk.constData(), std::size_t(chunk.size())), chunk.size());
 
     EXPECT_FALSE(SharedStore::readFile(QFile::decodeName(pipe)));
-    writer.join();
-    EXPECT_LT(written, offered);
+    int waiting = 0;
+    ASSERT_EQ(::ioctl(fd, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, chunk.size());
+    ::close(fd);
 }
 
 namespace {

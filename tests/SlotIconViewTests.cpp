@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 
 using namespace Content;
@@ -455,6 +457,15 @@ TEST_F(SlotIconViewTest, IconFilesFarLargerThanTheAppWritesFallBackToTheSymbol)
         ASSERT_FALSE(items.isEmpty());
         EXPECT_EQ(items[0].kind == ContentLayout::Item::Kind::image, row.drawn);
         EXPECT_EQ(loadSlotIconImage(name, 126).has_value(), row.drawn);
+    }
+
+    // Neither a pipe (whose open would wait for a writer) nor a device is an icon.
+    const QString icons = environment.sharedContainer() + QStringLiteral("/Icons/");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(icons + QStringLiteral("pipe.png")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), icons + QStringLiteral("zero.png")));
+    for (const char* name : {"pipe.png", "zero.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(loadSlotIconImage(QString::fromLatin1(name), 126).has_value());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "DesktopEntryFiles.h"
 
+#include "RegularFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -99,31 +101,14 @@ QList<File> below(const QString& directory)
 
 std::optional<QByteArray> read(const QString& path)
 {
-    // Non-blocking, so that a pipe named like an entry cannot hold the open.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    QFile file;
+    if (!RegularFile::open(file, path) || file.size() > sizeLimit)
         return std::nullopt;
-    std::optional<QByteArray> result;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= sizeLimit) {
-        // One byte more than its size: a file that grows meanwhile is refused.
-        QByteArray bytes(qsizetype(info.st_size + 1), Qt::Uninitialized);
-        qsizetype filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                break;
-            filled += got;
-        }
-        if (filled <= info.st_size) {
-            bytes.truncate(filled);
-            result = std::move(bytes);
-        }
-    }
-    ::close(fd);
-    return result;
+    // One byte more than its size: a file that grows meanwhile is refused.
+    QByteArray bytes = file.read(file.size() + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > sizeLimit)
+        return std::nullopt;
+    return bytes;
 }
 
 std::optional<QString> find(const QString& desktopID)

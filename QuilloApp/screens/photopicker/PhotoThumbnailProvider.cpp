@@ -3,6 +3,7 @@
 #include "PhotoLibrary.h"
 #include "PhotoPickerModel.h"
 #include "PictureReader.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QQmlEngine>
@@ -17,8 +18,8 @@ QImage PhotoThumbnailProvider::requestImage(const QString& id, QSize* size, cons
 {
     // The id comes from the QML side: only the library's pictures are read.
     const QString path = PhotoPickerModel::pathOfThumbnail(id);
-    QFile file(path);
-    if (!m_library.holds(path) || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!m_library.holds(path) || !RegularFile::open(file, path))
         return {};
     // Covers the requested size, as the cell crops it to fill.
     const QImage image = PictureReader::read(
