@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -650,6 +651,38 @@ TEST_F(SlotEditorModelTest, OffersTheShortcutsOfTheFolderUnderTheNameField)
     }
     editor->setLaunchKindBinding(SlotLaunchKind::url);
     EXPECT_EQ(editor->shortcutSuggestions(), QStringList());
+}
+
+TEST_F(SlotEditorModelTest, TheShortcutNoteNamesTheRealFolder)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    const QString root = environment.root();
+    struct Row {
+        const char* name;
+        std::optional<QString> dataHome; // nothing: unset
+        QString shown;
+    };
+    const Row rows[] = {
+        {"outside the home directory", root + QStringLiteral("/XDG_DATA_HOME"),
+         root + QStringLiteral("/XDG_DATA_HOME/quillo/shortcuts")},
+        {"inside it", home + QStringLiteral("/.local/share"), QStringLiteral("~/.local/share/quillo/shortcuts")},
+        {"unset", std::nullopt, QStringLiteral("~/.local/share/quillo/shortcuts")},
+        {"with dots and slashes", home + QStringLiteral("/x/..//data/"), QStringLiteral("~/data/quillo/shortcuts")},
+        // Only the home directory itself is "~", not a name that begins like it.
+        {"beside it", home + QStringLiteral("-data"), home + QStringLiteral("-data/quillo/shortcuts")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.dataHome)
+            qputenv("XDG_DATA_HOME", QFile::encodeName(*row.dataHome));
+        else
+            qunsetenv("XDG_DATA_HOME");
+        open(slot(SlotLaunchKind::shortcut, QString()));
+        EXPECT_EQ(editor->shortcutNote(),
+                  QStringLiteral("名称须与快捷指令文件夹 %1 中的文件名完全一致（不含 .desktop）；可先在那里创建同名"
+                                 "的可执行脚本或 .desktop 文件，再填写名称。")
+                      .arg(row.shown));
+    }
 }
 
 TEST_F(SlotEditorModelTest, ThePickerOffersTheInstalledApplicationsReadOffTheMainThread)

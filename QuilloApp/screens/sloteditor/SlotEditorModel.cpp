@@ -12,6 +12,8 @@
 #include "SlotLauncher.h"
 #include "SystemVersion.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QThreadPool>
 #include <QVariantMap>
 
@@ -24,6 +26,18 @@ QString position(int index)
 
 // An example web address for the link message.
 const QString exampleWebAddress = QStringLiteral("https://example.com");
+
+// A path as a person reads it: absolute, with "~" for the home directory.
+QString shownPath(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (absolute == home)
+        return QStringLiteral("~");
+    if (absolute.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + absolute.mid(home.size());
+    return absolute;
+}
 
 } // namespace
 
@@ -45,6 +59,14 @@ QStringList SlotEditorModel::shortcutSuggestions() const
         if (name != typed && name.contains(typed, Qt::CaseInsensitive))
             result.append(name);
     return result;
+}
+
+QString SlotEditorModel::shortcutNote()
+{
+    return QStringLiteral(
+               "名称须与快捷指令文件夹 %1 中的文件名完全一致（不含 .desktop）；可先在那里创建同名的可执行脚本或 "
+               ".desktop 文件，再填写名称。")
+        .arg(shownPath(ShortcutFolder::directory()));
 }
 
 SlotEditorModel::~SlotEditorModel()
