@@ -685,6 +685,64 @@ TEST_F(SlotEditorModelTest, TheShortcutNoteNamesTheRealFolder)
     }
 }
 
+TEST_F(SlotEditorModelTest, ChoosingAShortcutNamesASlotWithoutAName)
+{
+    const SystemVersionSetting version("27.0");
+    struct Row {
+        const char* name;
+        SlotConfig slot;
+        std::function<void(SlotEditorModel&)> edit;
+        const char* nameWhileEditing;
+        const char* savedName;
+    };
+    const auto withName = [](const char* name, const char* shortcut, SlotLaunchSource source = SlotLaunchSource::app) {
+        SlotConfig config = slot(SlotLaunchKind::shortcut, QString::fromUtf8(shortcut), source);
+        config.displayName = QString::fromUtf8(name);
+        return config;
+    };
+    const auto pick = [](const char* shortcut) {
+        return [shortcut](SlotEditorModel& e) { e.chooseShortcut(QString::fromUtf8(shortcut)); };
+    };
+    const auto type = [](const char* shortcut) {
+        return [shortcut](SlotEditorModel& e) {
+            const QString typed = QString::fromUtf8(shortcut);
+            for (qsizetype length = 1; length <= typed.size(); ++length)
+                e.setLaunchValueBinding(typed.left(length));
+        };
+    };
+    const Row rows[] = {
+        {"picked, no name", withName("", ""), pick("晨间 记录"), "晨间 记录", "晨间 记录"},
+        {"picked, a blank name", withName("  ", ""), pick("晨间 记录"), "晨间 记录", "晨间 记录"},
+        {"picked, its own name", withName("早上", ""), pick("晨间 记录"), "早上", "早上"},
+        {"picked again, named after the last", withName("晚间", "晚间"), pick("晨间 记录"), "晨间 记录", "晨间 记录"},
+        {"typed, no name", withName("", ""), type(" 晨间 "), "", "晨间"},
+        {"typed, its own name", withName("早上", ""), type("晨间"), "早上", "早上"},
+        // The desktop's bound action runs; the typed value is not what opens.
+        {"desktop action", withName("", "打开微信", SlotLaunchSource::system), [](SlotEditorModel&) {}, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        open(row.slot);
+        row.edit(*editor);
+        EXPECT_EQ(editor->draft().displayName, QString::fromUtf8(row.nameWhileEditing));
+        editor->finishEditing();
+        ASSERT_EQ(saves.size(), 1);
+        EXPECT_EQ(saves[0].slot.displayName, QString::fromUtf8(row.savedName));
+        EXPECT_EQ(saves[0].slot.launchKind, SlotLaunchKind::shortcut);
+    }
+}
+
+TEST_F(SlotEditorModelTest, APickedShortcutIsTheFieldsWrite)
+{
+    SlotConfig chosen = slot(SlotLaunchKind::shortcut, QStringLiteral("晚间"), SlotLaunchSource::system);
+    chosen.applicationName = QStringLiteral("微信");
+    open(chosen);
+    editor->chooseShortcut(QStringLiteral("晨间 记录"));
+    EXPECT_EQ(editor->draft().launchValue, QStringLiteral("晨间 记录"));
+    EXPECT_EQ(editor->draft().launchSource, SlotLaunchSource::app);
+    EXPECT_EQ(editor->draft().applicationName, std::nullopt);
+}
+
 TEST_F(SlotEditorModelTest, ThePickerOffersTheInstalledApplicationsReadOffTheMainThread)
 {
     desktop.installed.set({{QStringLiteral("org.example.Editor"), QStringLiteral("Editor"), {}, {}, {}},

@@ -293,7 +293,7 @@ TEST_F(SlotEditorViewBehaviourTest, KeyboardFinishesAndCancels)
     }
 }
 
-TEST_F(SlotEditorViewBehaviourTest, TheShortcutFieldNamesItsFolderAndOffersItsShortcuts)
+TEST_F(SlotEditorViewBehaviourTest, AShortcutPickedUnderTheFieldNamesTheSlot)
 {
     const QString dataHome = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share");
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
@@ -312,6 +312,7 @@ TEST_F(SlotEditorViewBehaviourTest, TheShortcutFieldNamesItsFolderAndOffersItsSh
     ASSERT_NE(suggestion, nullptr);
     sheet.click(suggestion);
     EXPECT_EQ(sheet.model.draft().launchValue, QStringLiteral("晨间 记录"));
+    EXPECT_EQ(sheet.model.draft().displayName, QStringLiteral("晨间 记录"));
     EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
 }
 

@@ -39,6 +39,14 @@ QString shownPath(const QString& path)
     return absolute;
 }
 
+// A slot with no name of its own, or the name of the shortcut it opens, so
+// that a newly chosen shortcut may name it.
+bool isNamedAfterItsShortcut(const SlotConfig& slot)
+{
+    const QString name = slot.displayName.trimmed();
+    return name.isEmpty() || (slot.launchKind == SlotLaunchKind::shortcut && name == slot.launchValue.trimmed());
+}
+
 } // namespace
 
 SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnSave onSave, AppServices services,
@@ -59,6 +67,14 @@ QStringList SlotEditorModel::shortcutSuggestions() const
         if (name != typed && name.contains(typed, Qt::CaseInsensitive))
             result.append(name);
     return result;
+}
+
+void SlotEditorModel::chooseShortcut(const QString& name)
+{
+    const bool names = isNamedAfterItsShortcut(m_draft);
+    setLaunchValueBinding(name);
+    if (names)
+        setDisplayName(name.trimmed());
 }
 
 QString SlotEditorModel::shortcutNote()
@@ -313,6 +329,11 @@ void SlotEditorModel::finishEditing()
 {
     if (m_finished || !canFinish())
         return;
+    // A typed shortcut name names the slot only now: while typing, every
+    // keystroke would rename it.
+    if (!desktopActionInForce() && m_draft.launchKind == SlotLaunchKind::shortcut &&
+        m_draft.displayName.trimmed().isEmpty())
+        setDisplayName(m_draft.launchValue.trimmed());
     if (!supportsSystemShortcuts()) {
         SlotConfig draft = m_draft;
         draft.launchSource = SlotLaunchSource::app;

@@ -139,6 +139,9 @@ public:
     // them while it is empty), the typed name itself left out; read when the
     // editor opens. Empty unless the slot runs a shortcut.
     [[nodiscard]] QStringList shortcutSuggestions() const;
+    // A suggestion picked: the shortcut-name field's write, and a slot
+    // without a name of its own is named after the shortcut.
+    Q_INVOKABLE void chooseShortcut(const QString& name);
     // The note under the shortcut-name field: where shortcuts live and how
     // to make one.
     [[nodiscard]] static QString shortcutNote();

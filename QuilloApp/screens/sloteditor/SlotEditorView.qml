@@ -236,7 +236,7 @@ Page {
                                 text: modelData
                                 Accessible.name: "使用快捷指令 " + modelData
                                 font.pixelSize: 15
-                                onClicked: view.editor.launchValue = modelData
+                                onClicked: view.editor.chooseShortcut(modelData)
                             }
                         }
                     }
