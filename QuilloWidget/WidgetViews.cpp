@@ -111,7 +111,7 @@ Node UnconfiguredSlotCell::body() const
 Node WidgetEmptyView::body() const
 {
     const QString caption = AppGroup::isSharedContainerAvailable()
-                                ? QStringLiteral("长按组件 → 编辑小组件\n选择已保存的文件夹")
+                                ? QStringLiteral("右键点组件 → 编辑小组件\n选择已保存的文件夹")
                                 : QStringLiteral("打开 Quillo\n查看共享空间提示");
     return Node(VStack{HorizontalAlignment::center,
                        8,

@@ -1,3 +1,4 @@
+#include "AddWidgetRequest.h"
 #include "HelpContent.h"
 #include "QuilloModel.h"
 
@@ -26,21 +27,23 @@ const Row page[] = {
      "填写链接。也可以设置已有快捷指令或自定义链接。",
      body},
     {"1 · 在 App 内设置打开目标与图标",
-     "在选择页顶部切换来源、搜索应用或切换网格和列表。常用应用可离线查看，商店搜索需输入名称并点「搜索」。侧载应用可通"
-     "过右上角「手动添加」填写应用标识。选好后使用「测试打开」验证。",
+     "在选择页顶部切换来源：「本机」列出这台电脑已安装的应用；「常用」是随 App "
+     "附带的常用应用，可离线查看；「App Store」需输入名称并点「搜索」在线查找。也可搜索应用或切换网格和列表。没有"
+     "列出的应用可通过右上角「手动添加」填写应用标识。选好后使用「测试打开」验证。",
      footnote},
     {"1 · 在 App 内设置打开目标与图标",
      "单个位置点「完成」返回，整个文件夹点「保存」才会同步到桌面；取消不会改变原来的配置。", footnote},
-    {"2 · 添加到桌面", "长按桌面空白处 → 编辑 → 添加小组件 → 找到彩色九宫格图标 → 选择「文件夹」。", body},
+    {"2 · 添加到桌面", "点托盘图标菜单的「添加小组件…」，或右键点桌面上的组件 → 添加小组件… → 找到「文件夹」。", body},
     {"2 · 添加到桌面", "选小号、中号或大号加入桌面。默认分别显示 3 行 × 3 列、3 行 × 7 列、6 行 × 6 列。", footnote},
+    {"2 · 添加到桌面", "也可以在终端运行 quillo-widget-host --add small（或 medium、large）。", footnote},
     {"3 · 统一在 App 内编辑",
-     "长按组件 → 编辑小组件，只需选择文件夹。修改图标、大小、间距或打开目标时，请打开 App，点首页的文件夹。", body},
+     "右键点组件 → 编辑小组件，只需选择文件夹。修改图标、大小、间距或打开目标时，请打开 App，点首页的文件夹。", body},
     {"3 · 统一在 App 内编辑", "保存后同步到使用该文件夹的所有组件，不需要选择设置方式。", footnote},
     {"3 · 统一在 App 内编辑", "保存后点击桌面图标，确认目标 App 或快捷指令的实际打开效果。", footnote},
     {"3 · 统一在 App 内编辑", "图标上的小叹号表示尚未设置可用的打开目标，请在 App 内设置。", footnote},
     {"更新旧版桌面组件",
-     "现在只有一种「文件夹」，系统会自动使用适合当前设备的启动方式。旧版「兼容文件夹」在 iOS 27 "
-     "上不再提供；请移除那个桌面组件，再添加新的「文件夹」。",
+     "现在只有一种「文件夹」，系统会自动使用适合当前设备的启动方式。旧版「兼容文件夹」在系统版本 27（默认）"
+     "上不再提供，桌面上也不再显示；请再添加新的「文件夹」。",
      body},
     {"更新旧版桌面组件",
      "已有文件夹和图标会保留。旧版已绑定的桌面操作在只修改名称、图标时继续保留；在共用编辑页选择新目标并保存后，引用这"
@@ -129,4 +132,18 @@ TEST(HelpContentTest, ANewFolderHasTheLayoutsThePageNames)
         for (const HelpContent::Paragraph& paragraph : section.paragraphs)
             stated = stated || paragraph.text.contains(promise);
     EXPECT_TRUE(stated) << promise.toStdString();
+}
+
+// The page's command adds a widget of each size it names.
+TEST(HelpContentTest, TheHostTakesTheCommandThePageNames)
+{
+    const QString command = QStringLiteral("quillo-widget-host --add small（或 medium、large）");
+    bool stated = false;
+    for (const HelpContent::Section& section : HelpContent::sections())
+        for (const HelpContent::Paragraph& paragraph : section.paragraphs)
+            stated = stated || paragraph.text.contains(command);
+    EXPECT_TRUE(stated) << command.toStdString();
+    EXPECT_EQ(AddWidgetRequest::familyNamed(QStringLiteral("small")), WidgetKit::WidgetFamily::systemSmall);
+    EXPECT_EQ(AddWidgetRequest::familyNamed(QStringLiteral("medium")), WidgetKit::WidgetFamily::systemMedium);
+    EXPECT_EQ(AddWidgetRequest::familyNamed(QStringLiteral("large")), WidgetKit::WidgetFamily::systemLarge);
 }

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -661,6 +662,96 @@ TEST_F(SlotEditorModelTest, OffersTheShortcutsOfTheFolderUnderTheNameField)
     }
     editor->setLaunchKindBinding(SlotLaunchKind::url);
     EXPECT_EQ(editor->shortcutSuggestions(), QStringList());
+}
+
+TEST_F(SlotEditorModelTest, TheShortcutNoteNamesTheRealFolder)
+{
+    const QString home = qEnvironmentVariable("HOME");
+    const QString root = environment.root();
+    struct Row {
+        const char* name;
+        std::optional<QString> dataHome; // nothing: unset
+        QString shown;
+    };
+    const Row rows[] = {
+        {"outside the home directory", root + QStringLiteral("/XDG_DATA_HOME"),
+         root + QStringLiteral("/XDG_DATA_HOME/quillo/shortcuts")},
+        {"inside it", home + QStringLiteral("/.local/share"), QStringLiteral("~/.local/share/quillo/shortcuts")},
+        {"unset", std::nullopt, QStringLiteral("~/.local/share/quillo/shortcuts")},
+        {"with dots and slashes", home + QStringLiteral("/x/..//data/"), QStringLiteral("~/data/quillo/shortcuts")},
+        // Only the home directory itself is "~", not a name that begins like it.
+        {"beside it", home + QStringLiteral("-data"), home + QStringLiteral("-data/quillo/shortcuts")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.dataHome)
+            qputenv("XDG_DATA_HOME", QFile::encodeName(*row.dataHome));
+        else
+            qunsetenv("XDG_DATA_HOME");
+        open(slot(SlotLaunchKind::shortcut, QString()));
+        EXPECT_EQ(editor->shortcutNote(),
+                  QStringLiteral("名称须与快捷指令文件夹 %1 中的文件名完全一致（不含 .desktop）；可先在那里创建同名"
+                                 "的可执行脚本或 .desktop 文件，再填写名称。")
+                      .arg(row.shown));
+    }
+}
+
+TEST_F(SlotEditorModelTest, ChoosingAShortcutNamesASlotWithoutAName)
+{
+    const SystemVersionSetting version("27.0");
+    struct Row {
+        const char* name;
+        SlotConfig slot;
+        std::function<void(SlotEditorModel&)> edit;
+        const char* nameWhileEditing;
+        const char* savedName;
+    };
+    const auto withName = [](const char* name, const char* shortcut, SlotLaunchSource source = SlotLaunchSource::app) {
+        SlotConfig config = slot(SlotLaunchKind::shortcut, QString::fromUtf8(shortcut), source);
+        config.displayName = QString::fromUtf8(name);
+        return config;
+    };
+    const auto pick = [](const char* shortcut) {
+        return [shortcut](SlotEditorModel& e) { e.chooseShortcut(QString::fromUtf8(shortcut)); };
+    };
+    const auto type = [](const char* shortcut) {
+        return [shortcut](SlotEditorModel& e) {
+            const QString typed = QString::fromUtf8(shortcut);
+            for (qsizetype length = 1; length <= typed.size(); ++length)
+                e.setLaunchValueBinding(typed.left(length));
+        };
+    };
+    const Row rows[] = {
+        {"picked, no name", withName("", ""), pick("晨间 记录"), "晨间 记录", "晨间 记录"},
+        {"picked, a blank name", withName("  ", ""), pick("晨间 记录"), "晨间 记录", "晨间 记录"},
+        {"picked, its own name", withName("早上", ""), pick("晨间 记录"), "早上", "早上"},
+        {"picked again, named after the last", withName("晚间", "晚间"), pick("晨间 记录"), "晨间 记录", "晨间 记录"},
+        {"typed, no name", withName("", ""), type(" 晨间 "), "", "晨间"},
+        {"typed, its own name", withName("早上", ""), type("晨间"), "早上", "早上"},
+        // The desktop's bound action runs; the typed value is not what opens.
+        {"desktop action", withName("", "打开微信", SlotLaunchSource::system), [](SlotEditorModel&) {}, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        open(row.slot);
+        row.edit(*editor);
+        EXPECT_EQ(editor->draft().displayName, QString::fromUtf8(row.nameWhileEditing));
+        editor->finishEditing();
+        ASSERT_EQ(saves.size(), 1);
+        EXPECT_EQ(saves[0].slot.displayName, QString::fromUtf8(row.savedName));
+        EXPECT_EQ(saves[0].slot.launchKind, SlotLaunchKind::shortcut);
+    }
+}
+
+TEST_F(SlotEditorModelTest, APickedShortcutIsTheFieldsWrite)
+{
+    SlotConfig chosen = slot(SlotLaunchKind::shortcut, QStringLiteral("晚间"), SlotLaunchSource::system);
+    chosen.applicationName = QStringLiteral("微信");
+    open(chosen);
+    editor->chooseShortcut(QStringLiteral("晨间 记录"));
+    EXPECT_EQ(editor->draft().launchValue, QStringLiteral("晨间 记录"));
+    EXPECT_EQ(editor->draft().launchSource, SlotLaunchSource::app);
+    EXPECT_EQ(editor->draft().applicationName, std::nullopt);
 }
 
 TEST_F(SlotEditorModelTest, ThePickerOffersTheInstalledApplicationsReadOffTheMainThread)

@@ -12,6 +12,7 @@
 #include "TestPictures.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -158,6 +159,8 @@ protected:
 TEST_P(SlotEditorViewTest, ShowsTheStateOfTheSlot)
 {
     const Shown& shown = GetParam();
+    // The shortcut note names the folder as it would read on a person's desktop.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(qEnvironmentVariable("HOME") + QStringLiteral("/.local/share")));
     std::optional<SystemVersionOverride> version;
     if (shown.systemVersion)
         version.emplace(shown.systemVersion);
@@ -288,6 +291,29 @@ TEST_F(SlotEditorViewBehaviourTest, KeyboardFinishesAndCancels)
         ASSERT_EQ(sheet.saved.size(), 1);
         EXPECT_EQ(sheet.saved.first().launchValue, QStringLiteral("打开微信"));
     }
+}
+
+TEST_F(SlotEditorViewBehaviourTest, AShortcutPickedUnderTheFieldNamesTheSlot)
+{
+    const QString dataHome = qEnvironmentVariable("HOME") + QStringLiteral("/.local/share");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString shortcut = dataHome + QStringLiteral("/quillo/shortcuts/晨间 记录");
+    writeFile(shortcut, "#!/bin/sh\n");
+    QFile::setPermissions(shortcut, QFile::ReadOwner | QFile::ExeOwner);
+    Sheet sheet(shortcutSlot());
+    ASSERT_TRUE(sheet.show());
+
+    ASSERT_TRUE(sheet.shows("shortcutNote"));
+    EXPECT_TRUE(sheet.item("shortcutNote")
+                    ->property("text")
+                    .toString()
+                    .startsWith(QStringLiteral("名称须与快捷指令文件夹 ~/.local/share/quillo/shortcuts 中")));
+    QQuickItem* suggestion = sheet.delegate(QStringLiteral("shortcutSuggestion"));
+    ASSERT_NE(suggestion, nullptr);
+    sheet.click(suggestion);
+    EXPECT_EQ(sheet.model.draft().launchValue, QStringLiteral("晨间 记录"));
+    EXPECT_EQ(sheet.model.draft().displayName, QStringLiteral("晨间 记录"));
+    EXPECT_TRUE(sheet.warnings.isEmpty()) << sheet.warningText().toStdString();
 }
 
 TEST_F(SlotEditorViewBehaviourTest, TheSelectedSimpleIconSaysSo)

@@ -375,6 +375,7 @@ TEST_F(AppEndToEndTest, AnInstalledApplicationAndAShortcutRunFromTheDesktop)
     EXPECT_EQ(folder.slots[0].applicationName, QStringLiteral("标记应用"));
     EXPECT_EQ(folder.slots[1].launchKind, SlotLaunchKind::shortcut);
     EXPECT_EQ(folder.slots[1].launchValue, QStringLiteral("e2e 记录"));
+    EXPECT_EQ(folder.slots[1].displayName, QStringLiteral("e2e 记录")) << "a picked shortcut names an unnamed slot";
 
     int buttons = -1;
     EXPECT_TRUE(QTest::qWaitFor([&] { return (buttons = nextRepaint()) == 2 || buttons < 0; }, waitLimit));

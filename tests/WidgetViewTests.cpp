@@ -232,7 +232,7 @@ TEST_F(WidgetViewTest, WithoutAFolderTheEmptyViewTellsWhatToDo)
         QuilloWidget::content(FolderEntry{QDateTime::currentDateTimeUtc(), {}, std::nullopt});
     EXPECT_EQ(
         texts_(folderless, ContentLayout::Item::Kind::text),
-        (QList<QString>{QStringLiteral("选择文件夹"), QStringLiteral("长按组件 → 编辑小组件\n选择已保存的文件夹")}));
+        (QList<QString>{QStringLiteral("选择文件夹"), QStringLiteral("右键点组件 → 编辑小组件\n选择已保存的文件夹")}));
     EXPECT_EQ(texts_(folderless, ContentLayout::Item::Kind::symbol),
               QList<QString>{QStringLiteral("folder.badge.gearshape")});
 

@@ -45,7 +45,7 @@ Rectangle {
         }
         Label {
             objectName: "sharedSpaceWarningText"
-            text: "图标和配置可保存在本 App，但当前签名未授予共享空间。请用 AltStore / SideStore 保留小组件扩展重新安装，或使用包含 App Groups 的开发者签名。"
+            text: "图标和配置可保存在本 App，但 App 包的 Entitlements.plist 没有列出 App 群组，文件夹存在小组件读不到的私有目录。请重新安装 Quillo 软件包，或使用随软件包安装的 Quillo.app。"
             font.pixelSize: 13
             color: palette.placeholderText
             wrapMode: Text.Wrap

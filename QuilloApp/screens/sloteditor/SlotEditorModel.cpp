@@ -12,6 +12,8 @@
 #include "SlotLauncher.h"
 #include "SystemVersion.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QThreadPool>
 #include <QVariantMap>
 
@@ -24,6 +26,26 @@ QString position(int index)
 
 // An example web address for the link message.
 const QString exampleWebAddress = QStringLiteral("https://example.com");
+
+// A path as a person reads it: absolute, with "~" for the home directory.
+QString shownPath(const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString home = QDir::cleanPath(QDir::homePath());
+    if (absolute == home)
+        return QStringLiteral("~");
+    if (absolute.startsWith(home + QLatin1Char('/')))
+        return QLatin1Char('~') + absolute.mid(home.size());
+    return absolute;
+}
+
+// A slot with no name of its own, or the name of the shortcut it opens, so
+// that a newly chosen shortcut may name it.
+bool isNamedAfterItsShortcut(const SlotConfig& slot)
+{
+    const QString name = slot.displayName.trimmed();
+    return name.isEmpty() || (slot.launchKind == SlotLaunchKind::shortcut && name == slot.launchValue.trimmed());
+}
 
 } // namespace
 
@@ -45,6 +67,22 @@ QStringList SlotEditorModel::shortcutSuggestions() const
         if (name != typed && name.contains(typed, Qt::CaseInsensitive))
             result.append(name);
     return result;
+}
+
+void SlotEditorModel::chooseShortcut(const QString& name)
+{
+    const bool names = isNamedAfterItsShortcut(m_draft);
+    setLaunchValueBinding(name);
+    if (names)
+        setDisplayName(name.trimmed());
+}
+
+QString SlotEditorModel::shortcutNote()
+{
+    return QStringLiteral(
+               "名称须与快捷指令文件夹 %1 中的文件名完全一致（不含 .desktop）；可先在那里创建同名的可执行脚本或 "
+               ".desktop 文件，再填写名称。")
+        .arg(shownPath(ShortcutFolder::directory()));
 }
 
 SlotEditorModel::~SlotEditorModel()
@@ -291,6 +329,11 @@ void SlotEditorModel::finishEditing()
 {
     if (m_finished || !canFinish())
         return;
+    // A typed shortcut name names the slot only now: while typing, every
+    // keystroke would rename it.
+    if (!desktopActionInForce() && m_draft.launchKind == SlotLaunchKind::shortcut &&
+        m_draft.displayName.trimmed().isEmpty())
+        setDisplayName(m_draft.launchValue.trimmed());
     if (!supportsSystemShortcuts()) {
         SlotConfig draft = m_draft;
         draft.launchSource = SlotLaunchSource::app;

@@ -50,6 +50,7 @@ class SlotEditorModel : public QObject {
     Q_PROPERTY(QString launchValue READ launchValueBinding WRITE setLaunchValueBinding NOTIFY draftChanged)
     Q_PROPERTY(Kind draftLaunchKind READ draftLaunchKind NOTIFY draftChanged)
     Q_PROPERTY(QStringList shortcutSuggestions READ shortcutSuggestions NOTIFY draftChanged)
+    Q_PROPERTY(QString shortcutNote READ shortcutNote CONSTANT)
     Q_PROPERTY(QVariant previewContent READ previewContent NOTIFY draftChanged)
 
     // Derived texts and states of the launch settings.
@@ -140,6 +141,12 @@ public:
     // them while it is empty), the typed name itself left out; read when the
     // editor opens. Empty unless the slot runs a shortcut.
     [[nodiscard]] QStringList shortcutSuggestions() const;
+    // A suggestion picked: the shortcut-name field's write, and a slot
+    // without a name of its own is named after the shortcut.
+    Q_INVOKABLE void chooseShortcut(const QString& name);
+    // The note under the shortcut-name field: where shortcuts live and how
+    // to make one.
+    [[nodiscard]] static QString shortcutNote();
 
     [[nodiscard]] QString displayName() const { return m_draft.displayName; }
     void setDisplayName(const QString& name);

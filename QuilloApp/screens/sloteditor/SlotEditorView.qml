@@ -236,14 +236,15 @@ Page {
                                 text: modelData
                                 Accessible.name: "使用快捷指令 " + modelData
                                 font.pixelSize: 15
-                                onClicked: view.editor.launchValue = modelData
+                                onClicked: view.editor.chooseShortcut(modelData)
                             }
                         }
                     }
                     FootnoteLabel {
+                        objectName: "shortcutNote"
                         visible: view.editor.draftLaunchKind === SlotEditorModel.ShortcutTarget
                         width: parent.width
-                        text: "名称须与快捷指令文件夹（~/.local/share/quillo/shortcuts/）中的文件名完全一致：一个可执行文件，或一个 .desktop 文件（名称不含 .desktop）。"
+                        text: view.editor.shortcutNote
                     }
 
                     RowLayout {
