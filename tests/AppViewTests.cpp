@@ -123,12 +123,16 @@ protected:
         const QObject* popup = object(sheet);
         return popup && !popup->property("visible").toBool();
     }
-    // The view the sheet holds, and the model it was given.
+    // The view a sheet under `under` holds, and the model it was given.
+    [[nodiscard]] static QObject* sheetView(const QObject* under, const char* sheet)
+    {
+        const auto* popup = under ? under->findChild<QObject*>(QLatin1String(sheet)) : nullptr;
+        const auto* loader = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return loader ? loader->property("item").value<QObject*>() : nullptr;
+    }
     [[nodiscard]] QObject* sheetEditor(const char* sheet) const
     {
-        const auto* popup = object(sheet);
-        const auto* loader = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
-        const QObject* view = loader ? loader->property("item").value<QObject*>() : nullptr;
+        const QObject* view = sheetView(window().rootObject(), sheet);
         return view ? view->property("editor").value<QObject*>() : nullptr;
     }
 
@@ -470,4 +474,72 @@ TEST_F(AppViewTest, AShortcutLinkFromElsewhereAsksBeforeItRuns)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed("shortcutLinkDialog"); }));
     EXPECT_FALSE(prompt.shown());
+}
+
+namespace {
+
+// How the person answers the question a configure link asks over a
+// half-edited folder, and whether the link's folder opens then.
+struct LinkAnswer {
+    const char* name;
+    std::function<void(QObject& dialog)> give;
+    bool opens;
+};
+
+} // namespace
+
+TEST_F(AppViewTest, AConfigureLinkOverAHalfEditedFolderAsksBeforeItDiscardsAnything)
+{
+    const QuilloModel other = QuilloModel::blank(QStringLiteral("生活"));
+    ASSERT_TRUE(store->save(other));
+    const auto tap = [this](const char* button) {
+        return [this, button](QObject& dialog) { click(dialog.findChild<QQuickItem*>(QLatin1String(button))); };
+    };
+    const auto press = [this](Qt::Key key) { return [this, key](QObject&) { QTest::keyClick(&window(), key); }; };
+    const LinkAnswer answers[] = {
+        {"放弃修改", tap("confirmButton"), true},
+        {"继续编辑", tap("cancelButton"), false},
+        {"Escape", press(Qt::Key_Escape), false},
+    };
+    for (const LinkAnswer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        app->openURL(configureLink(folder.id));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return opened("configureEditorSheet") && sheetEditor("configureEditorSheet"); }));
+        QPointer<FolderEditorModel> editing = app->content().folderEditor();
+        editing->setName(QStringLiteral("工作 2"));
+
+        app->openURL(configureLink(other.id));
+        QObject* view = sheetView(window().rootObject(), "configureEditorSheet");
+        ASSERT_NE(view, nullptr);
+        QObject* dialog = view->findChild<QObject*>(QStringLiteral("discardDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+        EXPECT_NE(visibleText(QStringLiteral("放弃未保存的修改？")), nullptr);
+        EXPECT_EQ(sheetEditor("configureEditorSheet"), editing.data());
+        if (&answer == &answers[0])
+            screenshot(QStringLiteral("configure-link-over-edits.png"));
+
+        answer.give(*dialog);
+        if (answer.opens) {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const auto* shown = qobject_cast<FolderEditorModel*>(sheetEditor("configureEditorSheet"));
+                return opened("configureEditorSheet") && shown && shown->original().id == other.id;
+            }));
+            EXPECT_EQ(app->store().configureRequest()->folderID, other.id);
+            EXPECT_EQ(app->content().folderEditor()->name(), QStringLiteral("生活"));
+            EXPECT_EQ(app->store().folder(folder.id)->name, QStringLiteral("工作")) << "nothing saved";
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+            QTest::qWait(400); // longer than the sheet's transitions
+            EXPECT_TRUE(opened("configureEditorSheet"));
+            EXPECT_EQ(sheetEditor("configureEditorSheet"), editing.data());
+            EXPECT_EQ(editing->name(), QStringLiteral("工作 2"));
+            EXPECT_EQ(app->store().configureRequest()->folderID, folder.id);
+            editing->discard();
+        }
+        if (FolderEditorModel* shown = app->content().folderEditor())
+            shown->cancel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed("configureEditorSheet"); }));
+    }
 }
