@@ -499,6 +499,7 @@ TEST_F(AppViewTest, AConfigureLinkOverAHalfEditedFolderAsksBeforeItDiscardsAnyth
     const LinkAnswer answers[] = {
         {"放弃修改", tap("confirmButton"), true},
         {"继续编辑", tap("cancelButton"), false},
+        {"Return", press(Qt::Key_Return), false},
         {"Escape", press(Qt::Key_Escape), false},
     };
     for (const LinkAnswer& answer : answers) {
@@ -542,4 +543,121 @@ TEST_F(AppViewTest, AConfigureLinkOverAHalfEditedFolderAsksBeforeItDiscardsAnyth
             shown->cancel();
         ASSERT_TRUE(QTest::qWaitFor([&] { return closed("configureEditorSheet"); }));
     }
+}
+
+namespace {
+
+// A dialog of the editors, how it is brought up, and whether its default
+// button accepts it (an alert's one button) or rejects it (the way back of
+// a question whose choice is destructive).
+struct EditorDialog {
+    const char* name;
+    bool inSlotEditor;
+    bool defaultAccepts;
+    std::function<void(FolderEditorModel&)> raise;
+    std::function<bool(FolderEditorModel&)> shown;
+};
+
+} // namespace
+
+// Return, Enter and Space press the default button, which has the keyboard
+// when the dialog opens; Escape goes back.
+TEST_F(AppViewTest, EveryEditorDialogAnswersTheKeyboard)
+{
+    const auto slot = [](FolderEditorModel& editor) { return editor.slotEditor(); };
+    const EditorDialog dialogs[] = {
+        {"discardDialog", false, false,
+         [](FolderEditorModel& e) {
+             e.setName(QStringLiteral("工作 2"));
+             e.cancel();
+         },
+         [](FolderEditorModel& e) { return e.showDiscard(); }},
+        {"deleteDialog", false, false, [](FolderEditorModel& e) { e.setShowDelete(true); },
+         [](FolderEditorModel& e) { return e.showDelete(); }},
+        {"saveErrorAlert", false, true, [](FolderEditorModel& e) { e.setShowSaveError(true); },
+         [](FolderEditorModel& e) { return e.showSaveError(); }},
+        {"discardDialog", true, false,
+         [slot](FolderEditorModel& e) {
+             slot(e)->setDisplayName(QStringLiteral("改"));
+             slot(e)->cancel();
+         },
+         [slot](FolderEditorModel& e) { return slot(e)->showDiscard(); }},
+        {"clearDialog", true, false, [slot](FolderEditorModel& e) { slot(e)->setShowClear(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showClear(); }},
+        {"launchErrorAlert", true, true, [slot](FolderEditorModel& e) { slot(e)->setShowLaunchError(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showLaunchError(); }},
+        {"importErrorAlert", true, true, [slot](FolderEditorModel& e) { slot(e)->setShowImportError(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showImportError(); }},
+        {"applicationIconErrorAlert", true, true,
+         [slot](FolderEditorModel& e) { slot(e)->setShowApplicationIconError(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showApplicationIconError(); }},
+    };
+    const std::pair<const char*, Qt::Key> keys[] = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}, {"Escape", Qt::Key_Escape}};
+
+    app->openURL(configureLink(folder.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet") && sheetEditor("configureEditorSheet"); }));
+    FolderEditorModel& editor = *app->content().folderEditor();
+    QObject* folderView = sheetView(window().rootObject(), "configureEditorSheet");
+    for (const EditorDialog& row : dialogs) {
+        if (row.inSlotEditor && !editor.slotEditor()) {
+            editor.selectSlot(0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sheetView(folderView, "slotSheet") != nullptr; }));
+        }
+        QObject* dialog = row.inSlotEditor
+                              ? sheetView(folderView, "slotSheet")->findChild<QObject*>(QLatin1String(row.name))
+                              : folderView->findChild<QObject*>(QLatin1String(row.name));
+        ASSERT_NE(dialog, nullptr) << row.name;
+        for (const auto& [keyName, key] : keys) {
+            SCOPED_TRACE(testing::Message()
+                         << (row.inSlotEditor ? "slot editor " : "folder editor ") << row.name << ", " << keyName);
+            QSignalSpy accepted(dialog, SIGNAL(accepted()));
+            QSignalSpy rejected(dialog, SIGNAL(rejected()));
+            row.raise(editor);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+            QTest::keyClick(&window(), key);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+            const bool accepts = key != Qt::Key_Escape && row.defaultAccepts;
+            EXPECT_EQ(accepted.count(), accepts ? 1 : 0);
+            EXPECT_EQ(rejected.count(), accepts ? 0 : 1);
+            EXPECT_FALSE(row.shown(editor));
+            // Every default leaves the editors as they were.
+            EXPECT_FALSE(editor.finished());
+            EXPECT_TRUE(app->store().folder(folder.id));
+            if (row.inSlotEditor) {
+                EXPECT_FALSE(editor.slotEditor()->finished());
+            }
+        }
+    }
+}
+
+// A shortcut link's question comes up over the editor's: the keyboard is
+// the one on top's, then goes back to the one below.
+TEST_F(AppViewTest, ReturnAnswersTheQuestionOnTopOnly)
+{
+    const QString marker = environment.root() + QStringLiteral("/ran.marker");
+    const QString path = ShortcutFolder::directory() + QStringLiteral("/晨间");
+    writeFile(path, "#!/bin/sh\n: > '" + QFile::encodeName(marker) + "'\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    app->openURL(configureLink(folder.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet") && sheetEditor("configureEditorSheet"); }));
+    FolderEditorModel& editor = *app->content().folderEditor();
+    editor.setName(QStringLiteral("工作 2"));
+    editor.cancel();
+    QObject* discard =
+        sheetView(window().rootObject(), "configureEditorSheet")->findChild<QObject*>(QStringLiteral("discardDialog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return discard->property("opened").toBool(); }));
+
+    app->openURL(shortcutLink(QStringLiteral("晨间")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("shortcutLinkDialog"); }));
+    QTest::keyClick(&window(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed("shortcutLinkDialog"); }));
+    EXPECT_TRUE(discard->property("visible").toBool());
+    EXPECT_TRUE(editor.showDiscard());
+
+    QTest::keyClick(&window(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !discard->property("visible").toBool(); }));
+    EXPECT_FALSE(editor.finished()) << "the default keeps editing";
+    EXPECT_EQ(editor.name(), QStringLiteral("工作 2"));
 }
