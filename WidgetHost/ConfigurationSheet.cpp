@@ -37,8 +37,12 @@ ConfigurationSheet::ConfigurationSheet(WidgetKit::WidgetExtension& extension,
     layout->addWidget(scroll, 1);
 
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    auto* cancelButton = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
     auto* saveButton = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
+    // Return presses "保存" wherever the keyboard is, Space the button that
+    // has it, Escape cancels.
+    cancelButton->setAutoDefault(false);
+    saveButton->setDefault(true);
     saveButton->setEnabled(false);
     m_saveButton = saveButton;
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -87,6 +91,9 @@ void ConfigurationSheet::present(const QList<ParameterChoice>& choices)
         m_boxes.append(box);
     }
     m_saveButton->setEnabled(true);
+    // The first choice takes the keyboard, unless the person moved it meanwhile.
+    if (!m_boxes.isEmpty() && !qobject_cast<QPushButton*>(focusWidget()))
+        m_boxes.first()->setFocus(Qt::OtherFocusReason);
 }
 
 void ConfigurationSheet::save()

@@ -5,6 +5,7 @@
 #include "WidgetAppearance.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -55,11 +56,25 @@ WidgetGallery::WidgetGallery(WidgetKit::WidgetExtension& extension, const QList<
     scroll->setWidget(body);
     layout->addWidget(scroll);
     resize(760, 520);
+    if (auto* first = body->findChild<QToolButton*>())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 WidgetGallery::~WidgetGallery()
 {
     m_relay->close();
+}
+
+void WidgetGallery::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain =
+        !event->modifiers() || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (auto* preview = qobject_cast<QToolButton*>(focusWidget()); enter && plain && preview) {
+        preview->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QWidget* WidgetGallery::section(const WidgetKit::WidgetDescription& widget)

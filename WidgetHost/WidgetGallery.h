@@ -11,7 +11,9 @@
 class QToolButton;
 
 // The widgets the bundle declares, each with its name, its description and
-// a preview of every family it supports; choosing a preview places it.
+// a preview of every family it supports; choosing a preview places it. The
+// previews are its buttons: the first has the keyboard when it opens,
+// Return, Enter and Space choose the one that has it, Escape closes.
 class WidgetGallery : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
 
 Q_SIGNALS:
     void chosen(const QString& kind, WidgetKit::WidgetFamily family);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     [[nodiscard]] QWidget* section(const WidgetKit::WidgetDescription& widget);

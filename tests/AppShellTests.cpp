@@ -11,6 +11,7 @@
 #include "SharedStore.h"
 #include "ShortcutFolder.h"
 #include "ShortcutLinkPrompt.h"
+#include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
 #include "WidgetCenter.h"
@@ -439,6 +440,114 @@ TEST_F(ContentModelTest, ANewRequestReplacesTheOneShown)
     EXPECT_TRUE(content.showsFolderEditor());
     EXPECT_NE(content.folderEditor(), nullptr);
     EXPECT_EQ(presented.size(), 4);
+}
+
+namespace {
+
+// Whose question the person answers, and how.
+struct LeaveAnswer {
+    bool slotEditor;
+    bool discard;
+};
+
+struct LinkWhileEditing {
+    const char* name;
+    bool editsName;
+    bool editsSlot;
+    std::vector<LeaveAnswer> answers;
+    bool replaced;
+};
+
+} // namespace
+
+// A link for another folder gives way to the edits on screen: the request
+// waits while the editor asks, one question at a time, and opens only once
+// every edit is discarded.
+TEST_F(ContentModelTest, ALinkReplacesAnEditorWithEditsOnlyOnceThePersonDiscardsThem)
+{
+    const QuilloModel other = folderWithLink(QStringLiteral("生活"), QStringLiteral("https://example.org"));
+    ASSERT_TRUE(store.save(other));
+    const LinkWhileEditing rows[] = {
+        {"untouched", false, false, {}, true},
+        {"name edited, discarded", true, false, {{false, true}}, true},
+        {"name edited, kept", true, false, {{false, false}}, false},
+        {"slot edited, discarded", false, true, {{true, true}}, true},
+        {"slot edited, kept", false, true, {{true, false}}, false},
+        {"both edited, both discarded", true, true, {{true, true}, {false, true}}, true},
+        {"both edited, the folder's kept", true, true, {{true, true}, {false, false}}, false},
+    };
+    for (const LinkWhileEditing& row : rows) {
+        SCOPED_TRACE(row.name);
+        store.handleDeepLink(configureLink(folder));
+        QPointer<FolderEditorModel> editor = content.folderEditor();
+        ASSERT_TRUE(editor);
+        const ConfigureRequest shown = *store.configureRequest();
+        if (row.editsName)
+            editor->setName(QStringLiteral("工作 2"));
+        if (row.editsSlot) {
+            editor->selectSlot(0);
+            editor->slotEditor()->setDisplayName(QStringLiteral("新链接"));
+        }
+
+        store.handleDeepLink(configureLink(other));
+        for (const LeaveAnswer& answer : row.answers) {
+            ASSERT_EQ(content.folderEditor(), editor.data()) << "replaced before the answer";
+            ASSERT_TRUE(content.waitingRequest());
+            if (answer.slotEditor) {
+                SlotEditorModel* slotEditor = editor->slotEditor();
+                ASSERT_NE(slotEditor, nullptr);
+                ASSERT_TRUE(slotEditor->showDiscard());
+                EXPECT_FALSE(editor->showDiscard());
+                answer.discard ? slotEditor->discard() : slotEditor->setShowDiscard(false);
+            } else {
+                ASSERT_TRUE(editor->showDiscard());
+                answer.discard ? editor->discard() : editor->setShowDiscard(false);
+            }
+        }
+
+        EXPECT_FALSE(content.waitingRequest());
+        EXPECT_EQ(content.presentedRequest(), store.configureRequest());
+        if (row.replaced) {
+            ASSERT_NE(content.folderEditor(), nullptr);
+            EXPECT_NE(content.folderEditor(), editor.data());
+            EXPECT_EQ(content.folderEditor()->original().id, other.id);
+        } else {
+            EXPECT_EQ(content.folderEditor(), editor.data());
+            EXPECT_EQ(store.configureRequest(), shown);
+            EXPECT_FALSE(editor->showDiscard());
+            EXPECT_EQ(editor->name(), row.editsName ? QStringLiteral("工作 2") : QStringLiteral("工作"));
+            if (row.editsSlot && row.answers.back().slotEditor) {
+                EXPECT_EQ(editor->slotEditor()->displayName(), QStringLiteral("新链接"));
+            }
+            // Kept for good: nothing replaces it later.
+            QCoreApplication::processEvents();
+            EXPECT_EQ(content.folderEditor(), editor.data());
+            if (editor->slotEditor())
+                editor->slotEditor()->discard();
+            editor->discard();
+        }
+        content.closeSheet();
+        EXPECT_FALSE(store.configureRequest());
+    }
+}
+
+TEST_F(ContentModelTest, ALinkThatComesWhileTheEditorAsksTakesTheWaitingOnesPlace)
+{
+    const QuilloModel other = folderWithLink(QStringLiteral("生活"), QStringLiteral("https://example.org"));
+    ASSERT_TRUE(store.save(other));
+    store.handleDeepLink(configureLink(folder));
+    FolderEditorModel* editor = content.folderEditor();
+    editor->setName(QStringLiteral("工作 2"));
+    store.handleDeepLink(configureLink(other));
+    store.handleDeepLink(configureLink(folder, QStringLiteral("/2")));
+    ASSERT_TRUE(editor->showDiscard());
+    EXPECT_EQ(content.folderEditor(), editor);
+    editor->discard();
+    ASSERT_NE(content.folderEditor(), nullptr);
+    EXPECT_NE(content.folderEditor(), editor);
+    EXPECT_EQ(content.folderEditor()->original().id, folder.id);
+    EXPECT_EQ(content.folderEditor()->initialSlotIndex(), 2);
+    EXPECT_EQ(content.folderEditor()->name(), QStringLiteral("工作"));
 }
 
 TEST_F(ContentModelTest, TheTabs)

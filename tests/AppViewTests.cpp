@@ -123,12 +123,16 @@ protected:
         const QObject* popup = object(sheet);
         return popup && !popup->property("visible").toBool();
     }
-    // The view the sheet holds, and the model it was given.
+    // The view a sheet under `under` holds, and the model it was given.
+    [[nodiscard]] static QObject* sheetView(const QObject* under, const char* sheet)
+    {
+        const auto* popup = under ? under->findChild<QObject*>(QLatin1String(sheet)) : nullptr;
+        const auto* loader = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return loader ? loader->property("item").value<QObject*>() : nullptr;
+    }
     [[nodiscard]] QObject* sheetEditor(const char* sheet) const
     {
-        const auto* popup = object(sheet);
-        const auto* loader = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
-        const QObject* view = loader ? loader->property("item").value<QObject*>() : nullptr;
+        const QObject* view = sheetView(window().rootObject(), sheet);
         return view ? view->property("editor").value<QObject*>() : nullptr;
     }
 
@@ -470,4 +474,190 @@ TEST_F(AppViewTest, AShortcutLinkFromElsewhereAsksBeforeItRuns)
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed("shortcutLinkDialog"); }));
     EXPECT_FALSE(prompt.shown());
+}
+
+namespace {
+
+// How the person answers the question a configure link asks over a
+// half-edited folder, and whether the link's folder opens then.
+struct LinkAnswer {
+    const char* name;
+    std::function<void(QObject& dialog)> give;
+    bool opens;
+};
+
+} // namespace
+
+TEST_F(AppViewTest, AConfigureLinkOverAHalfEditedFolderAsksBeforeItDiscardsAnything)
+{
+    const QuilloModel other = QuilloModel::blank(QStringLiteral("生活"));
+    ASSERT_TRUE(store->save(other));
+    const auto tap = [this](const char* button) {
+        return [this, button](QObject& dialog) { click(dialog.findChild<QQuickItem*>(QLatin1String(button))); };
+    };
+    const auto press = [this](Qt::Key key) { return [this, key](QObject&) { QTest::keyClick(&window(), key); }; };
+    const LinkAnswer answers[] = {
+        {"放弃修改", tap("confirmButton"), true},
+        {"继续编辑", tap("cancelButton"), false},
+        {"Return", press(Qt::Key_Return), false},
+        {"Escape", press(Qt::Key_Escape), false},
+    };
+    for (const LinkAnswer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        app->openURL(configureLink(folder.id));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return opened("configureEditorSheet") && sheetEditor("configureEditorSheet"); }));
+        QPointer<FolderEditorModel> editing = app->content().folderEditor();
+        editing->setName(QStringLiteral("工作 2"));
+
+        app->openURL(configureLink(other.id));
+        QObject* view = sheetView(window().rootObject(), "configureEditorSheet");
+        ASSERT_NE(view, nullptr);
+        QObject* dialog = view->findChild<QObject*>(QStringLiteral("discardDialog"));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+        EXPECT_NE(visibleText(QStringLiteral("放弃未保存的修改？")), nullptr);
+        EXPECT_EQ(sheetEditor("configureEditorSheet"), editing.data());
+        if (&answer == &answers[0])
+            screenshot(QStringLiteral("configure-link-over-edits.png"));
+
+        answer.give(*dialog);
+        if (answer.opens) {
+            ASSERT_TRUE(QTest::qWaitFor([&] {
+                const auto* shown = qobject_cast<FolderEditorModel*>(sheetEditor("configureEditorSheet"));
+                return opened("configureEditorSheet") && shown && shown->original().id == other.id;
+            }));
+            EXPECT_EQ(app->store().configureRequest()->folderID, other.id);
+            EXPECT_EQ(app->content().folderEditor()->name(), QStringLiteral("生活"));
+            EXPECT_EQ(app->store().folder(folder.id)->name, QStringLiteral("工作")) << "nothing saved";
+        } else {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+            QTest::qWait(400); // longer than the sheet's transitions
+            EXPECT_TRUE(opened("configureEditorSheet"));
+            EXPECT_EQ(sheetEditor("configureEditorSheet"), editing.data());
+            EXPECT_EQ(editing->name(), QStringLiteral("工作 2"));
+            EXPECT_EQ(app->store().configureRequest()->folderID, folder.id);
+            editing->discard();
+        }
+        if (FolderEditorModel* shown = app->content().folderEditor())
+            shown->cancel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed("configureEditorSheet"); }));
+    }
+}
+
+namespace {
+
+// A dialog of the editors, how it is brought up, and whether its default
+// button accepts it (an alert's one button) or rejects it (the way back of
+// a question whose choice is destructive).
+struct EditorDialog {
+    const char* name;
+    bool inSlotEditor;
+    bool defaultAccepts;
+    std::function<void(FolderEditorModel&)> raise;
+    std::function<bool(FolderEditorModel&)> shown;
+};
+
+} // namespace
+
+// Return, Enter and Space press the default button, which has the keyboard
+// when the dialog opens; Escape goes back.
+TEST_F(AppViewTest, EveryEditorDialogAnswersTheKeyboard)
+{
+    const auto slot = [](FolderEditorModel& editor) { return editor.slotEditor(); };
+    const EditorDialog dialogs[] = {
+        {"discardDialog", false, false,
+         [](FolderEditorModel& e) {
+             e.setName(QStringLiteral("工作 2"));
+             e.cancel();
+         },
+         [](FolderEditorModel& e) { return e.showDiscard(); }},
+        {"deleteDialog", false, false, [](FolderEditorModel& e) { e.setShowDelete(true); },
+         [](FolderEditorModel& e) { return e.showDelete(); }},
+        {"saveErrorAlert", false, true, [](FolderEditorModel& e) { e.setShowSaveError(true); },
+         [](FolderEditorModel& e) { return e.showSaveError(); }},
+        {"discardDialog", true, false,
+         [slot](FolderEditorModel& e) {
+             slot(e)->setDisplayName(QStringLiteral("改"));
+             slot(e)->cancel();
+         },
+         [slot](FolderEditorModel& e) { return slot(e)->showDiscard(); }},
+        {"clearDialog", true, false, [slot](FolderEditorModel& e) { slot(e)->setShowClear(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showClear(); }},
+        {"launchErrorAlert", true, true, [slot](FolderEditorModel& e) { slot(e)->setShowLaunchError(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showLaunchError(); }},
+        {"importErrorAlert", true, true, [slot](FolderEditorModel& e) { slot(e)->setShowImportError(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showImportError(); }},
+        {"applicationIconErrorAlert", true, true,
+         [slot](FolderEditorModel& e) { slot(e)->setShowApplicationIconError(true); },
+         [slot](FolderEditorModel& e) { return slot(e)->showApplicationIconError(); }},
+    };
+    const std::pair<const char*, Qt::Key> keys[] = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}, {"Escape", Qt::Key_Escape}};
+
+    app->openURL(configureLink(folder.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet") && sheetEditor("configureEditorSheet"); }));
+    FolderEditorModel& editor = *app->content().folderEditor();
+    QObject* folderView = sheetView(window().rootObject(), "configureEditorSheet");
+    for (const EditorDialog& row : dialogs) {
+        if (row.inSlotEditor && !editor.slotEditor()) {
+            editor.selectSlot(0);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sheetView(folderView, "slotSheet") != nullptr; }));
+        }
+        QObject* dialog = row.inSlotEditor
+                              ? sheetView(folderView, "slotSheet")->findChild<QObject*>(QLatin1String(row.name))
+                              : folderView->findChild<QObject*>(QLatin1String(row.name));
+        ASSERT_NE(dialog, nullptr) << row.name;
+        for (const auto& [keyName, key] : keys) {
+            SCOPED_TRACE(testing::Message()
+                         << (row.inSlotEditor ? "slot editor " : "folder editor ") << row.name << ", " << keyName);
+            QSignalSpy accepted(dialog, SIGNAL(accepted()));
+            QSignalSpy rejected(dialog, SIGNAL(rejected()));
+            row.raise(editor);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }));
+            QTest::keyClick(&window(), key);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
+            const bool accepts = key != Qt::Key_Escape && row.defaultAccepts;
+            EXPECT_EQ(accepted.count(), accepts ? 1 : 0);
+            EXPECT_EQ(rejected.count(), accepts ? 0 : 1);
+            EXPECT_FALSE(row.shown(editor));
+            // Every default leaves the editors as they were.
+            EXPECT_FALSE(editor.finished());
+            EXPECT_TRUE(app->store().folder(folder.id));
+            if (row.inSlotEditor) {
+                EXPECT_FALSE(editor.slotEditor()->finished());
+            }
+        }
+    }
+}
+
+// A shortcut link's question comes up over the editor's: the keyboard is
+// the one on top's, then goes back to the one below.
+TEST_F(AppViewTest, ReturnAnswersTheQuestionOnTopOnly)
+{
+    const QString marker = environment.root() + QStringLiteral("/ran.marker");
+    const QString path = ShortcutFolder::directory() + QStringLiteral("/晨间");
+    writeFile(path, "#!/bin/sh\n: > '" + QFile::encodeName(marker) + "'\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+    app->openURL(configureLink(folder.id));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet") && sheetEditor("configureEditorSheet"); }));
+    FolderEditorModel& editor = *app->content().folderEditor();
+    editor.setName(QStringLiteral("工作 2"));
+    editor.cancel();
+    QObject* discard =
+        sheetView(window().rootObject(), "configureEditorSheet")->findChild<QObject*>(QStringLiteral("discardDialog"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return discard->property("opened").toBool(); }));
+
+    app->openURL(shortcutLink(QStringLiteral("晨间")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened("shortcutLinkDialog"); }));
+    QTest::keyClick(&window(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed("shortcutLinkDialog"); }));
+    EXPECT_TRUE(discard->property("visible").toBool());
+    EXPECT_TRUE(editor.showDiscard());
+
+    QTest::keyClick(&window(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !discard->property("visible").toBool(); }));
+    EXPECT_FALSE(editor.finished()) << "the default keeps editing";
+    EXPECT_EQ(editor.name(), QStringLiteral("工作 2"));
 }

@@ -11,7 +11,10 @@
 #include <QSGRendererInterface>
 #include <QTest>
 
+#include <gmock/gmock.h>
+
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -487,5 +490,71 @@ TEST_F(ApplicationPickerViewBehaviourTest, NamesAndCategoriesAreNeverReadAsMarku
         picker.model.startSearch();
         ASSERT_TRUE(QTest::qWaitFor([&] { return picker.item(QStringLiteral("storeResults"))->isVisible(); }));
         EXPECT_EQ(textsReadAsMarkup(picker.window.contentItem(), QStringLiteral("<b>")), QStringList());
+    }
+}
+
+// The "已安装" badge takes no room of its own: a cell with it is as high as
+// the others of its row, and the badge stays inside it, clear of the name.
+TEST_F(ApplicationPickerViewBehaviourTest, TheInstalledBadgeMakesNoCellTallerThanItsRow)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    ApplicationCatalogEntry weChat = catalog().first();
+    weChat.category.clear();
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list ? "list" : "grid");
+        AnsweringSearch search;
+        FakeURLOpener opener;
+        ApplicationPickerModel model({weChat}, catalog(), search, opener, UserDefaults::standard(), {});
+        model.setSource(ApplicationPickerModel::bundled);
+        if (list)
+            model.toggleLayout();
+        ApplicationPickerWindow window(model);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QString screenshots = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
+        if (!screenshots.isEmpty())
+            window.grabWindow().save(screenshots + (list ? QStringLiteral("/picker-installed-badge-list.png")
+                                                         : QStringLiteral("/picker-installed-badge-grid.png")));
+
+        QList<const QQuickItem*> cells;
+        const std::function<void(const QQuickItem*)> collect = [&](const QQuickItem* item) {
+            if (item->objectName() == QLatin1String("resultCell") && item->isVisible())
+                cells.append(item);
+            for (const QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(window.contentItem());
+        ASSERT_EQ(cells.size(), catalog().size());
+        QMap<double, QList<double>> heightsByRow;
+        int badges = 0;
+        for (const QQuickItem* cell : cells) {
+            const QRectF box = cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height()));
+            heightsByRow[box.top()].append(box.height());
+            const QQuickItem* badge = nullptr;
+            const std::function<void(const QQuickItem*)> findBadge = [&](const QQuickItem* item) {
+                if (item->objectName() == QLatin1String("installedBadge") && item->isVisible())
+                    badge = item;
+                for (const QQuickItem* child : item->childItems())
+                    findBadge(child);
+            };
+            findBadge(cell);
+            if (!badge)
+                continue;
+            ++badges;
+            EXPECT_EQ(cell->property("text").toString(), QStringLiteral("微信"));
+            const QRectF shown = badge->mapRectToScene(QRectF(0, 0, badge->width(), badge->height()));
+            EXPECT_TRUE(box.contains(shown)) << "the badge inside its cell";
+            const QQuickItem* name = findItem(const_cast<QQuickItem*>(cell), QStringLiteral("resultName"));
+            ASSERT_NE(name, nullptr);
+            const QRectF named = name->mapRectToScene(QRectF(0, 0, name->width(), name->height()));
+            EXPECT_FALSE(shown.intersects(named)) << "the badge clear of the name";
+        }
+        EXPECT_EQ(badges, 1);
+        // 社交通讯 holds 微信 and QQ side by side in the grid, one row each in the list.
+        EXPECT_EQ(heightsByRow.size(), list ? 4 : 3);
+        std::vector<double> heights;
+        for (const QList<double>& row : heightsByRow)
+            heights.insert(heights.end(), row.begin(), row.end());
+        EXPECT_THAT(heights, ::testing::Each(heights.front())) << "every cell as high as the others";
     }
 }

@@ -776,6 +776,39 @@ TEST_F(SlotEditorModelTest, ThePickerOffersTheInstalledApplicationsReadOffTheMai
     EXPECT_EQ(offered, (QStringList{QStringLiteral("org.example.Editor"), QStringLiteral("desktop.vlc")}));
 }
 
+// Quillo's own entries, installed or registered by a build tree, open the
+// app from its own widget: the picker leaves them out, and only them.
+TEST_F(SlotEditorModelTest, ThePickerNeverOffersQuilloItself)
+{
+    const std::pair<const char*, bool> rows[] = {
+        {"com.tovren.quillo", false},
+        {"com.tovren.quillo.widgethost", false},
+        {"com.tovren.quillo.build", false},
+        {"com.tovren.quillo.build-1a2b", false},
+        {"com.tovren.quillo.widgethost.build-1a2b", false},
+        {"com.tovren.quillotype", true},
+        {"com.tovren.Quillo", true},
+        {"org.example.quillo", true},
+        {"com.tovren.notes", true},
+    };
+    QList<InstalledApplication> applications;
+    QStringList expected;
+    for (const auto& [id, offered] : rows) {
+        applications.append({QString::fromLatin1(id), QString::fromLatin1(id), {}, {}, {}});
+        if (offered)
+            expected.append(QString::fromLatin1(id));
+    }
+    desktop.installed.set(applications);
+    open(SlotConfig::blank());
+    editor->setShowApplicationPicker(true);
+    ApplicationPickerModel* picker = editor->applicationPicker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !picker->installedLoading(); }));
+    QStringList offered;
+    for (const ApplicationCatalogEntry& entry : picker->installedMatches())
+        offered.append(entry.bundleIdentifier);
+    EXPECT_EQ(offered, expected);
+}
+
 TEST_F(SlotEditorModelTest, APickerClosedWhileReadingDropsTheApplications)
 {
     desktop.installed.hold();

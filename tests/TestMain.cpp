@@ -1,7 +1,7 @@
+#include "TestApplication.h"
 #include "TestEnvironment.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toLocal8Bit());
     qputenv("TZ", "UTC");
     QLocale::setDefault(QLocale::c());
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QGuiApplication> app = createTestApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

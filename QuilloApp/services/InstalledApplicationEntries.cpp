@@ -47,6 +47,15 @@ void findDesktopIconThemes()
     Q_UNUSED(found)
 }
 
+// Quillo's own entries: the app, its widget host and what a build tree
+// registers beside them, all named under the app's desktop-file ID. A slot
+// that opened them would open the app from its own widget.
+bool isQuillosOwn(const QString& desktopID)
+{
+    const QString own = QStringLiteral("com.tovren.quillo");
+    return desktopID == own || desktopID.startsWith(own + QLatin1Char('.'));
+}
+
 QIcon icon(const QString& name)
 {
     if (QDir::isAbsolutePath(name))
@@ -62,6 +71,8 @@ QList<ApplicationCatalogEntry> entries(const QList<InstalledApplication>& applic
     QList<ApplicationCatalogEntry> result;
     result.reserve(applications.size());
     for (const InstalledApplication& application : applications) {
+        if (isQuillosOwn(application.desktopID))
+            continue;
         const auto identifier = InstalledApplicationIdentifier::forDesktopID(application.desktopID);
         if (!identifier)
             continue;

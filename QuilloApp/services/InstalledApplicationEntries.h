@@ -16,8 +16,8 @@
 // drawn with their own icons.
 namespace InstalledApplicationEntries {
 
-// In the applications' order; an application whose ID gives no identifier
-// is left out. Reads nothing.
+// In the applications' order; Quillo's own entries and an application whose
+// ID gives no identifier are left out. Reads nothing.
 [[nodiscard]] QList<ApplicationCatalogEntry> entries(const QList<InstalledApplication>& applications);
 // The entries without the icons the icon themes do not have, so that their
 // cells show the placeholder. On the GUI thread.

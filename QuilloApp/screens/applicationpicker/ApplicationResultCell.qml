@@ -41,6 +41,30 @@ AbstractButton {
                 source: cell.entry.iconSource
                 behind: cell.backgroundColor
                 Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
+
+                // In the grid the badge sits on the icon's lower edge, in
+                // the space the icon and the gap below it take anyway, so a
+                // cell with it is as high as the others in its row.
+                Rectangle {
+                    objectName: "installedBadge"
+                    visible: cell.installed && cell.grid
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: -6
+                    width: gridBadge.implicitWidth + 8
+                    height: gridBadge.implicitHeight + 2
+                    radius: height / 2
+                    color: cell.backgroundColor
+                    border.width: 1
+                    border.color: palette.mid
+                    Label {
+                        id: gridBadge
+                        anchors.centerIn: parent
+                        text: "已安装"
+                        color: palette.placeholderText
+                        font.pixelSize: 10
+                    }
+                }
             }
             Text {
                 id: name
@@ -64,11 +88,11 @@ AbstractButton {
             }
             Label {
                 objectName: "installedBadge"
-                visible: cell.installed
+                visible: cell.installed && !cell.grid
                 text: "已安装"
                 color: palette.placeholderText
                 font.pixelSize: 11
-                Layout.alignment: cell.grid ? Qt.AlignHCenter : Qt.AlignVCenter
+                Layout.alignment: Qt.AlignVCenter
             }
         }
     }

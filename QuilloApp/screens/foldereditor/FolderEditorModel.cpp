@@ -285,6 +285,11 @@ bool FolderEditorModel::hasUnsavedChanges() const
     return m_draft != m_original || !m_stagedIcons.isEmpty();
 }
 
+bool FolderEditorModel::holdsEdits() const
+{
+    return hasUnsavedChanges() || (m_slotEditor && m_slotEditor->isDirty());
+}
+
 void FolderEditorModel::setWidgetSize(FolderWidgetSize size)
 {
     if (size == m_widgetSize)
@@ -432,6 +437,42 @@ void FolderEditorModel::deleteFolder()
     close();
 }
 
+void FolderEditorModel::leave()
+{
+    if (m_finished)
+        return;
+    m_leaving = true;
+    askBeforeLeaving();
+}
+
+// One question at a time; the slot editor's answer comes back through
+// followSlotEditorQuestion() or closeSlotEditor(), this one's through
+// setShowDiscard() or discard().
+void FolderEditorModel::askBeforeLeaving()
+{
+    if (m_slotEditor && m_slotEditor->isDirty()) {
+        m_slotEditor->cancel();
+        return;
+    }
+    if (hasUnsavedChanges()) {
+        setShowDiscard(true);
+        return;
+    }
+    discard();
+}
+
+void FolderEditorModel::followSlotEditorQuestion()
+{
+    if (m_leaving && m_slotEditor && !m_slotEditor->finished() && !m_slotEditor->showDiscard())
+        stay();
+}
+
+void FolderEditorModel::stay()
+{
+    m_leaving = false;
+    Q_EMIT stayed();
+}
+
 void FolderEditorModel::cleanStagedIcons(const QSet<QString>& keeping)
 {
     for (const QString& name : std::as_const(m_stagedIcons))
@@ -451,6 +492,7 @@ void FolderEditorModel::selectSlot(int index)
         [this, index](const SlotConfig& slot, const QSet<QString>& files) { acceptEditedSlot(index, slot, files); },
         m_services, this);
     connect(m_slotEditor, &SlotEditorModel::dismissRequested, this, &FolderEditorModel::closeSlotEditor);
+    connect(m_slotEditor, &SlotEditorModel::presentationChanged, this, &FolderEditorModel::followSlotEditorQuestion);
     Q_EMIT slotEditorChanged();
 }
 
@@ -486,7 +528,10 @@ void FolderEditorModel::openInitialSlot()
 
 void FolderEditorModel::setShowDiscard(bool shows)
 {
+    const bool answeredToStay = m_leaving && m_showDiscard && !shows && !m_finished;
     setFlag(m_showDiscard, shows);
+    if (answeredToStay)
+        stay();
 }
 
 void FolderEditorModel::setShowDelete(bool shows)
@@ -537,6 +582,9 @@ void FolderEditorModel::closeSlotEditor()
     Q_EMIT slotEditorChanged();
     // Later: it is in the middle of the call that asked to be dismissed.
     editor->deleteLater();
+    // Its edits were discarded on the way out; this editor's own come next.
+    if (m_leaving)
+        askBeforeLeaving();
 }
 
 void FolderEditorModel::close()

@@ -163,6 +163,9 @@ public:
     [[nodiscard]] QVariantList appearanceSliderList() const;
     // The draft differs from the folder as it was, or imported icons wait.
     [[nodiscard]] bool hasUnsavedChanges() const;
+    // What closing now would lose: unsaved changes, or the edits of the slot
+    // editor on top, which the draft has not taken yet.
+    [[nodiscard]] bool holdsEdits() const;
 
     [[nodiscard]] FolderWidgetSize widgetSize() const { return m_widgetSize; }
     void setWidgetSize(FolderWidgetSize size);
@@ -188,6 +191,10 @@ public:
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void discard();
     Q_INVOKABLE void deleteFolder();
+    // Gives way to another editor: closes at once when it holds no edits,
+    // else asks whether to discard them (the slot editor's question first)
+    // and closes once they are discarded; "继续编辑" keeps it and says stayed().
+    void leave();
     // Deletes every staged icon not in `keeping` and forgets them all.
     void cleanStagedIcons(const QSet<QString>& keeping);
 
@@ -219,6 +226,8 @@ Q_SIGNALS:
     void slotEditorChanged();
     // The screen closes itself (save, discard, cancel, delete).
     void dismissRequested();
+    // Asked to leave, the person kept editing.
+    void stayed();
 
 private:
     void setDraft(QuilloModel draft);
@@ -226,6 +235,9 @@ private:
     void setFlag(bool& flag, bool value);
     void closeSlotEditor();
     void close();
+    void askBeforeLeaving();
+    void followSlotEditorQuestion();
+    void stay();
 
     AppServices m_services;
     FolderStore& m_store;
@@ -242,6 +254,7 @@ private:
     const std::optional<int> m_initialSlotIndex;
 
     bool m_finished = false;
+    bool m_leaving = false;
     double m_previewWidth = 0;
     // The cells as last laid out, and what they were laid out for (the
     // draft without its name, which they do not show): typing the name

@@ -6,6 +6,8 @@
 
 #include <QVariantMap>
 
+#include <utility>
+
 ContentModel::ContentModel(AppServices services, QObject* parent)
     : QObject(parent), m_services(services), m_store(services.folders),
       m_shortcutLinkPrompt(services.folders,
@@ -65,6 +67,11 @@ QString ContentModel::missingFolderDescription()
 
 void ContentModel::closeSheet()
 {
+    // The editor gave way to the request that waited for it.
+    if (m_waiting) {
+        present(std::exchange(m_waiting, std::nullopt));
+        return;
+    }
     m_store.setConfigureRequest(std::nullopt);
     // Cleared already by someone else: the sheet still goes.
     present(std::nullopt);
@@ -75,7 +82,22 @@ void ContentModel::follow()
     const std::optional<ConfigureRequest>& request = m_store.configureRequest();
     if (request && m_presented && m_presented->id == request->id)
         return;
+    if (request && m_folderEditor && m_folderEditor->holdsEdits()) {
+        m_waiting = request;
+        m_folderEditor->leave();
+        return;
+    }
+    m_waiting.reset();
     present(request);
+}
+
+void ContentModel::dropWaiting()
+{
+    if (!m_waiting)
+        return;
+    m_waiting.reset();
+    // The store's request is again the one on screen.
+    m_store.setConfigureRequest(m_presented);
 }
 
 void ContentModel::present(const std::optional<ConfigureRequest>& request)
@@ -97,6 +119,7 @@ void ContentModel::present(const std::optional<ConfigureRequest>& request)
     if (folder) {
         m_folderEditor = new FolderEditorModel(m_services, *folder, false, request->slotIndex, this);
         connect(m_folderEditor, &FolderEditorModel::dismissRequested, this, &ContentModel::closeSheet);
+        connect(m_folderEditor, &FolderEditorModel::stayed, this, &ContentModel::dropWaiting);
     }
     Q_EMIT sheetChanged();
     if (request)

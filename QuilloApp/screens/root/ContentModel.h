@@ -18,8 +18,11 @@ class FolderStore;
 // The root view's state: the selected tab, and the sheet of the store's
 // configure request, presented once per request id: the folder editor at
 // the requested slot, or the missing-folder page when the store has no such
-// folder. Closing the sheet clears the request and does nothing else. Over
-// it all, the question a shortcut link from elsewhere may ask.
+// folder. Closing the sheet clears the request and does nothing else. A
+// request never replaces an editor that holds edits at once: it waits while
+// the editor asks whether to discard them, and is dropped when the person
+// keeps editing. Over it all, the question a shortcut link from elsewhere
+// may ask.
 class ContentModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -49,8 +52,9 @@ public:
     [[nodiscard]] int currentTab() const { return m_currentTab; }
     void setCurrentTab(int tab);
 
-    // The request on screen, if any.
+    // The request on screen, if any, and the one waiting to replace it.
     [[nodiscard]] const std::optional<ConfigureRequest>& presentedRequest() const { return m_presented; }
+    [[nodiscard]] const std::optional<ConfigureRequest>& waitingRequest() const { return m_waiting; }
     [[nodiscard]] FolderEditorModel* folderEditor() const;
     [[nodiscard]] bool showsFolderEditor() const;
     [[nodiscard]] bool showsMissingFolder() const;
@@ -74,11 +78,13 @@ Q_SIGNALS:
 private:
     void follow();
     void present(const std::optional<ConfigureRequest>& request);
+    void dropWaiting();
 
     AppServices m_services;
     FolderStore& m_store;
     int m_currentTab = FoldersTab;
     std::optional<ConfigureRequest> m_presented;
+    std::optional<ConfigureRequest> m_waiting;
     bool m_folderMissing = false;
     QPointer<FolderEditorModel> m_folderEditor;
     ShortcutLinkPrompt m_shortcutLinkPrompt;

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 
 // A modal notice with a title, a message and one button ("okButton"),
-// open while `shown`. The owner clears its flag when it closes.
+// open while `shown`. The button has the keyboard: Return, Enter and Space
+// press it, Escape closes the notice too. The owner clears its flag when it
+// closes.
 Dialog {
     id: dialog
     property bool shown
@@ -13,6 +15,7 @@ Dialog {
     anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 64, 320) : 320
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
 
     contentWidth: width - leftPadding - rightPadding
@@ -27,12 +30,23 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
+            id: okButton
             objectName: "okButton"
             text: dialog.buttonText
+            highlighted: true
             DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole // qmllint disable type
         }
     }
 
+    // A held key presses once; only the notice with the keyboard answers.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: dialog.opened && dialog.activeFocus
+        autoRepeat: false
+        onActivated: dialog.accept()
+    }
+
+    onOpened: okButton.forceActiveFocus(Qt.PopupFocusReason)
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
 }

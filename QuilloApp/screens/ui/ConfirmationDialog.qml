@@ -3,8 +3,9 @@ import QtQuick.Controls
 
 // A modal question with a choice ("confirmButton") and a way back
 // ("cancelButton", and Escape), open while `shown`, with an optional
-// `message` under the title. A destructive choice is red and never the
-// default; any other is highlighted, and Return or Enter presses it. The
+// `message` under the title. The default button is highlighted, has the
+// keyboard when the question opens, and Return or Enter presses it: the
+// choice, unless that is destructive (red), when it is the way back. The
 // owner clears its flag when it closes.
 Dialog {
     id: dialog
@@ -36,8 +37,10 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
+            id: cancelButton
             objectName: "cancelButton"
             text: dialog.cancelText
+            highlighted: dialog.destructive
             DialogButtonBox.buttonRole: DialogButtonBox.RejectRole // qmllint disable type
         }
         Button {
@@ -58,14 +61,19 @@ Dialog {
         }
     }
 
-    // A held key presses once: each question takes a key of its own.
+    readonly property Button defaultButton: destructive ? cancelButton : confirmButton
+
+    // A held key presses once: each question takes a key of its own. Only
+    // the question with the keyboard answers, when two are up at once.
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: dialog.opened && !dialog.destructive
+        enabled: dialog.opened && dialog.activeFocus
         autoRepeat: false
-        onActivated: dialog.accept()
+        onActivated: dialog.destructive ? dialog.reject() : dialog.accept()
     }
 
+    // Space presses the button with the keyboard: the default, at first.
+    onOpened: defaultButton.forceActiveFocus(Qt.PopupFocusReason)
     onAccepted: confirmed()
     onShownChanged: shown ? open() : close()
     Component.onCompleted: if (shown) open()
