@@ -1,5 +1,7 @@
 #include "AddWidgetRequest.h"
 
+#include "LocalSocketServer.h"
+
 #include <QLocalSocket>
 
 namespace AddWidgetRequest {
@@ -7,7 +9,8 @@ namespace AddWidgetRequest {
 namespace {
 
 constexpr QByteArrayView prefix = "addWidget ";
-constexpr int connectTimeoutMs = 1000;
+// The running host may still be loading its plug-in before it listens.
+constexpr int connectTimeoutMs = 20000;
 constexpr int writeTimeoutMs = 1000;
 
 } // namespace
@@ -36,8 +39,7 @@ std::optional<WidgetKit::WidgetFamily> family(const QByteArray& line)
 bool send(const QString& socketPath, WidgetKit::WidgetFamily family)
 {
     QLocalSocket socket;
-    socket.connectToServer(socketPath, QIODevice::WriteOnly);
-    if (!socket.waitForConnected(connectTimeoutMs))
+    if (!LocalSocketServer::connect(socket, socketPath, QIODevice::WriteOnly, QDeadlineTimer(connectTimeoutMs)))
         return false;
     socket.write(message(family));
     const bool written = socket.waitForBytesWritten(writeTimeoutMs);

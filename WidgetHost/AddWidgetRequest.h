@@ -18,7 +18,8 @@ namespace AddWidgetRequest {
 // The family of a message line; nothing when it is not one.
 [[nodiscard]] std::optional<WidgetKit::WidgetFamily> family(const QByteArray& line);
 
-// Hands the request to the host listening at `socketPath`; false when none answers.
+// Hands the request to the host listening at `socketPath`, or about to;
+// false when none answers in time.
 [[nodiscard]] bool send(const QString& socketPath, WidgetKit::WidgetFamily family);
 
 } // namespace AddWidgetRequest

@@ -18,14 +18,12 @@ ReloadServer::ReloadServer(QObject* parent) : QObject(parent)
     connect(&m_server, &QLocalServer::newConnection, this, &ReloadServer::accept);
 }
 
-bool ReloadServer::listen(const QString& path, QString* error)
+bool ReloadServer::listen(const QString& path, const SingleInstanceLock& lock, QString* error)
 {
     QString failure;
-    bool busy = false;
-    if (LocalSocketServer::listenAlone(m_server, path, &failure, &busy))
+    if (LocalSocketServer::listen(m_server, path, lock, &failure))
         return true;
-    *error = busy ? QStringLiteral("另一个小组件宿主已在运行（%1）").arg(path)
-                  : QStringLiteral("无法在 %1 接收刷新请求：%2").arg(path, failure);
+    *error = QStringLiteral("无法在 %1 接收刷新请求：%2").arg(path, failure);
     return false;
 }
 

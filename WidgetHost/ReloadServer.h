@@ -7,6 +7,7 @@
 #include "WidgetKit.h"
 
 class QLocalSocket;
+class SingleInstanceLock;
 
 // Listens where the app sends its reload request and reports each one,
 // and the requests of `quillo-widget-host --add` (see AddWidgetRequest).
@@ -15,10 +16,10 @@ class ReloadServer : public QObject {
 public:
     explicit ReloadServer(QObject* parent = nullptr);
 
-    // Listens at `path` (WidgetCenter::socketPath() by default). Fails with a
-    // message when another host already answers there; a socket file that
-    // nobody answers on is left over from a host that ended, and is replaced.
-    [[nodiscard]] bool listen(const QString& path, QString* error);
+    // Listens at `path` (WidgetCenter::socketPath() by default), replacing a
+    // socket file left by a host that ended. Only the holder of the host's
+    // lock listens; otherwise, or when listening fails, false with a message.
+    [[nodiscard]] bool listen(const QString& path, const SingleInstanceLock& lock, QString* error);
     [[nodiscard]] QString path() const { return m_server.fullServerName(); }
 
 Q_SIGNALS:

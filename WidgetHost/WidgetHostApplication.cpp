@@ -70,10 +70,10 @@ std::unique_ptr<WidgetHostApplication> WidgetHostApplication::fromPlugin(const Q
     return std::make_unique<WidgetHostApplication>(*loaded.extension, placementFile);
 }
 
-bool WidgetHostApplication::listen(const QString& socketPath, QString* error)
+bool WidgetHostApplication::listen(const QString& socketPath, const SingleInstanceLock& lock, QString* error)
 {
     auto server = std::make_unique<ReloadServer>();
-    if (!server->listen(socketPath, error))
+    if (!server->listen(socketPath, lock, error))
         return false;
     connect(server.get(), &ReloadServer::reloadRequested, this, &WidgetHostApplication::reloadAllTimelines);
     connect(server.get(), &ReloadServer::addRequested, this,

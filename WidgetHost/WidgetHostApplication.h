@@ -19,6 +19,7 @@ class DesktopBackdrop;
 class ErrorBubble;
 class QAction;
 class ReloadServer;
+class SingleInstanceLock;
 class TimelineScheduler;
 class WidgetWindow;
 
@@ -39,8 +40,9 @@ public:
     [[nodiscard]] static std::unique_ptr<WidgetHostApplication>
     fromPlugin(const QString& pluginPath, const QString& pluginBundle, const QString& placementFile, QString* error);
 
-    // Answers the app's reload requests at `socketPath`.
-    [[nodiscard]] bool listen(const QString& socketPath, QString* error);
+    // Answers the app's reload requests at `socketPath`; `lock` is the host's
+    // (see ReloadServer::listen).
+    [[nodiscard]] bool listen(const QString& socketPath, const SingleInstanceLock& lock, QString* error);
     // Prints one line per repaint to standard output (see main.cpp).
     void setTrace(bool trace) { m_trace = trace; }
     void setIntentPerformer(std::unique_ptr<IntentPerformer> performer);

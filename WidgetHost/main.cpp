@@ -6,9 +6,11 @@
 //       DIR defaults to this program's app bundle), places the widgets kept
 //       in $XDG_DATA_HOME/quillo/widget-host/widgets.json on the desktop and
 //       answers the app's reload requests at WidgetCenter::socketPath().
-//       Exits with status 1 and a message when the plug-in does not load or
-//       another host already runs. With --add it places one more widget of
-//       that size, or hands that to the host already running and exits.
+//       One host per user: it holds widget-host.lock in the socket directory
+//       (see SingleInstanceLock) while it runs. Exits with status 1 and a
+//       message when the plug-in does not load or another host already runs
+//       (or is starting). With --add it places one more widget of that size,
+//       or hands that to the host already running and exits.
 //       It follows the desktop's colour scheme (the XDG desktop portal),
 //       its compositor, and shows a tray icon where there is a tray; with
 //       no tray it opens the gallery whenever no widget is left. In a Wayland session it
@@ -48,11 +50,11 @@
 #include "DesktopTray.h"
 #include "HostedApp.h"
 #include "InstalledApplications.h"
-#include "LocalSocketServer.h"
 #include "LoginStart.h"
 #include "PlacementStore.h"
 #include "PluginLoader.h"
 #include "RenderCommand.h"
+#include "SingleInstanceLock.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
 
@@ -145,6 +147,20 @@ std::unique_ptr<IntentPerformer> appIntentPerformer(WidgetKit::WidgetExtension& 
         },
         QStringLiteral("无法启动 %1，请稍后重试。").arg(hosted.name));
     return std::make_unique<AppIntentPerformer>(std::move(app), std::make_unique<ExtensionIntentPerformer>(extension));
+}
+
+// Another host runs, or is starting: it takes the widget to add; a plain
+// start has nothing to do.
+int handToRunningHost(std::optional<WidgetKit::WidgetFamily> add)
+{
+    if (!add) {
+        fail(QStringLiteral("另一个小组件宿主已在运行"));
+        return 1;
+    }
+    if (AddWidgetRequest::send(WidgetCenter::socketPath(), *add))
+        return 0;
+    fail(QStringLiteral("正在运行的小组件宿主没有接收添加小组件的请求"));
+    return 1;
 }
 
 struct HostOptions {
@@ -270,14 +286,20 @@ int host(int argc, char** argv, const QStringList& arguments)
         return 1;
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
-    if (options->add && LocalSocketServer::someoneAnswers(WidgetCenter::socketPath()))
-        return AddWidgetRequest::send(WidgetCenter::socketPath(), *options->add) ? 0 : 1;
+    // Held until the host ends, after its socket is gone.
+    const SingleInstanceLock lock(QStringLiteral("widget-host"));
+    if (lock.state() == SingleInstanceLock::State::heldElsewhere)
+        return handToRunningHost(options->add);
+    if (!lock.isHeld()) {
+        fail(lock.failure());
+        return 1;
+    }
     quitOnTermination(app);
     const Bundle appBundle = options->bundle.isEmpty() ? Bundle::main() : Bundle(options->bundle);
     const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle.path());
     auto widgetHost = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                         PlacementStore::defaultPath(), &error);
-    if (!widgetHost || !widgetHost->listen(WidgetCenter::socketPath(), &error)) {
+    if (!widgetHost || !widgetHost->listen(WidgetCenter::socketPath(), lock, &error)) {
         fail(error);
         return 1;
     }

@@ -18,6 +18,7 @@
 #include "PlacementStore.h"
 #include "PluginLoader.h"
 #include "SharedStore.h"
+#include "SingleInstanceLock.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
 
@@ -160,7 +161,8 @@ int main(int argc, char** argv)
     QString error;
     auto host = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                   placementFile, &error);
-    if (!host || !host->listen(WidgetCenter::socketPath(), &error)) {
+    const SingleInstanceLock lock(QStringLiteral("widget-host"));
+    if (!host || !host->listen(WidgetCenter::socketPath(), lock, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

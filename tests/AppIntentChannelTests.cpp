@@ -1,4 +1,5 @@
 #include "AppIntentChannel.h"
+#include "SingleInstanceLock.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -43,6 +44,7 @@ protected:
     }
 
     const QString path = AppIntentChannel::socketPath();
+    const SingleInstanceLock lock{QStringLiteral("app")};
     QList<AppIntentChannel::Request> received;
 };
 
@@ -82,7 +84,7 @@ TEST_F(AppIntentChannelTest, TheAppAnswersWithTheErrorItThrew)
         });
     });
     QString error;
-    ASSERT_TRUE(server.listen(path, &error)) << error.toStdString();
+    ASSERT_TRUE(server.listen(path, lock, &error)) << error.toStdString();
 
     AppIntentClient client(
         path, [](bool) { return false; }, unreachable);
@@ -91,8 +93,11 @@ TEST_F(AppIntentChannelTest, TheAppAnswersWithTheErrorItThrew)
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.first(), openSlot(true));
 
+    // A second app, without the lock, is refused and leaves the socket alone.
+    const SingleInstanceLock another(QStringLiteral("app"));
     AppIntentServer second([](const auto&, auto reply) { reply(std::nullopt); });
-    EXPECT_FALSE(second.listen(path, &error));
+    EXPECT_FALSE(second.listen(path, another, &error));
+    EXPECT_EQ(perform(client, openSlot(true)), answered(QStringLiteral("未能打开。")));
 }
 
 TEST_F(AppIntentChannelTest, AnAppThatIsNotRunningIsStartedInTheRequestsMode)
@@ -107,7 +112,7 @@ TEST_F(AppIntentChannelTest, AnAppThatIsNotRunningIsStartedInTheRequestsMode)
             QTimer::singleShot(300, [&] {
                 server = std::make_unique<AppIntentServer>([](const auto&, auto reply) { reply(std::nullopt); });
                 QString error;
-                EXPECT_TRUE(server->listen(path, &error)) << error.toStdString();
+                EXPECT_TRUE(server->listen(path, lock, &error)) << error.toStdString();
             });
             return true;
         },
@@ -129,7 +134,7 @@ TEST_F(AppIntentChannelTest, AnAppThatCannotBeReachedGivesTheFixedMessage)
 
     AppIntentServer silent([&](const AppIntentChannel::Request& request, auto) { received.append(request); });
     QString error;
-    ASSERT_TRUE(silent.listen(path, &error));
+    ASSERT_TRUE(silent.listen(path, lock, &error));
     AppIntentClient waiting(
         path, [](bool) { return false; }, unreachable);
     waiting.setTimeoutsForTesting(300, 300);

@@ -11,6 +11,7 @@
 #include "SharedStore.h"
 #include "ShortcutFolder.h"
 #include "ShortcutLinkPrompt.h"
+#include "SingleInstanceLock.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
@@ -204,9 +205,10 @@ TEST_F(AppShellTest, BecomingActiveReadsTheFileAgain)
 
 TEST_F(AppShellTest, ALaterStartHandsItsURLsToTheRunningApp)
 {
+    const SingleInstanceLock lock(QStringLiteral("app"));
     AppInstanceServer server([this](const AppInstanceChannel::Handover& handover) { app->takeOver(handover); });
     QString error;
-    ASSERT_TRUE(server.listen(AppInstanceChannel::socketPath(), &error)) << error.toStdString();
+    ASSERT_TRUE(server.listen(AppInstanceChannel::socketPath(), lock, &error)) << error.toStdString();
 
     // The later start waits for the answer; this thread has to answer.
     std::atomic<bool> handedOver = false, answered = false;
@@ -224,11 +226,11 @@ TEST_F(AppShellTest, ALaterStartHandsItsURLsToTheRunningApp)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !desktop.urls.requested.isEmpty(); }, 5000));
     EXPECT_EQ(desktop.urls.requested, QStringList{link});
 
-    // A second app in the same place is refused: this one answers there.
+    // A second app, without the lock, is refused and leaves the socket alone.
+    const SingleInstanceLock another(QStringLiteral("app"));
     AppInstanceServer second([](const AppInstanceChannel::Handover&) {});
-    bool busy = false;
-    EXPECT_FALSE(second.listen(AppInstanceChannel::socketPath(), &error, &busy));
-    EXPECT_TRUE(busy);
+    EXPECT_FALSE(second.listen(AppInstanceChannel::socketPath(), another, &error));
+    EXPECT_TRUE(QFileInfo::exists(AppInstanceChannel::socketPath()));
 }
 
 namespace {
@@ -847,7 +849,7 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(server.listen(AppInstanceChannel::socketPath(), &error)) << error.toStdString();
+        ASSERT_TRUE(server.listen(AppInstanceChannel::socketPath(), lock, &error)) << error.toStdString();
     }
 
     // What the server answered before it closed the connection.
@@ -867,6 +869,7 @@ protected:
         return answer + socket.readAll();
     }
 
+    const SingleInstanceLock lock{QStringLiteral("app")};
     QList<AppInstanceChannel::Handover> received;
     AppInstanceServer server{[this](const AppInstanceChannel::Handover& handover) { received.append(handover); }};
 };

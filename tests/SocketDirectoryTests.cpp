@@ -1,5 +1,6 @@
 #include "AppIntentChannel.h"
 #include "LocalSocketServer.h"
+#include "SingleInstanceLock.h"
 #include "SocketDirectory.h"
 #include "TestEnvironment.h"
 #include "WidgetCenter.h"
@@ -134,7 +135,8 @@ TEST_F(SocketDirectoryTest, WithoutARuntimeDirectoryThePerUserOneIsCheckedToo)
     EXPECT_FALSE(SocketDirectory::isTrusted(SocketDirectory::path()));
 }
 
-// The programs refuse to listen in such a directory, and send nothing there.
+// The programs refuse to take their lock or listen in such a directory, and
+// send nothing there.
 struct Listener {
     const char* name;
     std::function<bool(const QString& path, QString* error)> listen;
@@ -165,16 +167,26 @@ TEST_P(SocketDirectoryListenerTest, RefusesADirectoryOthersMayWriteTo)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SocketDirectoryListenerTest,
-                         ::testing::Values(Listener{"WidgetHost",
+                         ::testing::Values(Listener{
+                                               "Lock",
+                                               [](const QString&, QString* error) {
+                                                   const SingleInstanceLock lock(QStringLiteral("app"));
+                                                   *error = lock.failure();
+                                                   return lock.isHeld();
+                                               },
+                                               [] { return SocketDirectory::path() + QStringLiteral("/app.lock"); }},
+                                           Listener{"WidgetHost",
                                                     [](const QString& path, QString* error) {
+                                                        const SingleInstanceLock lock(QStringLiteral("widget-host"));
                                                         QLocalServer server;
-                                                        return LocalSocketServer::listenAlone(server, path, error);
+                                                        return LocalSocketServer::listen(server, path, lock, error);
                                                     },
                                                     &WidgetCenter::socketPath},
                                            Listener{"AppIntents",
                                                     [](const QString& path, QString* error) {
+                                                        const SingleInstanceLock lock(QStringLiteral("app"));
                                                         AppIntentServer server([](const auto&, auto) {});
-                                                        return server.listen(path, error);
+                                                        return server.listen(path, lock, error);
                                                     },
                                                     &AppIntentChannel::socketPath}),
                          [](const auto& row) { return std::string(row.param.name); });
@@ -188,5 +200,4 @@ TEST_F(SocketDirectoryTest, NoReloadRequestGoesToAnotherUsersSocket)
     WidgetCenter().reloadAllTimelines();
     QTest::qWait(100);
     EXPECT_FALSE(impostor.hasPendingConnections());
-    EXPECT_FALSE(LocalSocketServer::someoneAnswers(WidgetCenter::socketPath()));
 }

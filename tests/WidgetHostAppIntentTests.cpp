@@ -1,5 +1,6 @@
 #include "AppIntentPerformer.h"
 #include "OpenSlotIntent.h"
+#include "SingleInstanceLock.h"
 #include "TestEnvironment.h"
 
 #include <QTest>
@@ -31,7 +32,8 @@ TEST_F(WidgetHostAppIntentTest, IntentsOfTheAppGoToTheAppInTheirMode)
         reply(QStringLiteral("未能打开。"));
     });
     QString error;
-    ASSERT_TRUE(app.listen(AppIntentChannel::socketPath(), &error)) << error.toStdString();
+    const SingleInstanceLock lock(QStringLiteral("app"));
+    ASSERT_TRUE(app.listen(AppIntentChannel::socketPath(), lock, &error)) << error.toStdString();
 
     auto others = std::make_unique<RecordingPerformer>();
     RecordingPerformer* plugin = others.get();

@@ -1,6 +1,7 @@
 #include "ContentLayout.h"
 #include "PlacementStore.h"
 #include "ReloadServer.h"
+#include "SingleInstanceLock.h"
 #include "TestEnvironment.h"
 #include "TimelineScheduler.h"
 #include "WidgetCenter.h"
@@ -265,7 +266,7 @@ protected:
         ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save(widgets));
         host = std::make_unique<WidgetHostApplication>(extension, PlacementStore::defaultPath());
         QString error;
-        ASSERT_TRUE(host->listen(WidgetCenter::socketPath(), &error)) << error.toStdString();
+        ASSERT_TRUE(host->listen(WidgetCenter::socketPath(), lock, &error)) << error.toStdString();
         host->start();
     }
     // Completes the requests from `first` on and waits until all are painted.
@@ -278,6 +279,7 @@ protected:
     }
 
     TestEnvironment environment;
+    const SingleInstanceLock lock{QStringLiteral("widget-host")};
     HeldExtension extension;
     std::unique_ptr<WidgetHostApplication> host;
 };
@@ -338,9 +340,15 @@ TEST_F(TimelineHost, AnAddedWidgetIsAskedInItsFamily)
     EXPECT_EQ(shownColour(host->window(id)), blue);
 }
 
+// A host that runs: it holds the lock and listens.
+struct RunningHost {
+    SingleInstanceLock lock{QStringLiteral("widget-host")};
+    ReloadServer server;
+};
+
 struct SocketState {
     const char* name;
-    std::function<void(const QString& path, std::unique_ptr<ReloadServer>& other)> prepare;
+    std::function<void(const QString& path, std::unique_ptr<RunningHost>& other)> prepare;
     bool listens;
 };
 
@@ -350,29 +358,36 @@ TEST_P(ReloadSocket, ASecondHostIsRefusedAndALeftOverSocketReplaced)
 {
     const TestEnvironment environment;
     const QString path = WidgetCenter::socketPath();
-    std::unique_ptr<ReloadServer> other;
+    std::unique_ptr<RunningHost> other;
     GetParam().prepare(path, other);
 
+    const SingleInstanceLock lock(QStringLiteral("widget-host"));
     ReloadServer server;
     QString error;
-    EXPECT_EQ(server.listen(path, &error), GetParam().listens);
-    if (!GetParam().listens)
-        EXPECT_TRUE(error.startsWith(QStringLiteral("另一个小组件宿主已在运行"))) << error.toStdString();
-    else
+    EXPECT_EQ(server.listen(path, lock, &error), GetParam().listens);
+    if (GetParam().listens) {
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return;
+    }
+    EXPECT_TRUE(error.contains(lock.failure())) << error.toStdString();
+    // The running host still answers there.
+    QSignalSpy requested(&other->server, &ReloadServer::reloadRequested);
+    WidgetCenter().reloadAllTimelines();
+    EXPECT_TRUE(requested.wait(10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     WidgetHostTimeline, ReloadSocket,
-    ::testing::Values(SocketState{"nothingThere", [](const QString&, std::unique_ptr<ReloadServer>&) {}, true},
+    ::testing::Values(SocketState{"nothingThere", [](const QString&, std::unique_ptr<RunningHost>&) {}, true},
                       SocketState{"leftOverFile",
-                                  [](const QString& path, std::unique_ptr<ReloadServer>&) { writeFile(path, {}); },
+                                  [](const QString& path, std::unique_ptr<RunningHost>&) { writeFile(path, {}); },
                                   true},
                       SocketState{"anotherHost",
-                                  [](const QString& path, std::unique_ptr<ReloadServer>& other) {
-                                      other = std::make_unique<ReloadServer>();
+                                  [](const QString& path, std::unique_ptr<RunningHost>& other) {
+                                      other = std::make_unique<RunningHost>();
                                       QString error;
-                                      ASSERT_TRUE(other->listen(path, &error)) << error.toStdString();
+                                      ASSERT_TRUE(other->server.listen(path, other->lock, &error))
+                                          << error.toStdString();
                                   },
                                   false}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -380,9 +395,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WidgetHostTimeline, OnlyTheReloadLineCountsAsARequest)
 {
     const TestEnvironment environment;
+    const SingleInstanceLock lock(QStringLiteral("widget-host"));
     ReloadServer server;
     QString error;
-    ASSERT_TRUE(server.listen(WidgetCenter::socketPath(), &error));
+    ASSERT_TRUE(server.listen(WidgetCenter::socketPath(), lock, &error));
     QSignalSpy requested(&server, &ReloadServer::reloadRequested);
 
     QLocalSocket client;

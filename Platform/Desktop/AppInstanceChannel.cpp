@@ -55,8 +55,7 @@ bool handOver(const QString& path, const Handover& handover, int waitMillisecond
         return false;
     const QDeadlineTimer deadline(waitMilliseconds);
     QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
+    if (!LocalSocketServer::connect(socket, path, QIODevice::ReadWrite, deadline))
         return false;
     socket.write(encode(handover));
     while (!socket.canReadLine()) {
@@ -77,9 +76,9 @@ AppInstanceServer::AppInstanceServer(Handler handler, QObject* parent) : QObject
     connect(&m_server, &QLocalServer::newConnection, this, &AppInstanceServer::accept);
 }
 
-bool AppInstanceServer::listen(const QString& path, QString* error, bool* busy)
+bool AppInstanceServer::listen(const QString& path, const SingleInstanceLock& lock, QString* error)
 {
-    return LocalSocketServer::listenAlone(m_server, path, error, busy);
+    return LocalSocketServer::listen(m_server, path, lock, error);
 }
 
 void AppInstanceServer::accept()

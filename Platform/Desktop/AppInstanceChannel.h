@@ -9,9 +9,12 @@
 #include <functional>
 #include <optional>
 
-// One app per user: a later start hands what it was asked for (show the
-// window, open these URLs) to the one that runs, over a local socket of the
-// user's runtime directory, as one JSON line answered by one line.
+class SingleInstanceLock;
+
+// One app per user (see SingleInstanceLock): a later start hands what it was
+// asked for (show the window, open these URLs) to the one that runs, over a
+// local socket of the user's runtime directory, as one JSON line answered by
+// one line.
 namespace AppInstanceChannel {
 
 struct Handover {
@@ -29,9 +32,10 @@ inline constexpr qint64 maximumLineLength = 64 * 1024;
 [[nodiscard]] QByteArray encode(const Handover& handover);
 [[nodiscard]] std::optional<Handover> decode(const QByteArray& line);
 
-// Sends the handover to the app listening at `path` and waits until it is
-// acknowledged; false when nobody took it in time.
-[[nodiscard]] bool handOver(const QString& path, const Handover& handover, int waitMilliseconds = 5000);
+// Sends the handover to the app listening at `path`, or that will listen
+// there once it has started, and waits until it is acknowledged; false when
+// nobody took it in time.
+[[nodiscard]] bool handOver(const QString& path, const Handover& handover, int waitMilliseconds = 20000);
 
 } // namespace AppInstanceChannel
 
@@ -44,8 +48,8 @@ public:
 
     explicit AppInstanceServer(Handler handler, QObject* parent = nullptr);
 
-    // Only this user may connect. `busy` is set when another app answers there.
-    [[nodiscard]] bool listen(const QString& path, QString* error, bool* busy = nullptr);
+    // Only this user may connect; only the holder of the app's lock listens.
+    [[nodiscard]] bool listen(const QString& path, const SingleInstanceLock& lock, QString* error);
 
 private:
     void accept();

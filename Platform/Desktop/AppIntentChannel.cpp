@@ -98,9 +98,9 @@ AppIntentServer::AppIntentServer(Handler handler, QObject* parent) : QObject(par
     connect(&m_server, &QLocalServer::newConnection, this, &AppIntentServer::accept);
 }
 
-bool AppIntentServer::listen(const QString& path, QString* error)
+bool AppIntentServer::listen(const QString& path, const SingleInstanceLock& lock, QString* error)
 {
-    return LocalSocketServer::listenAlone(m_server, path, error);
+    return LocalSocketServer::listen(m_server, path, lock, error);
 }
 
 void AppIntentServer::accept()

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+class SingleInstanceLock;
+
 // How the widget host asks the app to perform an intent: one JSON line each
 // way over a local socket of the user's runtime directory. The request names
 // the intent, its parameters and the mode it starts in; the reply carries
@@ -48,9 +50,10 @@ public:
 
     explicit AppIntentServer(Handler handler, QObject* parent = nullptr);
 
-    // Only this user may connect. A leftover socket of a process that is gone
-    // is replaced; false, with the reason, when another process answers there.
-    [[nodiscard]] bool listen(const QString& path, QString* error);
+    // Only this user may connect; only the holder of the app's lock listens,
+    // replacing a socket left by an app that ended. False, with the reason,
+    // when it cannot.
+    [[nodiscard]] bool listen(const QString& path, const SingleInstanceLock& lock, QString* error);
 
 private:
     void accept();

@@ -1,40 +1,29 @@
 #include "LocalSocketServer.h"
 
+#include "SingleInstanceLock.h"
 #include "SocketDirectory.h"
 
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
+
+#include <algorithm>
 
 namespace LocalSocketServer {
 
 namespace {
-constexpr int probeTimeoutMs = 200;
+constexpr qint64 retryMs = 50;
 } // namespace
 
-bool someoneAnswers(const QString& path)
+bool listen(QLocalServer& server, const QString& path, const SingleInstanceLock& lock, QString* failure)
 {
-    if (!SocketDirectory::isTrusted(QFileInfo(path).absolutePath()))
-        return false;
-    QLocalSocket probe;
-    probe.connectToServer(path, QIODevice::WriteOnly);
-    const bool answered = probe.waitForConnected(probeTimeoutMs);
-    probe.abort();
-    return answered;
-}
-
-bool listenAlone(QLocalServer& server, const QString& path, QString* failure, bool* busy)
-{
-    if (busy)
-        *busy = false;
-    if (!SocketDirectory::prepare(QFileInfo(path).absolutePath(), failure))
-        return false;
-    if (someoneAnswers(path)) {
-        if (busy)
-            *busy = true;
-        *failure = QStringLiteral("another process answers at %1").arg(path);
+    if (!lock.isHeld()) {
+        *failure = lock.failure();
         return false;
     }
+    if (!SocketDirectory::prepare(QFileInfo(path).absolutePath(), failure))
+        return false;
     server.setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(path);
     if (!server.listen(path)) {
@@ -42,6 +31,22 @@ bool listenAlone(QLocalServer& server, const QString& path, QString* failure, bo
         return false;
     }
     return true;
+}
+
+bool connect(QLocalSocket& socket, const QString& path, QIODevice::OpenMode mode, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        // Connecting to a local socket ends at once: connected, refused, or
+        // a backlog that is full for now, which waitForConnected would spin on.
+        socket.connectToServer(path, mode);
+        if (socket.state() == QLocalSocket::ConnectedState)
+            return true;
+        socket.abort();
+        if (deadline.hasExpired())
+            return false;
+        const qint64 left = deadline.remainingTime(); // -1: forever
+        QThread::msleep(left < 0 ? retryMs : std::min(retryMs, left));
+    }
 }
 
 } // namespace LocalSocketServer

@@ -1,20 +1,27 @@
 #pragma once
 
+#include <QDeadlineTimer>
+#include <QIODevice>
 #include <QString>
 
 class QLocalServer;
+class QLocalSocket;
+class SingleInstanceLock;
 
-// The one listener of a per-user local socket: a socket file that nobody
-// answers on was left by a process that ended and is replaced; one that
-// answers belongs to a process that still runs.
+// The one listener of a per-user local socket, and how a client reaches it.
+// Only the process that holds the program's SingleInstanceLock listens: a
+// socket file it finds was left by a process that ended, and is replaced.
 namespace LocalSocketServer {
 
-// Whether a process of this user listens at `path` now.
-[[nodiscard]] bool someoneAnswers(const QString& path);
+// Makes `server` (only this user may connect) listen at `path`, creating its
+// directory (see SocketDirectory). Refused unless `lock` is held. `failure`
+// gets why not.
+[[nodiscard]] bool listen(QLocalServer& server, const QString& path, const SingleInstanceLock& lock, QString* failure);
 
-// Makes `server` (only this user may connect) listen at `path`, creating
-// its directory (see SocketDirectory). `failure` gets why not; `busy` is set when another process
-// answers there.
-[[nodiscard]] bool listenAlone(QLocalServer& server, const QString& path, QString* failure, bool* busy = nullptr);
+// Connects `socket` to the listener at `path`, trying again until `deadline`
+// while none listens there: the process that holds the lock may still be
+// starting.
+[[nodiscard]] bool connect(QLocalSocket& socket, const QString& path, QIODevice::OpenMode mode,
+                           const QDeadlineTimer& deadline);
 
 } // namespace LocalSocketServer

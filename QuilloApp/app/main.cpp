@@ -1,9 +1,12 @@
 // quillo: the app.
 //
 //   quillo [--background] [URL…]
-//       One app per user. When one runs already, this start hands it the
-//       URLs (and, without "--background", asks it to show its window) and
-//       exits. Otherwise this is the app: run from a build tree, it registers
+//       One app per user: the app holds app.lock in the socket directory
+//       (see SingleInstanceLock) from before it listens until it ends. When
+//       another start holds it, running or still starting, this start hands
+//       it the URLs (and, without "--background", asks it to show its
+//       window) and exits; when the handover is not taken in time it says so
+//       and exits with status 1. Otherwise this is the app: run from a build tree, it registers
 //       itself as the handler of the configure links (an installed app has
 //       its installed desktop entry), answers intent requests at
 //       $XDG_RUNTIME_DIR/quillo/app-intents and later starts at
@@ -32,12 +35,12 @@
 #include "FolderStore.h"
 #include "InstalledApplications.h"
 #include "LaunchURLBuilder.h"
-#include "LocalSocketServer.h"
 #include "PhotoLibrary.h"
 #include "QuilloApp.h"
 #include "SchemePalette.h"
 #include "SharedStore.h"
 #include "ShortcutFolder.h"
+#include "SingleInstanceLock.h"
 #include "SlotLauncher.h"
 #include "SymbolFont.h"
 #include "WidgetCenter.h"
@@ -59,7 +62,7 @@ int handOver(const AppInstanceChannel::Handover& handover)
 {
     if (AppInstanceChannel::handOver(AppInstanceChannel::socketPath(), handover))
         return 0;
-    std::fprintf(stderr, "quillo: the running app did not take the request\n");
+    std::fputs("quillo: 正在运行的 Quillo 没有接收这次请求\n", stderr);
     return 1;
 }
 
@@ -83,21 +86,24 @@ int main(int argc, char** argv)
             return ShortcutFolder::nameInURL(url).has_value();
         });
     const bool background = asked || onlyShortcuts;
-    const AppInstanceChannel::Handover handover{!background, arguments};
-    if (LocalSocketServer::someoneAnswers(AppInstanceChannel::socketPath()))
-        return handOver(handover);
+    // Held until the app ends, after its sockets are gone.
+    const SingleInstanceLock lock(QStringLiteral("app"));
+    if (lock.state() == SingleInstanceLock::State::heldElsewhere)
+        return handOver({!background, arguments});
+    if (!lock.isHeld()) {
+        std::fprintf(stderr, "quillo: %s\n", qPrintable(lock.failure()));
+        return 1;
+    }
 
-    // Listening comes first, so that a start at the same moment finds this one.
+    // Listening comes first: a later start connects at once and waits there
+    // for the answer.
     QuilloApp* running = nullptr;
     AppInstanceServer instances([&running](const AppInstanceChannel::Handover& received) {
         if (running)
             running->takeOver(received);
     });
     QString error;
-    bool busy = false;
-    if (!instances.listen(AppInstanceChannel::socketPath(), &error, &busy)) {
-        if (busy)
-            return handOver(handover);
+    if (!instances.listen(AppInstanceChannel::socketPath(), lock, &error)) {
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));
         return 1;
     }
@@ -148,7 +154,7 @@ int main(int argc, char** argv)
     AppIntentServer intents([&](const AppIntentChannel::Request& request, auto reply) {
         AppIntentService::perform(store, request, launcher, bringForward, std::move(reply));
     });
-    if (!intents.listen(AppIntentChannel::socketPath(), &error)) {
+    if (!intents.listen(AppIntentChannel::socketPath(), lock, &error)) {
         std::fprintf(stderr, "quillo: %s\n", qPrintable(error));
         return 1;
     }
