@@ -84,7 +84,8 @@ int terminationSockets[2] = {-1, -1};
 void noteTermination(int)
 {
     const char byte = 1;
-    (void)::write(terminationSockets[1], &byte, 1);
+    // A full socket already holds the news.
+    [[maybe_unused]] const ssize_t written = ::write(terminationSockets[1], &byte, 1);
 }
 
 // SIGTERM and SIGINT end the event loop, so the host leaves as it would on
