@@ -45,6 +45,7 @@
 #include "CompositorWatcher.h"
 #include "DesktopBackdrop.h"
 #include "DesktopColorScheme.h"
+#include "DesktopIdentity.h"
 #include "DesktopTray.h"
 #include "HostedApp.h"
 #include "InstalledApplications.h"
@@ -275,6 +276,7 @@ int host(int argc, char** argv, const QStringList& arguments)
         return AddWidgetRequest::send(WidgetCenter::socketPath(), *options->add) ? 0 : 1;
     quitOnTermination(app);
     const Bundle appBundle = options->bundle.isEmpty() ? Bundle::main() : Bundle(options->bundle);
+    DesktopIdentity::adopt(QLatin1String(LoginStart::desktopFileId) + QStringLiteral(".desktop"), appBundle);
     const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle.path());
     auto widgetHost = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                         PlacementStore::defaultPath(), &error);
