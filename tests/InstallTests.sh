@@ -202,22 +202,26 @@ stop "$started"
   fail "the installed app registered a desktop entry of its own"
 
 echo "== a build tree's app never takes over the installed one"
-# What xdg-open, without a desktop environment, starts for a link of SCHEME
-# as the person NAME: the default handler's entry, the first one of that
-# name in the data directories, and its program on PATH.
-link_program() { # NAME SCHEME
-  local home=$tmp/$1 id dir entry="" exec
-  id=$(run_as_person "$1" xdg-mime query default "x-scheme-handler/$2") || true
-  [[ -n $id ]] || return 0
-  IFS=: read -r -a dirs <<<"$home/data:$data_dirs"
+# What the menus start for the desktop file ID as the person NAME: the first
+# entry of that name in the data directories, and its program on PATH.
+entry_program() { # NAME ID
+  local dir entry="" exec
+  IFS=: read -r -a dirs <<<"$tmp/$1/data:$data_dirs"
   for dir in "${dirs[@]}"; do
-    [[ -f $dir/applications/$id ]] && { entry=$dir/applications/$id; break; }
+    [[ -f $dir/applications/$2 ]] && { entry=$dir/applications/$2; break; }
   done
   [[ -n $entry ]] || return 0
   exec=$(sed -n 's/^Exec=//p' "$entry" | head -n 1)
   exec=${exec%% %u}
   exec=${exec#\"}
   PATH=$path command -v "${exec%\"}" || true
+}
+# What xdg-open, without a desktop environment, starts for a link of SCHEME:
+# the default handler's entry.
+link_program() { # NAME SCHEME
+  local id
+  id=$(run_as_person "$1" xdg-mime query default "x-scheme-handler/$2") || true
+  [[ -z $id ]] || entry_program "$1" "$id"
 }
 expect_links() { # NAME PROGRAM WHAT
   local scheme found
@@ -257,9 +261,13 @@ cp "$(entry_of own-entry com.tovren.quillo.desktop)" "$tmp/own-entry.desktop"
 path=$prefix/bin:/usr/bin:/bin
 data_dirs=$prefix/share:/usr/local/share:/usr/share
 expect_links leftovers "$build_app" "an older build's leftovers"
+[[ $(entry_program leftovers com.tovren.quillo.desktop) == "$build_app" ]] ||
+  fail "the menu's 澄屿 does not start the older build"
 app_run leftovers "$installed_program"
 [[ ! -e $(entry_of leftovers com.tovren.quillo.desktop) ]] || fail "the older build's entry is still there"
 expect_links leftovers "$installed_program" "after the installed app's start"
+[[ $(entry_program leftovers com.tovren.quillo.desktop) == "$installed_program" ]] ||
+  fail "the menu's 澄屿 does not start the installed app"
 app_run own-entry "$installed_program"
 cmp -s "$(entry_of own-entry com.tovren.quillo.desktop)" "$tmp/own-entry.desktop" ||
   fail "the installed app changed the person's own entry"
