@@ -47,6 +47,7 @@
 #include "CompositorWatcher.h"
 #include "DesktopBackdrop.h"
 #include "DesktopColorScheme.h"
+#include "DesktopIdentity.h"
 #include "DesktopTray.h"
 #include "HostedApp.h"
 #include "InstalledApplications.h"
@@ -86,7 +87,8 @@ int terminationSockets[2] = {-1, -1};
 void noteTermination(int)
 {
     const char byte = 1;
-    (void)::write(terminationSockets[1], &byte, 1);
+    // A full socket already holds the news.
+    [[maybe_unused]] const ssize_t written = ::write(terminationSockets[1], &byte, 1);
 }
 
 // SIGTERM and SIGINT end the event loop, so the host leaves as it would on
@@ -296,6 +298,7 @@ int host(int argc, char** argv, const QStringList& arguments)
     }
     quitOnTermination(app);
     const Bundle appBundle = options->bundle.isEmpty() ? Bundle::main() : Bundle(options->bundle);
+    DesktopIdentity::adopt(QLatin1String(LoginStart::desktopFileId) + QStringLiteral(".desktop"), appBundle);
     const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle.path());
     auto widgetHost = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                         PlacementStore::defaultPath(), &error);

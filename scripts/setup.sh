@@ -20,7 +20,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils openbox picom hsetroot imagemagick dbus-daemon
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
   clang libclang-rt-dev
-  desktop-file-utils appstream dpkg-dev librsvg2-bin file
+  desktop-file-utils appstream dpkg-dev librsvg2-bin file lintian
 )
 
 step() { printf '==> %s\n' "$*"; }

@@ -136,12 +136,12 @@ TEST_F(AppProcessTest, ALaterStartHandsItsConfigureLinkToTheRunningApp)
     EXPECT_EQ(presented.captured(1), CanonicalUuid::toString(folder.id));
     EXPECT_EQ(presented.captured(2), QStringLiteral("3"));
 
-    // The running app made itself the handler of the links.
-    const QByteArray entry =
-        readFileBytes(environment.root() + QStringLiteral("/XDG_DATA_HOME/applications/com.tovren.quillo.desktop"));
+    // The running app of this build made its own entry the handler of the links.
+    const QByteArray entry = readFileBytes(
+        environment.root() + QStringLiteral("/XDG_DATA_HOME/applications/com.tovren.quillo.build.desktop"));
     EXPECT_TRUE(entry.contains("\nExec=" + DesktopRegistration::execValue(program) + "\n")) << entry.toStdString();
     EXPECT_TRUE(readFileBytes(environment.root() + QStringLiteral("/XDG_CONFIG_HOME/mimeapps.list"))
-                    .contains("x-scheme-handler/quillo=com.tovren.quillo.desktop\n"));
+                    .contains("x-scheme-handler/quillo=com.tovren.quillo.build.desktop\n"));
 }
 
 // What the desktop's opener does with a link from a web page: it starts the

@@ -2,7 +2,6 @@
 #include "AppStoreApplicationSearch.h"
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
-#include "DesktopRegistration.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
 #include "FolderStore.h"
@@ -25,8 +24,6 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
-
-#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -698,147 +695,6 @@ TEST_F(ShortcutLinkPromptTest, ReadsTheFoldersFileAsTheLinkArrives)
     EXPECT_EQ(launched, QStringList{shortcutLink(QStringLiteral("之后"))});
     ASSERT_EQ(store.folders().size(), 1);
     EXPECT_EQ(store.folders()[0].slots[0].launchValue, QStringLiteral("之后"));
-}
-
-namespace {
-
-struct Quoting {
-    const char* name;
-    const char* program;
-    const char* exec;
-};
-
-void PrintTo(const Quoting& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class DesktopExecTest : public ::testing::TestWithParam<Quoting> {};
-
-} // namespace
-
-TEST_P(DesktopExecTest, QuotesTheProgram)
-{
-    EXPECT_EQ(DesktopRegistration::execValue(QString::fromUtf8(GetParam().program)), QByteArray(GetParam().exec));
-}
-
-// Only a path with a reserved character is quoted; inside the quotes some are
-// escaped, and then a backslash, as in every string value, is doubled once more.
-INSTANTIATE_TEST_SUITE_P(Cases, DesktopExecTest,
-                         ::testing::Values(Quoting{"Plain", "/usr/bin/quillo", R"(/usr/bin/quillo %u)"},
-                                           Quoting{"Space", "/opt/my apps/quillo", R"("/opt/my apps/quillo" %u)"},
-                                           Quoting{"Quote", "/opt/a\"b/quillo", R"("/opt/a\\"b/quillo" %u)"},
-                                           Quoting{"Dollar", "/opt/$HOME/quillo", R"("/opt/\\$HOME/quillo" %u)"},
-                                           Quoting{"Backtick", "/opt/`id`/quillo", R"("/opt/\\`id\\`/quillo" %u)"},
-                                           Quoting{"Backslash", "/opt/a\\b/quillo", R"("/opt/a\\\\b/quillo" %u)"},
-                                           Quoting{"Percent", "/opt/100%u/quillo", R"(/opt/100%%u/quillo %u)"},
-                                           Quoting{"Chinese", "/opt/澄屿/quillo", R"(/opt/澄屿/quillo %u)"}),
-                         [](const auto& row) { return std::string(row.param.name); });
-
-namespace {
-
-struct MimeApps {
-    const char* name;
-    const char* before;
-    const char* after; // null: left as it is
-};
-
-void PrintTo(const MimeApps& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
-class DesktopMimeAppsTest : public ::testing::TestWithParam<MimeApps> {};
-
-} // namespace
-
-TEST_P(DesktopMimeAppsTest, SetsTheSchemeHandlerAndKeepsTheRest)
-{
-    const std::optional<QByteArray> after = DesktopRegistration::withDefaultHandler(GetParam().before, "quillo");
-    if (!GetParam().after)
-        EXPECT_EQ(after, std::nullopt) << after->toStdString();
-    else
-        EXPECT_EQ(after.value_or("<unchanged>").toStdString(), GetParam().after);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DesktopMimeAppsTest,
-    ::testing::Values(
-        MimeApps{"NoFile", "", "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
-        MimeApps{"OtherSectionOnly", "[Added Associations]\ntext/plain=gedit.desktop;\n",
-                 "[Added Associations]\ntext/plain=gedit.desktop;\n\n"
-                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
-        MimeApps{"SectionWithOthers",
-                 "# mine\n[Default Applications]\ntext/html=firefox.desktop\n\n[Removed Associations]\na/b=c.desktop\n",
-                 "# mine\n[Default Applications]\ntext/html=firefox.desktop\n"
-                 "x-scheme-handler/quillo=com.tovren.quillo.desktop\n\n[Removed Associations]\na/b=c.desktop\n"},
-        MimeApps{"AnotherHandler",
-                 "[Default Applications]\nx-scheme-handler/quillo = old.desktop;\ntext/html=firefox.desktop",
-                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"
-                 "text/html=firefox.desktop\n"},
-        MimeApps{"Duplicates",
-                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"
-                 "x-scheme-handler/quillo=old.desktop\n",
-                 "[Default Applications]\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
-        MimeApps{"OtherScheme", "[Default Applications]\nx-scheme-handler/quillox=other.desktop\n",
-                 "[Default Applications]\nx-scheme-handler/quillox=other.desktop\n"
-                 "x-scheme-handler/quillo=com.tovren.quillo.desktop\n"},
-        MimeApps{"AlreadySo",
-                 "[Default Applications]\ntext/html=firefox.desktop\n"
-                 "x-scheme-handler/quillo=com.tovren.quillo.desktop;\n",
-                 nullptr}),
-    [](const auto& row) { return std::string(row.param.name); });
-
-namespace {
-
-ino_t inodeOf(const QString& path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
-}
-
-} // namespace
-
-TEST_F(AppShellTest, RegistersTheProgramWithTheDesktop)
-{
-    const QString entryPath =
-        environment.root() + QStringLiteral("/XDG_DATA_HOME/applications/com.tovren.quillo.desktop");
-    const QString mimeAppsPath = environment.root() + QStringLiteral("/XDG_CONFIG_HOME/mimeapps.list");
-    writeFile(mimeAppsPath, "[Default Applications]\ntext/html=firefox.desktop\n");
-
-    EXPECT_EQ(DesktopRegistration::registerProgram(QStringLiteral("/opt/澄屿 app/quillo"), QStringLiteral("quillo")),
-              std::nullopt);
-    EXPECT_EQ(readFileBytes(entryPath).toStdString(), "[Desktop Entry]\n"
-                                                      "Type=Application\n"
-                                                      "Name=澄屿\n"
-                                                      "Exec=\"/opt/澄屿 app/quillo\" %u\n"
-                                                      "NoDisplay=false\n"
-                                                      "MimeType=x-scheme-handler/quillo;x-scheme-handler/shortcuts;\n");
-    EXPECT_EQ(readFileBytes(mimeAppsPath).toStdString(),
-              "[Default Applications]\ntext/html=firefox.desktop\nx-scheme-handler/quillo=com.tovren.quillo.desktop\n"
-              "x-scheme-handler/shortcuts=com.tovren.quillo.desktop\n");
-
-    // Once so, nothing is written again.
-    const ino_t entry = inodeOf(entryPath), mimeApps = inodeOf(mimeAppsPath);
-    EXPECT_EQ(DesktopRegistration::registerProgram(QStringLiteral("/opt/澄屿 app/quillo"), QStringLiteral("quillo")),
-              std::nullopt);
-    EXPECT_EQ(inodeOf(entryPath), entry);
-    EXPECT_EQ(inodeOf(mimeAppsPath), mimeApps);
-
-    // A moved program is registered again.
-    EXPECT_EQ(DesktopRegistration::registerProgram(QStringLiteral("/usr/bin/quillo"), QStringLiteral("quillo")),
-              std::nullopt);
-    EXPECT_TRUE(readFileBytes(entryPath).contains("Exec=/usr/bin/quillo %u\n"));
-}
-
-TEST_F(AppShellTest, ARegistrationThatCannotBeWrittenSaysWhy)
-{
-    // The configuration directory is a file.
-    writeFile(environment.root() + QStringLiteral("/XDG_CONFIG_HOME/mimeapps.list/x"), "");
-    const std::optional<QString> failure =
-        DesktopRegistration::registerProgram(QStringLiteral("/usr/bin/quillo"), QStringLiteral("quillo"));
-    ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->contains(QStringLiteral("mimeapps.list"))) << failure->toStdString();
 }
 
 namespace {

@@ -6,9 +6,11 @@
 //       another start holds it, running or still starting, this start hands
 //       it the URLs (and, without "--background", asks it to show its
 //       window) and exits; when the handover is not taken in time it says so
-//       and exits with status 1. Otherwise this is the app: run from a build tree, it registers
-//       itself as the handler of the configure links (an installed app has
-//       its installed desktop entry), answers intent requests at
+//       and exits with status 1. Otherwise this is the app: run from a build
+//       tree, it registers itself with a desktop entry of the build's own
+//       (the handler of the configure links only where no installed entry
+//       is); an installed app has its installed entry and clears away what
+//       older builds left (see DesktopRegistration). It answers intent requests at
 //       $XDG_RUNTIME_DIR/quillo/app-intents and later starts at
 //       $XDG_RUNTIME_DIR/quillo/app, shows its window unless started with
 //       "--background" (how the host starts it for a background intent, and
@@ -16,9 +18,10 @@
 //       may run), then opens the URLs.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM it runs offscreen.
 // QUILLO_APP_TRACE=1 prints "first-frame" when the window's first frame is
-// on screen and "configure-request <folder id> <slot index or ->" when a
-// configure request is presented, and answers "items" on standard input
-// with where its controls are (see AppInspector).
+// on screen, "registered" when its desktop registration is done and
+// "configure-request <folder id> <slot index or ->" when a configure request
+// is presented, and answers "items" on standard input with where its controls
+// are (see AppInspector).
 // It follows the desktop's light or dark scheme (the XDG desktop portal).
 
 #include "AppInstanceChannel.h"
@@ -30,6 +33,7 @@
 #include "CanonicalUuid.h"
 #include "DesktopApplicationWorkspace.h"
 #include "DesktopColorScheme.h"
+#include "DesktopIdentity.h"
 #include "DesktopRegistration.h"
 #include "DesktopURLOpener.h"
 #include "FolderStore.h"
@@ -76,6 +80,10 @@ int main(int argc, char** argv)
     SymbolFont::preferUncompressed();
     QGuiApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    const bool installed = Bundle::programsAreInstalled();
+    DesktopIdentity::adopt(
+        QLatin1String(installed ? DesktopRegistration::desktopFileName : DesktopRegistration::buildDesktopFileName),
+        Bundle::main());
 
     QStringList arguments = application.arguments().mid(1);
     const bool asked = arguments.removeAll(QStringLiteral("--background")) > 0;
@@ -108,15 +116,20 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // An installed app has its desktop entry where it was installed; one of
-    // the person's own would hide it. A window's first frame does not wait
-    // for the files.
-    const auto registerWithDesktop = [] {
-        if (Bundle::programsAreInstalled())
-            return;
-        if (const auto failure = DesktopRegistration::registerProgram(QCoreApplication::applicationFilePath(),
-                                                                      LaunchURLBuilder::configureScheme()))
+    // A build tree's entry never hides the installed one. A window's first
+    // frame does not wait for the files.
+    const bool tracing = qgetenv("QUILLO_APP_TRACE") == "1";
+    const auto registerWithDesktop = [installed, tracing] {
+        const QString program = QCoreApplication::applicationFilePath();
+        const QString scheme = LaunchURLBuilder::configureScheme();
+        const auto failure =
+            installed
+                ? DesktopRegistration::repairForInstalled(program, scheme)
+                : DesktopRegistration::registerBuild(program, scheme, DesktopIdentity::bundleIconFile(Bundle::main()));
+        if (failure)
             std::fprintf(stderr, "quillo: not registered with the desktop: %s\n", qPrintable(*failure));
+        else if (tracing)
+            trace(QStringLiteral("registered"));
     };
     if (background)
         registerWithDesktop();
@@ -135,7 +148,7 @@ int main(int argc, char** argv)
     AppStoreApplicationSearch appStore;
     QuilloApp app(AppServices{folders, appStore, launcher, urls, photos, widgets, InstalledApplications::all});
     running = &app;
-    if (qgetenv("QUILLO_APP_TRACE") == "1") {
+    if (tracing) {
         // From the render thread, as the frame goes out.
         QObject::connect(
             &app, &QuilloApp::firstFrameSwapped, &app, [] { trace(QStringLiteral("first-frame")); },
