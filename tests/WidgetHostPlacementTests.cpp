@@ -179,9 +179,12 @@ TEST_F(PlacementHost, AnUnreadableFileStartsAnEmptyDesktop)
 
 TEST_F(PlacementHost, WidgetsTheBundleNoLongerServesAreKeptButNotDrawn)
 {
-    const QList<PlacedWidget> before{placed("OLD", "FakeWidget", WidgetFamily::systemSmall),
-                                     placed("WIDE", "FakeWide", WidgetFamily::systemSmall),
-                                     placed("NOW", "FakeWidget27", WidgetFamily::systemLarge)};
+    QList<PlacedWidget> before{placed("OLD", "FakeWidget", WidgetFamily::systemSmall),
+                               placed("WIDE", "FakeWide", WidgetFamily::systemSmall),
+                               placed("NOW", "FakeWidget27", WidgetFamily::systemLarge)};
+    // Apart, so that none moves at the start.
+    before[1].position = QPoint(500, 200);
+    before[2].position = QPoint(700, 200);
     ASSERT_TRUE(PlacementStore(storePath(environment)).save(before));
 
     startHost();
