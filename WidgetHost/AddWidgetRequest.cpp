@@ -9,9 +9,20 @@ namespace AddWidgetRequest {
 namespace {
 
 constexpr QByteArrayView prefix = "addWidget ";
-// The running host may still be loading its plug-in before it listens.
-constexpr int connectTimeoutMs = 20000;
-constexpr int writeTimeoutMs = 1000;
+constexpr QByteArrayView added = "added\n";
+constexpr QByteArrayView refused = "refused ";
+// The running host may still be loading its plug-in before it listens or
+// answers.
+constexpr int timeoutMs = 20000;
+
+AddWidgetRequest::Outcome outcome(const QByteArray& line)
+{
+    if (line == added)
+        return {true, {}};
+    if (line.startsWith(refused) && line.endsWith('\n'))
+        return {true, QString::fromUtf8(line.mid(refused.size()).chopped(1))};
+    return {};
+}
 
 } // namespace
 
@@ -36,15 +47,23 @@ std::optional<WidgetKit::WidgetFamily> family(const QByteArray& line)
     return familyNamed(QString::fromLatin1(line.mid(prefix.size()).chopped(1)));
 }
 
-bool send(const QString& socketPath, WidgetKit::WidgetFamily family)
+QByteArray answer(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return added.toByteArray();
+    return refused.toByteArray() + refusal.simplified().toUtf8() + '\n';
+}
+
+Outcome send(const QString& socketPath, WidgetKit::WidgetFamily family)
 {
     QLocalSocket socket;
-    if (!LocalSocketServer::connect(socket, socketPath, QIODevice::WriteOnly, QDeadlineTimer(connectTimeoutMs)))
-        return false;
+    const QDeadlineTimer deadline(timeoutMs);
+    if (!LocalSocketServer::connect(socket, socketPath, QIODevice::ReadWrite, deadline))
+        return {};
     socket.write(message(family));
-    const bool written = socket.waitForBytesWritten(writeTimeoutMs);
-    socket.disconnectFromServer();
-    return written;
+    while (!socket.canReadLine() && socket.state() == QLocalSocket::ConnectedState && !deadline.hasExpired())
+        socket.waitForReadyRead(int(deadline.remainingTime()));
+    return socket.canReadLine() ? outcome(socket.readLine()) : Outcome{};
 }
 
 } // namespace AddWidgetRequest

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int padding = 10;
@@ -40,14 +42,28 @@ void ErrorBubble::showText(const QString& text, const QRect& widget)
 {
     m_text = text;
     const QSize size = textBounds(text).size() + QSize(2 * padding, 2 * padding);
-    QPoint topLeft(widget.center().x() - size.width() / 2, widget.bottom() + gap);
     const QScreen* screen = QGuiApplication::screenAt(widget.center());
-    if (screen && topLeft.y() + size.height() > screen->availableGeometry().bottom())
-        topLeft.setY(widget.top() - gap - size.height());
-    setGeometry(QRect(topLeft, size));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    setGeometry(screen ? placed(size, widget, screen->availableGeometry())
+                       : QRect(QPoint(widget.center().x() - size.width() / 2, widget.bottom() + gap), size));
     show();
     update();
     m_timer.start(visibleMs);
+}
+
+QRect ErrorBubble::placed(QSize size, const QRect& widget, const QRect& available)
+{
+    const int below = widget.bottom() + 1 + gap;
+    const int above = widget.top() - gap - size.height();
+    int y = below;
+    if (below + size.height() > available.bottom() + 1)
+        y = above >= available.top() ? above : available.bottom() + 1 - size.height();
+    const int x = widget.center().x() - size.width() / 2;
+    return QRect(
+        QPoint(std::clamp(x, available.left(), std::max(available.left(), available.right() + 1 - size.width())),
+               std::max(y, available.top())),
+        size);
 }
 
 void ErrorBubble::paintEvent(QPaintEvent*)

@@ -11,8 +11,11 @@ class ErrorBubble : public QRasterWindow {
 public:
     explicit ErrorBubble(QWindow* parent = nullptr);
 
-    // Shows the text under (or, near the screen's bottom, over) `widget`.
+    // Shows the text under `widget` (over it when there is no room below),
+    // always inside the free part of the widget's screen.
     void showText(const QString& text, const QRect& widget);
+    // Where a bubble of `size` goes beside `widget` within `available`.
+    [[nodiscard]] static QRect placed(QSize size, const QRect& widget, const QRect& available);
     [[nodiscard]] QString text() const { return m_text; }
 
     static constexpr int visibleMs = 4000;

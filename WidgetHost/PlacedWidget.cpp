@@ -9,6 +9,7 @@ using WidgetKit::EntityValue;
 using WidgetKit::ParameterValue;
 using WidgetKit::SystemShortcut;
 
+const QString standInsKey = QStringLiteral("standIns");
 const QString entityType = QStringLiteral("entity");
 const QString shortcutType = QStringLiteral("systemShortcut");
 
@@ -42,12 +43,44 @@ std::optional<ParameterValue> parameterFromJson(const QJsonValue& json)
     return std::nullopt;
 }
 
+QJsonObject standInsToJson(const QMap<QString, QPoint>& standIns)
+{
+    QJsonObject object;
+    for (auto it = standIns.begin(); it != standIns.end(); ++it)
+        object.insert(it.key(), QJsonObject{{QStringLiteral("x"), it->x()}, {QStringLiteral("y"), it->y()}});
+    return object;
+}
+
+std::optional<QMap<QString, QPoint>> standInsFromJson(const QJsonValue& json)
+{
+    if (json.isUndefined())
+        return QMap<QString, QPoint>();
+    if (!json.isObject())
+        return std::nullopt;
+    QMap<QString, QPoint> standIns;
+    const QJsonObject object = json.toObject();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QJsonValue x = it->toObject().value(QStringLiteral("x"));
+        const QJsonValue y = it->toObject().value(QStringLiteral("y"));
+        if (!x.isDouble() || !y.isDouble())
+            return std::nullopt;
+        standIns.insert(it.key(), QPoint(x.toInt(), y.toInt()));
+    }
+    return standIns;
+}
+
 } // namespace
 
 PlacedWidget PlacedWidget::make(QString kind, WidgetKit::WidgetFamily family, QPoint position)
 {
-    return {
-        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), std::move(kind), family, position, {}, {}, true};
+    return {QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(),
+            std::move(kind),
+            family,
+            position,
+            {},
+            {},
+            true,
+            {}};
 }
 
 QJsonObject PlacedWidget::toJson() const
@@ -65,6 +98,8 @@ QJsonObject PlacedWidget::toJson() const
                        {QStringLiteral("textShadow"), textShadow}};
     if (!screen.isEmpty())
         object.insert(QStringLiteral("screen"), screen);
+    if (!standIns.isEmpty())
+        object.insert(standInsKey, standInsToJson(standIns));
     return object;
 }
 
@@ -76,14 +111,15 @@ std::optional<PlacedWidget> PlacedWidget::fromJson(const QJsonObject& object)
     const QJsonValue x = object.value(QStringLiteral("x"));
     const QJsonValue y = object.value(QStringLiteral("y"));
     const QJsonValue values = object.value(QStringLiteral("configuration"));
-    // Both are newer than the file's version and may be missing.
+    // These are newer than the file's version and may be missing.
     const QJsonValue screen = object.value(QStringLiteral("screen"));
     const QJsonValue shadow = object.value(QStringLiteral("textShadow"));
+    const auto standIns = standInsFromJson(object.value(standInsKey));
     if (!id.isString() || !kind.isString() || !family || !x.isDouble() || !y.isDouble() || !values.isObject() ||
-        !(screen.isUndefined() || screen.isString()) || !(shadow.isUndefined() || shadow.isBool()))
+        !(screen.isUndefined() || screen.isString()) || !(shadow.isUndefined() || shadow.isBool()) || !standIns)
         return std::nullopt;
-    PlacedWidget widget{id.toString(),     kind.toString(),    *family, QPoint(x.toInt(), y.toInt()), {},
-                        screen.toString(), shadow.toBool(true)};
+    PlacedWidget widget{id.toString(),     kind.toString(),     *family,  QPoint(x.toInt(), y.toInt()), {},
+                        screen.toString(), shadow.toBool(true), *standIns};
     const QJsonObject valuesObject = values.toObject();
     for (auto it = valuesObject.begin(); it != valuesObject.end(); ++it) {
         const auto value = parameterFromJson(it.value());

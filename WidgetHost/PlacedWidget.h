@@ -3,6 +3,7 @@
 #include "WidgetKit.h"
 
 #include <QJsonObject>
+#include <QMap>
 #include <QPoint>
 #include <QString>
 
@@ -20,6 +21,9 @@ struct PlacedWidget {
     // hosts that kept desktop positions, whose positions are on the desktop.
     QString screen;
     bool textShadow = true; // behind names and symbols on the bare desktop
+    // Where it stands, by screen name, while its own screen is gone; these
+    // never replace `position`, so it goes back when its screen returns.
+    QMap<QString, QPoint> standIns;
 
     // A new widget with a fresh id.
     [[nodiscard]] static PlacedWidget make(QString kind, WidgetKit::WidgetFamily family, QPoint position);

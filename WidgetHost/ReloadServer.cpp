@@ -43,8 +43,8 @@ void ReloadServer::read(QLocalSocket* socket)
         const QByteArray line = socket->readLine(maximumLineLength);
         if (line == message)
             Q_EMIT reloadRequested();
-        else if (const auto family = AddWidgetRequest::family(line))
-            Q_EMIT addRequested(*family);
+        else if (const auto family = AddWidgetRequest::family(line); family && m_add)
+            socket->write(AddWidgetRequest::answer(m_add(*family)));
     }
     if (socket->bytesAvailable() > maximumLineLength)
         socket->abort();

@@ -55,6 +55,10 @@ WidgetGallery::WidgetGallery(WidgetKit::WidgetExtension& extension, const QList<
     sections->addStretch();
     scroll->setWidget(body);
     layout->addWidget(scroll);
+    m_refusal = new QLabel;
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    layout->addWidget(m_refusal);
     resize(760, 520);
     if (auto* first = body->findChild<QToolButton*>())
         first->setFocus(Qt::OtherFocusReason);
@@ -63,6 +67,17 @@ WidgetGallery::WidgetGallery(WidgetKit::WidgetExtension& extension, const QList<
 WidgetGallery::~WidgetGallery()
 {
     m_relay->close();
+}
+
+void WidgetGallery::refuse(const QString& reason)
+{
+    m_refusal->setText(reason);
+    m_refusal->show();
+}
+
+QString WidgetGallery::refusal() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
 }
 
 void WidgetGallery::keyPressEvent(QKeyEvent* event)
@@ -107,8 +122,11 @@ QToolButton* WidgetGallery::previewButton(const QString& kind, WidgetKit::Widget
     button->setIconSize(previewSize(family));
     button->setMinimumSize(previewSize(family));
     connect(button, &QToolButton::clicked, this, [this, kind, family] {
+        m_refusal->hide();
+        // Whoever places it refuses it before this returns when it cannot.
         Q_EMIT chosen(kind, family);
-        accept();
+        if (m_refusal->isHidden())
+            accept();
     });
     requestSnapshot(button, kind, family);
     return button;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QLabel;
 class QToolButton;
 
 // The widgets the bundle declares, each with its name, its description and
@@ -20,6 +21,11 @@ public:
     WidgetGallery(WidgetKit::WidgetExtension& extension, const QList<WidgetKit::WidgetDescription>& widgets,
                   Content::ColorScheme scheme, QWidget* parent = nullptr);
     ~WidgetGallery() override;
+
+    // Says why the chosen widget was not placed, from a slot of `chosen`:
+    // the gallery stays open.
+    void refuse(const QString& reason);
+    [[nodiscard]] QString refusal() const;
 
     // How large the previews are beside the widgets on the desktop.
     static constexpr double previewScale = 0.5;
@@ -37,5 +43,6 @@ private:
 
     WidgetKit::WidgetExtension& m_extension;
     Content::ColorScheme m_scheme;
+    QLabel* m_refusal = nullptr;
     std::shared_ptr<MainThreadRelay> m_relay;
 };

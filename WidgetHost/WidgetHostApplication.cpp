@@ -76,8 +76,11 @@ bool WidgetHostApplication::listen(const QString& socketPath, const SingleInstan
     if (!server->listen(socketPath, lock, error))
         return false;
     connect(server.get(), &ReloadServer::reloadRequested, this, &WidgetHostApplication::reloadAllTimelines);
-    connect(server.get(), &ReloadServer::addRequested, this,
-            [this](WidgetKit::WidgetFamily family) { (void)addWidget(family); });
+    server->setAddHandler([this](WidgetKit::WidgetFamily family) {
+        QString refusal;
+        (void)addWidget(family, &refusal);
+        return refusal;
+    });
     m_reloadServer = std::move(server);
     return true;
 }
@@ -104,14 +107,16 @@ void WidgetHostApplication::start()
             first.supportedFamilies.contains(WidgetKit::WidgetFamily::systemSmall) || first.supportedFamilies.isEmpty()
                 ? WidgetKit::WidgetFamily::systemSmall
                 : first.supportedFamilies.first();
-        m_widgets.append(ScreenPlacement::placedNew(PlacedWidget::make(first.kind, family, {}), screens(), m_widgets));
+        if (auto widget = ScreenPlacement::placedNew(PlacedWidget::make(first.kind, family, {}), screens(), m_widgets))
+            m_widgets.append(std::move(*widget));
         save();
     }
     settleOnScreens();
-    connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] {
-        // After Qt has moved the windows of the screen that went.
-        QTimer::singleShot(0, this, [this] { settleOnScreens(); });
-    });
+    keepApart();
+    // After Qt has moved the windows of the screen that went.
+    const auto settleLater = [this] { QTimer::singleShot(0, this, [this] { settleOnScreens(); }); };
+    connect(qGuiApp, &QGuiApplication::screenRemoved, this, settleLater);
+    connect(qGuiApp, &QGuiApplication::screenAdded, this, settleLater);
     for (const PlacedWidget& widget : std::as_const(m_widgets))
         if (isDrawn(widget))
             open(widget);
@@ -164,17 +169,33 @@ void WidgetHostApplication::settleOnScreens()
     bool changed = false;
     for (PlacedWidget& widget : m_widgets) {
         PlacedWidget settled = ScreenPlacement::settled(widget, desktop, m_widgets);
-        if (settled == widget)
-            continue;
+        changed = changed || settled != widget;
         widget = std::move(settled);
-        changed = true;
+    }
+    if (changed)
+        save();
+    // A widget back on its returned screen moves without a change of its record.
+    showWhereTheyAre(desktop);
+}
+
+void WidgetHostApplication::keepApart()
+{
+    const QList<DesktopScreen> desktop = screens();
+    const QList<PlacedWidget> apart = ScreenPlacement::apart(m_widgets, desktop);
+    if (apart == m_widgets)
+        return;
+    m_widgets = apart;
+    save();
+    showWhereTheyAre(desktop);
+}
+
+void WidgetHostApplication::showWhereTheyAre(const QList<DesktopScreen>& desktop)
+{
+    for (const PlacedWidget& widget : std::as_const(m_widgets))
         if (WidgetWindow* target = window(widget.id)) {
             target->setWidget(widget);
             target->setPosition(ScreenPlacement::desktopPosition(widget, desktop));
         }
-    }
-    if (changed)
-        save();
 }
 
 void WidgetHostApplication::open(const PlacedWidget& widget)
@@ -258,17 +279,25 @@ void WidgetHostApplication::announceCurrent()
     QTimer::singleShot(0, this, [] { ::malloc_trim(0); });
 }
 
-QString WidgetHostApplication::addWidget(WidgetKit::WidgetFamily family)
+QString WidgetHostApplication::addWidget(WidgetKit::WidgetFamily family, QString* refusal)
 {
     for (const WidgetKit::WidgetDescription& known : std::as_const(m_descriptions))
         if (known.supportedFamilies.contains(family))
-            return addWidget(known.kind, family);
+            return addWidget(known.kind, family, refusal);
+    if (refusal)
+        *refusal = QStringLiteral("没有这个尺寸的小组件。");
     return {};
 }
 
-QString WidgetHostApplication::addWidget(const QString& kind, WidgetKit::WidgetFamily family)
+QString WidgetHostApplication::addWidget(const QString& kind, WidgetKit::WidgetFamily family, QString* refusal)
 {
-    const PlacedWidget widget = ScreenPlacement::placedNew(PlacedWidget::make(kind, family, {}), screens(), m_widgets);
+    const auto placed = ScreenPlacement::placedNew(PlacedWidget::make(kind, family, {}), screens(), m_widgets);
+    if (!placed) {
+        if (refusal)
+            *refusal = noRoomText;
+        return {};
+    }
+    const PlacedWidget widget = *placed;
     m_widgets.append(widget);
     save();
     if (isDrawn(widget)) {
@@ -290,8 +319,11 @@ void WidgetHostApplication::removeWidget(const QString& id)
         m_windows.erase(it);
     }
     settle(id);
-    if (m_widgets.isEmpty())
-        Q_EMIT emptied();
+    if (!m_widgets.isEmpty())
+        return;
+    Q_EMIT emptied();
+    if (m_openGalleryWhenEmpty)
+        showGallery();
 }
 
 void WidgetHostApplication::setConfiguration(const QString& id, const WidgetKit::Configuration& configuration)
@@ -424,11 +456,25 @@ void WidgetHostApplication::showGallery()
     auto* gallery = new WidgetGallery(m_extension, m_descriptions, m_scheme);
     gallery->setAttribute(Qt::WA_DeleteOnClose);
     connect(gallery, &WidgetGallery::chosen, this,
-            [this](const QString& kind, WidgetKit::WidgetFamily family) { addWidget(kind, family); });
+            [this, gallery](const QString& kind, WidgetKit::WidgetFamily family) {
+                if (QString refusal; addWidget(kind, family, &refusal).isEmpty())
+                    gallery->refuse(refusal);
+            });
+    connect(gallery, &QDialog::finished, this, [this] {
+        if (m_openGalleryWhenEmpty && m_widgets.isEmpty())
+            Q_EMIT nothingLeft();
+    });
     m_gallery = gallery;
     gallery->show();
     if (m_trace)
         printLine(QStringLiteral("gallery"));
+}
+
+void WidgetHostApplication::setOpenGalleryWhenEmpty(bool openWhenEmpty)
+{
+    m_openGalleryWhenEmpty = openWhenEmpty;
+    if (openWhenEmpty && m_widgets.isEmpty())
+        showGallery();
 }
 
 void WidgetHostApplication::showConfigurationSheet(const QString& id)

@@ -37,6 +37,9 @@ public:
 
     // Loads the plug-in (see PluginLoader) and makes a host for it; null,
     // with the reason, when the plug-in does not load.
+    // Why a widget was not added: no screen has a free place of its size.
+    static inline const QString noRoomText = QStringLiteral("桌面上没有放得下这个小组件的空位。");
+
     [[nodiscard]] static std::unique_ptr<WidgetHostApplication>
     fromPlugin(const QString& pluginPath, const QString& pluginBundle, const QString& placementFile, QString* error);
 
@@ -62,11 +65,12 @@ public:
     [[nodiscard]] const ErrorBubble* errorBubble() const { return m_errorBubble.get(); }
 
     // Places a new widget in the first free place, saves and asks for its
-    // timeline; its id.
-    QString addWidget(const QString& kind, WidgetKit::WidgetFamily family);
-    // The same for the first kind of the bundle in that family; empty when
-    // none has it.
-    QString addWidget(WidgetKit::WidgetFamily family);
+    // timeline; its id. Empty, with the reason for the person in `refusal`,
+    // when no screen has room for it.
+    QString addWidget(const QString& kind, WidgetKit::WidgetFamily family, QString* refusal = nullptr);
+    // The same for the first kind of the bundle in that family; empty, with
+    // a reason, when none has it.
+    QString addWidget(WidgetKit::WidgetFamily family, QString* refusal = nullptr);
     void removeWidget(const QString& id);
     void setConfiguration(const QString& id, const WidgetKit::Configuration& configuration);
     // Puts a dragged widget in the free grid place nearest to `desktopPosition`,
@@ -82,7 +86,11 @@ public:
     void backdropChanged();
     void reloadAllTimelines();
 
+    // The gallery, which places what is chosen in it. When the desktop has
+    // no tray, `openWhenEmpty` opens it whenever no widget is left, and
+    // closing it then ends the host (nothingLeft).
     void showGallery();
+    void setOpenGalleryWhenEmpty(bool openWhenEmpty);
     void showConfigurationSheet(const QString& id);
     // Shown at the end of every widget's menu (the host's own switches).
     void addMenuAction(QAction* action);
@@ -92,6 +100,9 @@ Q_SIGNALS:
     void widgetAdded(const QString& id);
     // The last widget on the desktop was removed.
     void emptied();
+    // The gallery that an empty desktop opened was closed with no widget
+    // placed: nothing of the host is left on the screen.
+    void nothingLeft();
     // The widget's window painted a new timeline entry.
     void widgetRepainted(const QString& id);
     // Every request made so far has been answered and painted.
@@ -103,6 +114,8 @@ private:
     [[nodiscard]] PlacedWidget* find(const QString& id);
     [[nodiscard]] QList<DesktopScreen> screens() const;
     void settleOnScreens();
+    void keepApart();
+    void showWhereTheyAre(const QList<DesktopScreen>& desktop);
     void open(const PlacedWidget& widget);
     void request(const PlacedWidget& widget);
     void save();
@@ -129,6 +142,7 @@ private:
     QPointer<QObject> m_gallery;
     QList<QPointer<QAction>> m_menuActions;
     bool m_trace = false;
+    bool m_openGalleryWhenEmpty = false;
     Content::ColorScheme m_scheme = Content::ColorScheme::light;
     bool m_compositing = true;
     const DesktopBackdrop* m_backdrop = nullptr;

@@ -13,7 +13,10 @@
 //       or hands that to the host already running and exits.
 //       It follows the desktop's colour scheme (the XDG desktop portal),
 //       its compositor, and shows a tray icon where there is a tray; with
-//       no tray it opens the gallery whenever no widget is left. In a Wayland session it
+//       no tray it opens the gallery whenever no widget is left, and ends
+//       (status 0) when that gallery is closed with none placed. When no
+//       screen has room for the widget of --add, it says so (status 1 when
+//       a running host took the request). In a Wayland session it
 //       runs through XWayland. Every widget's menu and the tray have the
 //       switch "登录时显示小组件" (see LoginStart); an installed host
 //       switches it on with its first widget, unless it was set before.
@@ -159,10 +162,12 @@ int handToRunningHost(std::optional<WidgetKit::WidgetFamily> add)
         fail(QStringLiteral("另一个小组件宿主已在运行"));
         return 1;
     }
-    if (AddWidgetRequest::send(WidgetCenter::socketPath(), *add))
-        return 0;
-    fail(QStringLiteral("正在运行的小组件宿主没有接收添加小组件的请求"));
-    return 1;
+    const AddWidgetRequest::Outcome outcome = AddWidgetRequest::send(WidgetCenter::socketPath(), *add);
+    if (!outcome.answered)
+        fail(QStringLiteral("正在运行的小组件宿主没有接收添加小组件的请求"));
+    else if (!outcome.refusal.isEmpty())
+        fail(outcome.refusal);
+    return outcome.answered && outcome.refusal.isEmpty() ? 0 : 1;
 }
 
 struct HostOptions {
@@ -312,14 +317,17 @@ int host(int argc, char** argv, const QStringList& arguments)
     widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
     DesktopTray* tray = followDesktop(*widgetHost, app, hostedApp.program);
     widgetHost->start();
-    if (options->add)
-        (void)widgetHost->addWidget(*options->add);
-    // Without a tray an empty desktop would leave no way to add a widget.
-    if (!DesktopTray::isAvailable()) {
-        QObject::connect(widgetHost.get(), &WidgetHostApplication::emptied, widgetHost.get(),
-                         &WidgetHostApplication::showGallery);
-        if (widgetHost->widgets().isEmpty())
-            widgetHost->showGallery();
+    if (QString refusal; options->add && widgetHost->addWidget(*options->add, &refusal).isEmpty())
+        fail(refusal);
+    // Without a tray an empty desktop would leave no way to add a widget,
+    // and with the gallery closed nothing of the host on the screen.
+    if (!tray) {
+        QObject::connect(widgetHost.get(), &WidgetHostApplication::nothingLeft, &app, [] {
+            std::fputs(qPrintable(QStringLiteral("没有小组件，小组件宿主已退出。\n")), stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        widgetHost->setOpenGalleryWhenEmpty(true);
     }
     if (QAction* loginStart = offerLoginStart(*widgetHost, &app); tray)
         tray->addSwitch(loginStart);

@@ -196,23 +196,31 @@ TEST_F(WhileAnotherStartsTest, AnAppStartedMeanwhileWaitsForItAndHandsItsLinkOve
     EXPECT_EQ(received, (QList<AppInstanceChannel::Handover>{{true, {link}}}));
 }
 
+// The running host's answer decides how the handing one ends: with
+// status 0, or with the reason none was placed and status 1.
 TEST_F(WhileAnotherStartsTest, AHostAskedToAddAWidgetMeanwhileHandsThatOver)
 {
-    ASSERT_NO_FATAL_FAILURE(start("quillo-widget-host", {QStringLiteral("--add"), QStringLiteral("large")},
-                                  QStringLiteral("widget-host"), WidgetCenter::socketPath()));
-    ASSERT_EQ(later.state(), QProcess::Running) << later.readAllStandardError().toStdString();
+    for (const QString& refusal : {QString(), QStringLiteral("桌面上没有放得下这个小组件的空位。")}) {
+        SCOPED_TRACE(refusal.toStdString());
+        ASSERT_NO_FATAL_FAILURE(start("quillo-widget-host", {QStringLiteral("--add"), QStringLiteral("large")},
+                                      QStringLiteral("widget-host"), WidgetCenter::socketPath()));
+        ASSERT_EQ(later.state(), QProcess::Running) << later.readAllStandardError().toStdString();
 
-    ReloadServer first;
-    QList<WidgetKit::WidgetFamily> added;
-    QObject::connect(&first, &ReloadServer::addRequested,
-                     [&](WidgetKit::WidgetFamily family) { added.append(family); });
-    QString error;
-    ASSERT_TRUE(first.listen(WidgetCenter::socketPath(), *lock, &error)) << error.toStdString();
+        ReloadServer first;
+        QList<WidgetKit::WidgetFamily> added;
+        first.setAddHandler([&](WidgetKit::WidgetFamily family) {
+            added.append(family);
+            return refusal;
+        });
+        QString error;
+        ASSERT_TRUE(first.listen(WidgetCenter::socketPath(), *lock, &error)) << error.toStdString();
 
-    ASSERT_TRUE(waitForTheLaterToEnd());
-    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, waitLimit));
-    EXPECT_EQ(added, QList<WidgetKit::WidgetFamily>{WidgetKit::WidgetFamily::systemLarge});
+        ASSERT_TRUE(waitForTheLaterToEnd());
+        const QString output = QString::fromUtf8(later.readAllStandardError());
+        EXPECT_EQ(later.exitCode(), refusal.isEmpty() ? 0 : 1) << output.toStdString();
+        EXPECT_EQ(added, QList<WidgetKit::WidgetFamily>{WidgetKit::WidgetFamily::systemLarge});
+        EXPECT_EQ(output.trimmed(), refusal);
+    }
 }
 
 TEST_F(WhileAnotherStartsTest, APlainHostStartedMeanwhileEndsAtOnce)

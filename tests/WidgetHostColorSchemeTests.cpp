@@ -172,7 +172,8 @@ TEST_F(PortalBus, TurningTheDesktopDarkRepaintsTheWidgetsAndTheAppWithoutARestar
                               {100, 100},
                               {},
                               {},
-                              true};
+                              true,
+                              {}};
     ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
     QString error;
     auto host = WidgetHostApplication::fromPlugin(QStringLiteral(FAKE_WIDGET_PLUGIN), environment.bundlePath(),

@@ -149,9 +149,9 @@ bool isCut(const DesktopSession& desktop, const QString& window)
 TEST_F(DesktopEndToEndTest, WithoutACompositorAWidgetIsDrawnOverTheWallpaperUnderIt)
 {
     // A wallpaper whose every column differs, so that a misplaced copy shows.
-    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-add"), QStringLiteral("#204080"),
-                                                     QStringLiteral("-add"), QStringLiteral("#e0c060"),
-                                                     QStringLiteral("-gradient"), QStringLiteral("90")});
+    (void)desktop->run(QStringLiteral("hsetroot"),
+                       {QStringLiteral("-add"), QStringLiteral("#204080"), QStringLiteral("-add"),
+                        QStringLiteral("#e0c060"), QStringLiteral("-gradient"), QStringLiteral("90")});
     const QImage wallpaper = desktop->screenshot();
     ASSERT_FALSE(wallpaper.isNull());
     startHost();
@@ -215,6 +215,48 @@ TEST_F(DesktopEndToEndTest, AWidgetAddedFromTheCommandLineGoesBesideTheFirst)
     ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 2; })) << transcript();
     EXPECT_FALSE(widgets[0].geometry.intersects(widgets[1].geometry));
     EXPECT_EQ(PlacementStore(PlacementStore::defaultPath()).load().widgets.size(), 2);
+}
+
+// Adds widgets of `size` from the command line until the host has no room
+// for one; the number placed.
+int addUntilFull(const QProcessEnvironment& environment, const QString& size, QString* refusal)
+{
+    for (int placed = 0;; ++placed) {
+        QProcess add;
+        add.setProcessEnvironment(environment);
+        add.start(QStringLiteral(WIDGET_HOST_PROGRAM), {QStringLiteral("--add"), size});
+        if (!add.waitForFinished(30000) || add.exitStatus() != QProcess::NormalExit) {
+            add.kill();
+            add.waitForFinished();
+            return -1;
+        }
+        if (add.exitCode() != 0) {
+            *refusal = QString::fromUtf8(add.readAllStandardError()).trimmed();
+            return placed;
+        }
+    }
+}
+
+TEST_F(DesktopEndToEndTest, WidgetsAddedUntilTheDesktopIsFullNeverCoverEachOther)
+{
+    startHost();
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+
+    QString refusal;
+    const int large = addUntilFull(desktop->environment(), QStringLiteral("large"), &refusal);
+    ASSERT_GT(large, 0) << transcript();
+    EXPECT_EQ(refusal, QStringLiteral("桌面上没有放得下这个小组件的空位。"));
+    const int small = addUntilFull(desktop->environment(), QStringLiteral("small"), &refusal);
+    ASSERT_GE(small, 0) << transcript();
+    EXPECT_EQ(refusal, QStringLiteral("桌面上没有放得下这个小组件的空位。"));
+
+    const qsizetype all = 1 + large + small;
+    EXPECT_EQ(PlacementStore(PlacementStore::defaultPath()).load().widgets.size(), all);
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == all; })) << transcript();
+    for (qsizetype i = 0; i < widgets.size(); ++i)
+        for (qsizetype j = i + 1; j < widgets.size(); ++j)
+            EXPECT_FALSE(widgets[i].geometry.intersects(widgets[j].geometry)) << transcript();
 }
 
 TEST_F(DesktopEndToEndTest, WithoutATrayAnEmptyDesktopOpensTheGallery)

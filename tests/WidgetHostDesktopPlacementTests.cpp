@@ -47,13 +47,14 @@ TEST_P(WidgetGridFirstPlace, FillsTheRightmostColumnFromTheTopFirst)
     for (const WidgetFamily family : GetParam().before) {
         PlacedWidget before = widget("B", family);
         before.id = QString::number(placed.size());
-        placed.append(ScreenPlacement::placedNew(before, {primary}, placed));
+        placed.append(*ScreenPlacement::placedNew(before, {primary}, placed));
     }
 
-    const PlacedWidget added = ScreenPlacement::placedNew(widget("NEW", GetParam().added), {primary}, placed);
+    const auto added = ScreenPlacement::placedNew(widget("NEW", GetParam().added), {primary}, placed);
 
-    EXPECT_EQ(added.screen, primary.name);
-    EXPECT_EQ(added.position, GetParam().expected);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->screen, primary.name);
+    EXPECT_EQ(added->position, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +84,7 @@ TEST(WidgetHostDesktopPlacement, NewWidgetsNeverOverlapAndStayOnTheFreeArea)
     for (int i = 0; i < 9; ++i) {
         PlacedWidget next = widget("N", families[i % 3]);
         next.id = QString::number(i);
-        next = ScreenPlacement::placedNew(next, {primary}, placed);
+        next = *ScreenPlacement::placedNew(next, {primary}, placed);
         const QRect rect = onDesktop(next, {primary});
         EXPECT_TRUE(primary.available.contains(rect)) << i;
         for (const PlacedWidget& other : placed)
@@ -92,15 +93,108 @@ TEST(WidgetHostDesktopPlacement, NewWidgetsNeverOverlapAndStayOnTheFreeArea)
     }
 }
 
-TEST(WidgetHostDesktopPlacement, AFullScreenPutsTheNextWidgetInTheTopRightPlace)
+// Adding until nothing fits, on 1280 × 800 as openbox leaves it: the last
+// large one finds no place anywhere and is not placed over the others.
+TEST(WidgetHostDesktopPlacement, AddingUntilTheDesktopIsFullNeverCoversAWidget)
 {
-    const DesktopScreen tiny{QStringLiteral("tiny"), QRect(0, 0, 230, 230), QRect(0, 0, 230, 230)};
-    const QList<PlacedWidget> full{ScreenPlacement::placedNew(widget("A", WidgetFamily::systemSmall), {tiny}, {})};
+    const DesktopScreen small{QStringLiteral("HDMI-1"), QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800)};
+    const QList<WidgetFamily> families{WidgetFamily::systemSmall, WidgetFamily::systemSmall, WidgetFamily::systemMedium,
+                                       WidgetFamily::systemLarge, WidgetFamily::systemSmall, WidgetFamily::systemSmall,
+                                       WidgetFamily::systemMedium};
+    QList<PlacedWidget> placed;
+    for (const WidgetFamily family : families) {
+        PlacedWidget next = widget("N", family);
+        next.id = QString::number(placed.size());
+        const auto added = ScreenPlacement::placedNew(next, {small}, placed);
+        ASSERT_TRUE(added) << placed.size();
+        placed.append(*added);
+    }
 
-    EXPECT_EQ(ScreenPlacement::placedNew(widget("B", WidgetFamily::systemSmall), {tiny}, full).position,
-              QPoint(36, 24));
-    EXPECT_FALSE(WidgetGrid::firstFree(tiny.available, QSize(170, 170), {QRect(36, 24, 170, 170)}));
+    EXPECT_FALSE(ScreenPlacement::placedNew(widget("LAST", WidgetFamily::systemLarge), {small}, placed));
+    EXPECT_TRUE(ScreenPlacement::placedNew(widget("LAST", WidgetFamily::systemLarge), {small, beside}, placed));
 }
+
+struct NewPlace {
+    const char* name;
+    QList<DesktopScreen> screens;
+    QList<PlacedWidget> before;
+    std::optional<QPoint> expected; // on the desktop
+    QString screen;
+};
+
+class NewWidget : public ::testing::TestWithParam<NewPlace> {};
+
+TEST_P(NewWidget, GoesToTheFirstScreenWithRoomThePrimaryFirst)
+{
+    const auto added =
+        ScreenPlacement::placedNew(widget("NEW", WidgetFamily::systemSmall), GetParam().screens, GetParam().before);
+
+    ASSERT_EQ(added.has_value(), GetParam().expected.has_value());
+    if (!added)
+        return;
+    EXPECT_EQ(added->screen, GetParam().screen);
+    EXPECT_EQ(ScreenPlacement::desktopPosition(*added, GetParam().screens), *GetParam().expected);
+}
+
+const DesktopScreen tiny{QStringLiteral("tiny"), QRect(0, 0, 230, 230), QRect(0, 0, 230, 230)};
+const DesktopScreen tinyBeside{QStringLiteral("tiny-2"), QRect(230, 0, 230, 230), QRect(230, 0, 230, 230)};
+
+INSTANTIATE_TEST_SUITE_P(
+    WidgetHostDesktopPlacement, NewWidget,
+    ::testing::Values(NewPlace{"onTheEmptyPrimary", {tiny, tinyBeside}, {}, QPoint(36, 24), QStringLiteral("tiny")},
+                      NewPlace{"besideAFullPrimary",
+                               {tiny, tinyBeside},
+                               {widget("A", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny"))},
+                               QPoint(266, 24),
+                               QStringLiteral("tiny-2")},
+                      NewPlace{"nowhereOnAFullDesktop",
+                               {tiny, tinyBeside},
+                               {widget("A", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny")),
+                                widget("B", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny-2"))},
+                               std::nullopt,
+                               {}},
+                      NewPlace{"nowhereWithoutScreens", {}, {}, std::nullopt, {}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct Overlap {
+    const char* name;
+    QList<PlacedWidget> stored;
+    QList<QPoint> expected; // on the desktop, in the same order
+};
+
+class OverlappingWidgets : public ::testing::TestWithParam<Overlap> {};
+
+// Files of older hosts may have widgets over each other.
+TEST_P(OverlappingWidgets, MoveToAFreePlaceOrStay)
+{
+    const QList<PlacedWidget> apart = ScreenPlacement::apart(GetParam().stored, {tiny, tinyBeside});
+
+    QList<QPoint> positions;
+    for (const PlacedWidget& placed : apart)
+        positions.append(ScreenPlacement::desktopPosition(placed, {tiny, tinyBeside}));
+    EXPECT_EQ(positions, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WidgetHostDesktopPlacement, OverlappingWidgets,
+    ::testing::Values(Overlap{"apartStayApart",
+                              {widget("A", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny")),
+                               widget("B", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny-2"))},
+                              {QPoint(36, 24), QPoint(266, 24)}},
+                      Overlap{"theLaterMovesToTheFreeScreen",
+                              {widget("A", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny")),
+                               widget("B", WidgetFamily::systemSmall, {50, 30}, QStringLiteral("tiny"))},
+                              {QPoint(36, 24), QPoint(266, 24)}},
+                      Overlap{"anOlderDesktopPositionToo",
+                              {widget("A", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny")),
+                               widget("B", WidgetFamily::systemSmall, {40, 40})},
+                              {QPoint(36, 24), QPoint(266, 24)}},
+                      Overlap{"withNoRoomItStays",
+                              {widget("A", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny")),
+                               widget("B", WidgetFamily::systemSmall, {36, 24}, QStringLiteral("tiny-2")),
+                               widget("C", WidgetFamily::systemSmall, {40, 40}, QStringLiteral("tiny"))},
+                              {QPoint(36, 24), QPoint(266, 24), QPoint(40, 40)}}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 struct Drop {
     const char* name;
@@ -145,15 +239,72 @@ TEST(WidgetHostDesktopPlacement, AWidgetKeepsItsPlaceOnItsScreenWhereverTheScree
     EXPECT_EQ(ScreenPlacement::desktopPosition(onBeside, {primary, movedLeft}), QPoint(-194, 24));
 }
 
-TEST(WidgetHostDesktopPlacement, AWidgetWhoseScreenIsGoneMovesToAFreePlaceOfThePrimary)
+TEST(WidgetHostDesktopPlacement, AWidgetWhoseScreenIsGoneStandsInOnAFreePlaceOfThePrimary)
 {
     const PlacedWidget onPrimary = widget("A", WidgetFamily::systemSmall, {1086, 24}, primary.name);
     const PlacedWidget onGone = widget("B", WidgetFamily::systemSmall, {1086, 24}, beside.name);
 
     const PlacedWidget moved = ScreenPlacement::settled(onGone, {primary}, {onPrimary, onGone});
 
-    EXPECT_EQ(moved.screen, primary.name);
-    EXPECT_EQ(moved.position, QPoint(1086, 230));
+    EXPECT_EQ(moved.screen, beside.name);
+    EXPECT_EQ(moved.position, onGone.position);
+    EXPECT_EQ(ScreenPlacement::desktopPosition(moved, {primary}), QPoint(1086, 230));
+}
+
+// A screen unplugged and plugged in again, step by step: the screens there
+// at each step, and where the widget of the second screen is then.
+TEST(WidgetHostDesktopPlacement, AWidgetGoesBackToItsScreenWhenItReturns)
+{
+    const PlacedWidget onPrimary = widget("A", WidgetFamily::systemSmall, {1086, 24}, primary.name);
+    PlacedWidget onBeside = widget("B", WidgetFamily::systemSmall, {830, 24}, beside.name);
+    const struct {
+        const char* name;
+        QList<DesktopScreen> screens;
+        QPoint expected;
+    } steps[] = {
+        {"both", {primary, beside}, QPoint(2110, 24)},       {"unplugged", {primary}, QPoint(1086, 230)},
+        {"back", {primary, beside}, QPoint(2110, 24)},       {"unpluggedAgain", {primary}, QPoint(1086, 230)},
+        {"backAsTheOnlyScreen", {beside}, QPoint(2110, 24)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        QList<PlacedWidget> desktop;
+        for (const PlacedWidget& placed : {onPrimary, onBeside})
+            if (std::any_of(step.screens.begin(), step.screens.end(),
+                            [&](const DesktopScreen& screen) { return screen.name == placed.screen; }) ||
+                placed.id == onBeside.id)
+                desktop.append(placed);
+        onBeside = ScreenPlacement::settled(onBeside, step.screens, desktop);
+        EXPECT_EQ(ScreenPlacement::desktopPosition(onBeside, step.screens), step.expected);
+        EXPECT_EQ(onBeside.screen, beside.name);
+        EXPECT_EQ(onBeside.position, QPoint(830, 24));
+        // What the file keeps reads back the same.
+        EXPECT_EQ(PlacedWidget::fromJson(onBeside.toJson()), onBeside);
+    }
+}
+
+TEST(WidgetHostDesktopPlacement, AStandInPlaceTakenMeanwhileIsGivenUp)
+{
+    PlacedWidget onGone = widget("B", WidgetFamily::systemSmall, {830, 24}, beside.name);
+    onGone.standIns.insert(primary.name, {1086, 24});
+    const PlacedWidget there = widget("A", WidgetFamily::systemSmall, {1086, 24}, primary.name);
+
+    const PlacedWidget moved = ScreenPlacement::settled(onGone, {primary}, {there, onGone});
+
+    EXPECT_EQ(ScreenPlacement::desktopPosition(moved, {primary}), QPoint(1086, 230));
+    EXPECT_EQ(moved.position, onGone.position);
+}
+
+TEST(WidgetHostDesktopPlacement, ADraggedWidgetBelongsWhereItIsLetGo)
+{
+    PlacedWidget standingIn = widget("B", WidgetFamily::systemSmall, {830, 24}, beside.name);
+    standingIn.standIns.insert(primary.name, {1086, 230});
+
+    const auto dropped = ScreenPlacement::dropped(standingIn, {400, 400}, {primary}, {standingIn});
+
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->screen, primary.name);
+    EXPECT_TRUE(dropped->standIns.isEmpty());
 }
 
 TEST(WidgetHostDesktopPlacement, WidgetsOfOlderFilesKeepTheirDesktopPositionWhileAScreenHoldsIt)
@@ -173,8 +324,9 @@ TEST(WidgetHostDesktopPlacement, TheScreenAndTheShadowSwitchReadBack)
     PlacedWidget placed = widget("A", WidgetFamily::systemMedium, {892, 230}, primary.name);
     placed.textShadow = false;
 
+    placed.standIns.insert(beside.name, {248, 24});
     EXPECT_EQ(PlacedWidget::fromJson(placed.toJson()), placed);
-    // Files of hosts before them have neither: a desktop position, the shadow on.
+    // Files of hosts before them have none: a desktop position, the shadow on.
     const auto older = PlacedWidget::fromJson(
         QJsonDocument::fromJson(R"({"id": "W", "kind": "K", "family": "small", "x": 40, "y": 50, "configuration": {}})")
             .object());
@@ -183,6 +335,9 @@ TEST(WidgetHostDesktopPlacement, TheScreenAndTheShadowSwitchReadBack)
     EXPECT_TRUE(older->textShadow);
     EXPECT_FALSE(PlacedWidget::fromJson(QJsonDocument::fromJson(R"({"id": "W", "kind": "K", "family": "small",
         "x": 40, "y": 50, "configuration": {}, "textShadow": "yes"})")
+                                            .object()));
+    EXPECT_FALSE(PlacedWidget::fromJson(QJsonDocument::fromJson(R"({"id": "W", "kind": "K", "family": "small",
+        "x": 40, "y": 50, "configuration": {}, "standIns": {"DP-2": {"x": "left"}}})")
                                             .object()));
 }
 

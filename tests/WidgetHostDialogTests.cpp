@@ -1,8 +1,10 @@
 #include "ConfigurationSheet.h"
+#include "PlacementStore.h"
 #include "PluginLoader.h"
 #include "TestApplication.h"
 #include "TestEnvironment.h"
 #include "WidgetGallery.h"
+#include "WidgetHostApplication.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -129,4 +131,97 @@ TEST_F(WidgetHostDialogTest, TheGalleryPlacesThePreviewWithTheKeyboardOnReturn)
         EXPECT_EQ(chosen.first().at(1).value<WidgetKit::WidgetFamily>(),
                   widgets.first().supportedFamilies.at(first ? 0 : 1));
     }
+}
+
+namespace {
+
+WidgetGallery* openGallery()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* gallery = qobject_cast<WidgetGallery*>(window); gallery && gallery->isVisible())
+            return gallery;
+    return nullptr;
+}
+
+// The host with the fake plug-in, as it runs on a desktop without a tray.
+class TraylessHost : public WithTestEnvironment {
+protected:
+    void startHost(const QList<PlacedWidget>& stored)
+    {
+        ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save(stored));
+        QString error;
+        host = WidgetHostApplication::fromPlugin(QStringLiteral(FAKE_WIDGET_PLUGIN), environment.bundlePath(),
+                                                 PlacementStore::defaultPath(), &error);
+        ASSERT_TRUE(host) << error.toStdString();
+        host->start();
+        host->setOpenGalleryWhenEmpty(true);
+    }
+
+    std::unique_ptr<WidgetHostApplication> host;
+};
+
+} // namespace
+
+// Closing the gallery of an empty desktop would leave a host with nothing
+// on the screen: it says so and the host ends.
+TEST_F(TraylessHost, ClosingTheGalleryOfAnEmptyDesktopLeavesNothing)
+{
+    const PlacedWidget one{QStringLiteral("W"),
+                           QStringLiteral("FakeWidget27"),
+                           WidgetKit::WidgetFamily::systemSmall,
+                           QPoint(1086, 24),
+                           {},
+                           QStringLiteral("test"),
+                           true,
+                           {}};
+    const struct {
+        const char* name;
+        QList<PlacedWidget> stored;
+        bool choose; // a widget from the gallery before closing it
+        int nothingLeft;
+    } rows[] = {
+        {"emptyAtTheStart", {}, false, 1},
+        {"lastOneRemoved", {one}, false, 1},
+        {"oneChosen", {}, true, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        startHost(row.stored);
+        QSignalSpy nothingLeft(host.get(), &WidgetHostApplication::nothingLeft);
+        if (!row.stored.isEmpty()) {
+            EXPECT_EQ(openGallery(), nullptr);
+            host->removeWidget(one.id);
+        }
+        WidgetGallery* gallery = openGallery();
+        ASSERT_NE(gallery, nullptr);
+        if (row.choose)
+            previews(*gallery).first()->click();
+        else
+            gallery->reject();
+        EXPECT_EQ(openGallery(), nullptr);
+        EXPECT_EQ(nothingLeft.count(), row.nothingLeft);
+        EXPECT_EQ(host->widgets().size(), row.choose ? 1 : 0);
+        host.reset();
+    }
+}
+
+TEST_F(TraylessHost, AWidgetWithNoRoomStaysInTheGalleryWithTheReason)
+{
+    startHost({});
+    host->showGallery();
+    while (!host->addWidget(WidgetKit::WidgetFamily::systemLarge).isEmpty())
+        ;
+    const qsizetype placed = host->widgets().size();
+    WidgetGallery* gallery = openGallery();
+    ASSERT_NE(gallery, nullptr);
+
+    QString refusal;
+    EXPECT_TRUE(host->addWidget(WidgetKit::WidgetFamily::systemLarge, &refusal).isEmpty());
+    EXPECT_EQ(refusal, WidgetHostApplication::noRoomText);
+    // The fake's first kind: small, medium, large.
+    previews(*gallery).at(2)->click();
+
+    EXPECT_EQ(openGallery(), gallery);
+    EXPECT_EQ(gallery->refusal(), QStringLiteral("桌面上没有放得下这个小组件的空位。"));
+    EXPECT_EQ(host->widgets().size(), placed);
 }

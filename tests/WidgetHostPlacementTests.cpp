@@ -24,7 +24,7 @@ QString storePath(const TestEnvironment& environment)
 
 PlacedWidget placed(const char* id, const char* kind, WidgetFamily family)
 {
-    return {QString::fromLatin1(id), QString::fromLatin1(kind), family, QPoint(300, 200), {}, {}, true};
+    return {QString::fromLatin1(id), QString::fromLatin1(kind), family, QPoint(300, 200), {}, {}, true, {}};
 }
 
 QStringList entriesBeside(const QString& path)
@@ -179,9 +179,12 @@ TEST_F(PlacementHost, AnUnreadableFileStartsAnEmptyDesktop)
 
 TEST_F(PlacementHost, WidgetsTheBundleNoLongerServesAreKeptButNotDrawn)
 {
-    const QList<PlacedWidget> before{placed("OLD", "FakeWidget", WidgetFamily::systemSmall),
-                                     placed("WIDE", "FakeWide", WidgetFamily::systemSmall),
-                                     placed("NOW", "FakeWidget27", WidgetFamily::systemLarge)};
+    QList<PlacedWidget> before{placed("OLD", "FakeWidget", WidgetFamily::systemSmall),
+                               placed("WIDE", "FakeWide", WidgetFamily::systemSmall),
+                               placed("NOW", "FakeWidget27", WidgetFamily::systemLarge)};
+    // Apart, so that none moves at the start.
+    before[1].position = QPoint(500, 200);
+    before[2].position = QPoint(700, 200);
     ASSERT_TRUE(PlacementStore(storePath(environment)).save(before));
 
     startHost();
@@ -237,4 +240,22 @@ TEST_F(PlacementHost, RemovingTheLastWidgetSaysTheDesktopIsEmpty)
     EXPECT_EQ(emptied.count(), 0);
     host->removeWidget(QStringLiteral("B"));
     EXPECT_EQ(emptied.count(), 1);
+}
+
+// Files of older hosts may hold widgets over each other.
+TEST_F(PlacementHost, AWidgetOverAnEarlierOneMovesToAFreePlaceAtTheStart)
+{
+    PlacedWidget first = placed("A", "FakeWidget27", WidgetFamily::systemSmall);
+    PlacedWidget over = placed("B", "FakeWidget27", WidgetFamily::systemSmall);
+    over.position += QPoint(20, 20);
+    ASSERT_TRUE(PlacementStore(storePath(environment)).save({first, over}));
+
+    startHost();
+
+    const QRect a = host->window(QStringLiteral("A"))->geometry();
+    const QRect b = host->window(QStringLiteral("B"))->geometry();
+    EXPECT_EQ(a.topLeft(), first.position);
+    EXPECT_FALSE(a.intersects(b));
+    EXPECT_EQ(stored(), host->widgets());
+    EXPECT_EQ(stored().at(1).screen, QGuiApplication::primaryScreen()->name());
 }

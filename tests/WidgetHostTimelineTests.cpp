@@ -126,7 +126,7 @@ QColor shownColour(const WidgetWindow* window)
 
 PlacedWidget held(const char* id, WidgetFamily family = WidgetFamily::systemSmall)
 {
-    return {QString::fromLatin1(id), QStringLiteral("Held"), family, QPoint(10, 10), {}, {}, true};
+    return {QString::fromLatin1(id), QStringLiteral("Held"), family, QPoint(10, 10), {}, {}, true, {}};
 }
 
 // A widget whose configuration tells its requests apart.
@@ -288,7 +288,7 @@ TEST_F(TimelineHost, TheReloadRequestAsksEveryWidgetAgainAndRepaints)
 {
     startHost({held("A"),
                held("B", WidgetFamily::systemMedium),
-               {QStringLiteral("C"), QStringLiteral("Gone"), WidgetFamily::systemSmall, {}, {}, {}, true}});
+               {QStringLiteral("C"), QStringLiteral("Gone"), WidgetFamily::systemSmall, {}, {}, {}, true, {}}});
     ASSERT_TRUE(extension.waitForRequests(2));
     completeAll(0, red);
     EXPECT_EQ(shownColour(host->window(QStringLiteral("A"))), red);

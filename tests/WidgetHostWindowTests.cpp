@@ -47,7 +47,8 @@ protected:
                                   QPoint(100, 100),
                                   {},
                                   {},
-                                  true};
+                                  true,
+                                  {}};
         ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
         QString error;
         host = WidgetHostApplication::fromPlugin(QStringLiteral(FAKE_WIDGET_PLUGIN), environment.bundlePath(),
@@ -204,3 +205,37 @@ TEST(WidgetHostWindow, OtherIntentsGoToThePlugin)
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, WidgetKit::IntentOutcome(failure));
 }
+
+struct BubbleBeside {
+    const char* name;
+    QRect widget;
+    bool roomBesideIt; // above or below it on the screen
+};
+
+class ErrorBubblePlace : public ::testing::TestWithParam<BubbleBeside> {};
+
+// A message as wide as the bubble grows, beside widgets at the screen's
+// edges: the bubble stays whole on the screen, beside the widget.
+TEST_P(ErrorBubblePlace, StaysInsideTheFreePartOfTheScreen)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    ErrorBubble bubble;
+
+    bubble.showText(QStringLiteral("无法启动 Quillo，请稍后重试。请打开 Quillo 后重试。"), GetParam().widget);
+
+    EXPECT_TRUE(available.contains(bubble.geometry()))
+        << bubble.geometry().x() << "," << bubble.geometry().y() << " " << bubble.geometry().width() << "×"
+        << bubble.geometry().height();
+    if (GetParam().roomBesideIt) {
+        EXPECT_FALSE(bubble.geometry().intersects(GetParam().widget));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WidgetHostWindow, ErrorBubblePlace,
+                         ::testing::Values(BubbleBeside{"topRight", {1086, 24, 170, 170}, true},
+                                           BubbleBeside{"atTheRightEdge", {1110, 400, 170, 170}, true},
+                                           BubbleBeside{"atTheLeftEdge", {0, 24, 170, 170}, true},
+                                           BubbleBeside{"bottomRight", {1086, 830, 170, 170}, true},
+                                           BubbleBeside{"bottomLeftPastTheEdge", {-40, 900, 170, 170}, true},
+                                           BubbleBeside{"asTallAsTheScreen", {1086, 0, 170, 1024}, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
