@@ -147,7 +147,7 @@ describe() {
   if [[ -n ${QUILLO_APP_SCREENSHOTS:-} ]]; then
     echo "  Screenshots: $QUILLO_APP_SCREENSHOTS/ (home.png and desktop.png, a few seconds after the app starts)."
   fi
-  echo "  Data:        ${XDG_DATA_HOME:-$HOME/.local/share}/quillo/ (see \"Where the data lives\" in the README)."
+  echo "  Data:        ${XDG_DATA_HOME:-$HOME/.local/share}/quillo/ (see \"Where your data lives\" in the README)."
   if [[ -n ${QUILLO_RUN_SECONDS:-} ]]; then
     echo "  The session ends by itself after $QUILLO_RUN_SECONDS seconds (QUILLO_RUN_SECONDS)."
   fi
