@@ -13,7 +13,7 @@
 WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool)
     : m_widget(std::move(widget)), m_drawingPool(drawingPool), m_relay(MainThreadRelay::create(this))
 {
-    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
     QSurfaceFormat format;
     format.setAlphaBufferSize(8); // the rounded corners show the desktop
     setFormat(format);

@@ -100,6 +100,15 @@ TEST_F(DesktopEndToEndTest, WidgetWindowsStayBelowOnEveryWorkspaceOutOfTaskBarsA
               QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
     EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_HINTS"))
                     .contains(QLatin1String("Client accepts input or input focus: False")));
+    // A window manager keeps a transient window on its leader's workspace,
+    // and marks a window it refuses the focus it asked for as wanting
+    // attention.
+    EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_TRANSIENT_FOR")).contains(QLatin1String("not found")));
+    EXPECT_FALSE(states.contains(QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION"))) << states.toStdString();
+    const QString protocols = desktop->property(widget, QStringLiteral("WM_PROTOCOLS"));
+    EXPECT_FALSE(protocols.contains(QLatin1String("WM_TAKE_FOCUS"))) << protocols.toStdString();
+    EXPECT_TRUE(desktop->property(widget, QStringLiteral("_NET_WM_WINDOW_TYPE"))
+                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_UTILITY")));
     EXPECT_FALSE(desktop->property(QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")).contains(widget));
 
     // A normal window that opens over it stays above it.
@@ -149,9 +158,9 @@ bool isCut(const DesktopSession& desktop, const QString& window)
 TEST_F(DesktopEndToEndTest, WithoutACompositorAWidgetIsDrawnOverTheWallpaperUnderIt)
 {
     // A wallpaper whose every column differs, so that a misplaced copy shows.
-    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-add"), QStringLiteral("#204080"),
-                                                     QStringLiteral("-add"), QStringLiteral("#e0c060"),
-                                                     QStringLiteral("-gradient"), QStringLiteral("90")});
+    (void)desktop->run(QStringLiteral("hsetroot"),
+                       {QStringLiteral("-add"), QStringLiteral("#204080"), QStringLiteral("-add"),
+                        QStringLiteral("#e0c060"), QStringLiteral("-gradient"), QStringLiteral("90")});
     const QImage wallpaper = desktop->screenshot();
     ASSERT_FALSE(wallpaper.isNull());
     startHost();
