@@ -198,6 +198,40 @@ TEST_F(DesktopEndToEndTest, WithoutACompositorAWidgetIsDrawnOverTheWallpaperUnde
     EXPECT_TRUE(eventually([&] { return showsTheRootAroundItsContent(desktop->screenshot(), window, rootColour); }));
 }
 
+// Whether some pixel of the window is at least (or at most) that grey.
+bool hasPixel(const QImage& screen, const QRect& window, const std::function<bool(int grey)>& wanted)
+{
+    for (int y = window.top(); y <= window.bottom(); ++y)
+        for (int x = window.left(); x <= window.right(); ++x)
+            if (wanted(qGray(screen.pixel(x, y))))
+                return true;
+    return false;
+}
+
+TEST_F(DesktopEndToEndTest, TheWallpaperUnderAWidgetChoosesItsTextColour)
+{
+    // The desktop's scheme is light (there is no portal): dark text, unless
+    // the wallpaper says otherwise.
+    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#202428")});
+    startHost();
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop on$"))).hasMatch()) << transcript();
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+    const QRect window = widgets.first().geometry;
+
+    // White glyphs; a light shadow behind black ones never gets this light.
+    EXPECT_TRUE(eventually([&] {
+        return hasPixel(desktop->screenshot(), window, [](int grey) { return grey >= 245; });
+    })) << transcript();
+
+    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#eeece6")});
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop on$"))).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually([&] {
+        return hasPixel(desktop->screenshot(), window, [](int grey) { return grey <= 10; });
+    })) << transcript();
+}
+
 TEST_F(DesktopEndToEndTest, AtTwiceTheScaleAWidgetHasTwiceThePixelsAndStillShowsTheRoot)
 {
     startHost({}, QStringLiteral("2"));
