@@ -204,3 +204,23 @@ TEST(WidgetHostWindow, OtherIntentsGoToThePlugin)
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, WidgetKit::IntentOutcome(failure));
 }
+
+TEST(WidgetHostWindow, ALinkOfAWidgetOpensInTheApp)
+{
+    const TestEnvironment environment;
+    const auto loaded = PluginLoader::load(QStringLiteral(FAKE_WIDGET_PLUGIN), environment.bundlePath());
+    ASSERT_NE(loaded.extension, nullptr);
+    QStringList opened;
+    ExtensionIntentPerformer performer(*loaded.extension, {}, [&](const QString& url) -> WidgetKit::IntentOutcome {
+        opened.append(url);
+        return std::nullopt;
+    });
+    std::optional<WidgetKit::IntentOutcome> outcome;
+
+    const QString url = QStringLiteral("quillo://configure/4F1C2B9E-0D53-4E8A-9E55-6C1F0A8B7D21/0");
+    performer.perform(WidgetKit::openURLIntent(url), [&](WidgetKit::IntentOutcome result) { outcome = result; });
+
+    EXPECT_EQ(opened, QStringList{url});
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, WidgetKit::IntentOutcome());
+}
