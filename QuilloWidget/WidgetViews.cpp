@@ -24,10 +24,11 @@ bool showsOnlyEmptySlots(const QuilloModel& folder, FolderWidgetSize size)
                        [](const SlotConfig& slot) { return slot.isEmpty(); });
 }
 
-// An empty slot's outline, a link to its place in the folder's editor.
+// An empty slot's outline, without "未命名" under it: a link to its place
+// in the folder's editor.
 Node configureCell(const QuilloModel& folder, int index, const SlotConfig& slot)
 {
-    return StandardSlotCell{slot, folder.showNames}
+    return StandardSlotCell{slot, false}
         .body()
         .button(WidgetKit::openURLIntent(LaunchURLBuilder::configureURL(folder.id, index)))
         .accessibilityLabel(QStringLiteral("位置 %1，空位，在 App 中设置").arg(index + 1));

@@ -141,7 +141,8 @@ TEST_F(WidgetViewTest, SlotsWithoutTargetAreMarkedAndNeverButtons)
 
 TEST_F(WidgetViewTest, AGridOfOnlyEmptySlotsShowsTheirOutlinesAsLinksToTheEditor)
 {
-    const QuilloModel empty = QuilloModel::blank(QStringLiteral("空"));
+    QuilloModel empty = QuilloModel::blank(QStringLiteral("空"));
+    empty.showNames = true;
     QuilloModel oneSet = empty;
     oneSet.slots[4] = application(QStringLiteral("计算器"));
     GridShortcutIntent noShortcuts;
@@ -162,6 +163,7 @@ TEST_F(WidgetViewTest, AGridOfOnlyEmptySlotsShowsTheirOutlinesAsLinksToTheEditor
             for (int x = 0; x < picture.width(); ++x)
                 drawn += qAlpha(picture.pixel(x, y)) > 0;
         EXPECT_GT(drawn, 9 * 40);
+        EXPECT_TRUE(texts(layout, ContentLayout::Item::Kind::text).isEmpty());
     }
     // Beside a slot that is set, empty slots stay clear.
     const ContentLayout layout = folderWidget(oneSet, WidgetFamily::systemSmall);
