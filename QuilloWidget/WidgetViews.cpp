@@ -5,6 +5,9 @@
 #include "LaunchURLBuilder.h"
 #include "OpenSlotIntent.h"
 #include "SlotIconView.h"
+#include "WidgetKit.h"
+
+#include <algorithm>
 
 using namespace Content;
 
@@ -12,13 +15,36 @@ namespace {
 
 const QColor systemOrange(255, 149, 0);
 
-// The grid of a folder for the family in force, with the given cells.
+// Whether every slot the size shows is empty: then the widget would draw
+// nothing at all on the bare desktop.
+bool showsOnlyEmptySlots(const QuilloModel& folder, FolderWidgetSize size)
+{
+    const qsizetype shown = std::min<qsizetype>(folder.layout(size).slotCount(), folder.slots.size());
+    return std::all_of(folder.slots.begin(), folder.slots.begin() + shown,
+                       [](const SlotConfig& slot) { return slot.isEmpty(); });
+}
+
+// An empty slot's outline, without "未命名" under it: a link to its place
+// in the folder's editor.
+Node configureCell(const QuilloModel& folder, int index, const SlotConfig& slot)
+{
+    return StandardSlotCell{slot, false}
+        .body()
+        .button(WidgetKit::openURLIntent(LaunchURLBuilder::configureURL(folder.id, index)))
+        .accessibilityLabel(QStringLiteral("位置 %1，空位，在 App 中设置").arg(index + 1));
+}
+
+// The grid of a folder for the family in force, with the given cells; a
+// grid of only empty slots shows their outlines instead.
 Node folderGrid(const QuilloModel& folder, std::function<Node(int, const SlotConfig&, FolderWidgetSize)> cell)
 {
     return EnvironmentReader{[folder, cell = std::move(cell)](const Environment& environment) -> Node {
         const FolderWidgetSize size = widgetSize(environment.widgetFamily);
+        const bool outlined = showsOnlyEmptySlots(folder, size);
         return FolderGridView{folder, size, folder.showNames, true,
-                              [cell, size](int index, const SlotConfig& slot) { return cell(index, slot, size); }}
+                              [folder, cell, size, outlined](int index, const SlotConfig& slot) {
+                                  return outlined ? configureCell(folder, index, slot) : cell(index, slot, size);
+                              }}
             .body();
     }};
 }

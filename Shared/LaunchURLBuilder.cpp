@@ -65,6 +65,13 @@ QString LaunchURLBuilder::configureScheme(const Bundle& bundle)
     return QStringLiteral("quillo");
 }
 
+QString LaunchURLBuilder::configureURL(const QUuid& folderID, int slotIndex)
+{
+    return QStringLiteral("%1://configure/%2/%3")
+        .arg(configureScheme(), folderID.toString(QUuid::WithoutBraces).toUpper())
+        .arg(slotIndex);
+}
+
 QString LaunchURLBuilder::configureScheme()
 {
     static const QString scheme = configureScheme(Bundle::main());

@@ -45,6 +45,10 @@ struct ConfigureTarget {
 // The bundle identifier of a few bare app URLs ("weixin://"), by equality.
 [[nodiscard]] std::optional<QString> applicationIdentifier(const QString& url);
 
+// "<scheme>://configure/<folder id>/<slot index>": the app opens the folder's
+// editor at that slot.
+[[nodiscard]] QString configureURL(const QUuid& folderID, int slotIndex);
+
 // Parses "<scheme>://configure/<folder id>[/<slot index>]" as written: the
 // scheme and host are compared exactly, which QUrl (it lower-cases both)
 // cannot do, so the text is taken as it arrived.

@@ -2,9 +2,11 @@
 
 #include "DesktopApplications.h"
 
-ExtensionIntentPerformer::ExtensionIntentPerformer(WidgetKit::WidgetExtension& extension, ShortcutRunner runShortcut)
+ExtensionIntentPerformer::ExtensionIntentPerformer(WidgetKit::WidgetExtension& extension, ShortcutRunner runShortcut,
+                                                   LinkOpener openLink)
     : m_extension(extension),
-      m_runShortcut(runShortcut ? std::move(runShortcut) : ShortcutRunner(DesktopApplications::launch))
+      m_runShortcut(runShortcut ? std::move(runShortcut) : ShortcutRunner(DesktopApplications::launch)),
+      m_openLink(std::move(openLink))
 {
 }
 
@@ -18,5 +20,7 @@ void ExtensionIntentPerformer::perform(const IntentValue& intent, std::function<
                      .arg(shortcut->title.isEmpty() ? shortcut->identifier : shortcut->title));
         return;
     }
+    if (const auto url = WidgetKit::openURL(intent); url && m_openLink)
+        return done(m_openLink(*url));
     done(m_extension.perform(intent));
 }

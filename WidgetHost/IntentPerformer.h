@@ -16,15 +16,20 @@ public:
     virtual void perform(const IntentValue& intent, std::function<void(WidgetKit::IntentOutcome)> done) = 0;
 };
 
-// Runs system shortcuts itself and hands every other intent to the plug-in.
+// Runs system shortcuts itself, opens the widgets' links in the app and
+// hands every other intent to the plug-in.
 class ExtensionIntentPerformer : public IntentPerformer {
 public:
     using ShortcutRunner = std::function<bool(const QString& shortcutIdentifier)>;
-    explicit ExtensionIntentPerformer(WidgetKit::WidgetExtension& extension, ShortcutRunner runShortcut = {});
+    // Opens a link in the app; the error to show, if any.
+    using LinkOpener = std::function<WidgetKit::IntentOutcome(const QString& url)>;
+    explicit ExtensionIntentPerformer(WidgetKit::WidgetExtension& extension, ShortcutRunner runShortcut = {},
+                                      LinkOpener openLink = {});
 
     void perform(const IntentValue& intent, std::function<void(WidgetKit::IntentOutcome)> done) override;
 
 private:
     WidgetKit::WidgetExtension& m_extension;
     ShortcutRunner m_runShortcut;
+    LinkOpener m_openLink;
 };

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <cmath>
+
 namespace WidgetAppearance {
 
 namespace {
@@ -25,6 +27,39 @@ void setTransparentKinds(const QSet<QString>& kinds)
 QColor backgroundColor(Content::ColorScheme scheme)
 {
     return scheme == Content::ColorScheme::dark ? QColor(28, 28, 30) : QColor(255, 255, 255);
+}
+
+namespace {
+
+// The relative luminance of an sRGB colour (WCAG 2).
+double luminance(QRgb pixel)
+{
+    const auto linear = [](int channel) {
+        const double value = channel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+}
+
+} // namespace
+
+Content::ColorScheme schemeOn(const QImage& wallpaper, Content::ColorScheme desktop)
+{
+    if (wallpaper.isNull())
+        return desktop;
+    // Above this luminance black text stands out more than white does.
+    constexpr double evenContrast = 0.179;
+    const QImage pixels = wallpaper.convertToFormat(QImage::Format_RGB32);
+    // One pixel in a few is plenty for an average.
+    constexpr int step = 4;
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < pixels.height(); y += step) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < pixels.width(); x += step, ++count)
+            sum += luminance(row[x]);
+    }
+    return count > 0 && sum / count < evenContrast ? Content::ColorScheme::dark : Content::ColorScheme::light;
 }
 
 Content::Environment environment(WidgetKit::WidgetFamily family, double displayScale, Content::ColorScheme scheme)

@@ -25,6 +25,11 @@ void setTransparentKinds(const QSet<QString>& kinds);
 
 [[nodiscard]] QColor backgroundColor(Content::ColorScheme scheme);
 
+// The scheme that reads on `wallpaper` (the desktop under a widget without
+// background): dark, with light names, on a dark wallpaper, light on a
+// light one, whatever the desktop's; `desktop` where it is not known (null).
+[[nodiscard]] Content::ColorScheme schemeOn(const QImage& wallpaper, Content::ColorScheme desktop);
+
 [[nodiscard]] Content::Environment environment(WidgetKit::WidgetFamily family, double displayScale,
                                                Content::ColorScheme scheme);
 

@@ -13,7 +13,7 @@
 WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool)
     : m_widget(std::move(widget)), m_drawingPool(drawingPool), m_relay(MainThreadRelay::create(this))
 {
-    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
     QSurfaceFormat format;
     format.setAlphaBufferSize(8); // the rounded corners show the desktop
     setFormat(format);
@@ -63,8 +63,24 @@ void WidgetWindow::setBackdrop(const DesktopBackdrop* backdrop)
 
 void WidgetWindow::backdropChanged()
 {
+    readWallpaper();
     if (m_entry)
         draw();
+}
+
+bool WidgetWindow::readWallpaper()
+{
+    std::optional<Content::ColorScheme> scheme;
+    if (m_backdrop && m_backdrop->isAvailable()) {
+        const double scale = devicePixelRatio();
+        const QImage under =
+            m_backdrop->under(QRect((QPointF(position()) * scale).toPoint(), (QSizeF(size()) * scale).toSize()));
+        if (!under.isNull())
+            scheme = WidgetAppearance::schemeOn(under, m_scheme);
+    }
+    const bool changed = scheme != m_wallpaperScheme;
+    m_wallpaperScheme = scheme;
+    return changed;
 }
 
 WidgetWindow::Look WidgetWindow::look() const
@@ -72,8 +88,9 @@ WidgetWindow::Look WidgetWindow::look() const
     const bool background = WidgetAppearance::drawsBackground(m_widget);
     const bool unblended = !m_compositing && X11DesktopWindow::isX11();
     const bool overBackdrop = unblended && m_backdrop && m_backdrop->isAvailable();
-    return {devicePixelRatio(), m_scheme, background, m_widget.textShadow && !background, unblended && !overBackdrop,
-            overBackdrop};
+    const Content::ColorScheme scheme = !background && m_wallpaperScheme ? *m_wallpaperScheme : m_scheme;
+    return {devicePixelRatio(),         scheme,      background, m_widget.textShadow && !background,
+            unblended && !overBackdrop, overBackdrop};
 }
 
 QImage WidgetWindow::picture(const ContentLayout& layout, const Look& look)
@@ -138,8 +155,7 @@ void WidgetWindow::paintEvent(QPaintEvent*)
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         if (m_shown->look.overBackdrop) {
             const double scale = m_shown->look.scale;
-            QImage under = m_backdrop->under(
-                QRect((QPointF(position()) * scale).toPoint(), m_shown->picture.size()));
+            QImage under = m_backdrop->under(QRect((QPointF(position()) * scale).toPoint(), m_shown->picture.size()));
             under.setDevicePixelRatio(scale);
             painter.drawImage(QPointF(), under);
             painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -158,7 +174,9 @@ void WidgetWindow::paintEvent(QPaintEvent*)
 void WidgetWindow::moveEvent(QMoveEvent*)
 {
     // Another part of the wallpaper is under it now.
-    if (m_shown && m_shown->look.overBackdrop)
+    if (readWallpaper() && m_entry)
+        draw();
+    else if (m_shown && m_shown->look.overBackdrop)
         update();
 }
 

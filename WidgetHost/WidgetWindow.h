@@ -38,7 +38,8 @@ public:
     void setCompositing(bool compositing);
     // Without a compositor, the window draws the wallpaper under it from
     // `backdrop` (which outlives it) when there is one, instead of being cut;
-    // told when the wallpaper changes.
+    // told when the wallpaper changes. Without a background its content
+    // takes the scheme that reads on that wallpaper, compositor or not.
     void setBackdrop(const DesktopBackdrop* backdrop);
     void backdropChanged();
 
@@ -86,6 +87,8 @@ private:
     };
 
     [[nodiscard]] Look look() const;
+    // Whether the scheme of the wallpaper under the window changed.
+    bool readWallpaper();
     [[nodiscard]] static QImage picture(const ContentLayout& layout, const Look& look);
     void draw();
     void drawn(Drawing drawing);
@@ -101,6 +104,7 @@ private:
     bool m_compositing = true;
     bool m_isShaped = false; // the window's shape is cut
     const DesktopBackdrop* m_backdrop = nullptr;
+    std::optional<Content::ColorScheme> m_wallpaperScheme; // where the wallpaper is known
     std::shared_ptr<MainThreadRelay> m_relay;
 
     // A left press either becomes a drag, once it moves far enough, or a tap.

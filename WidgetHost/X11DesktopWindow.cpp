@@ -22,6 +22,15 @@ void setAtoms(xcb_connection_t* connection, xcb_window_t window, const char* pro
                         uint32_t(values.size()), values.data());
 }
 
+// Qt's own list, without WM_TAKE_FOCUS: a window that asks for the focus
+// and is refused it is marked as wanting attention (KWin does).
+void offerNoFocus(xcb_connection_t* connection, xcb_window_t window)
+{
+    const std::vector<xcb_atom_t> protocols{atom(connection, "WM_DELETE_WINDOW"), atom(connection, "_NET_WM_PING")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32,
+                        uint32_t(protocols.size()), protocols.data());
+}
+
 } // namespace
 
 bool isX11()
@@ -44,6 +53,13 @@ void prepare(QWindow& window)
     setAtoms(x, id, "_NET_WM_STATE",
              {atom(x, "_NET_WM_STATE_BELOW"), atom(x, "_NET_WM_STATE_STICKY"), atom(x, "_NET_WM_STATE_SKIP_TASKBAR"),
               atom(x, "_NET_WM_STATE_SKIP_PAGER")});
+    // A utility window, as Qt::Tool would make it, but not transient for
+    // Qt's leader window: window managers put a transient window on its
+    // leader's workspace only (KWin does).
+    setAtoms(x, id, "_NET_WM_WINDOW_TYPE",
+             {atom(x, "_NET_WM_WINDOW_TYPE_UTILITY"), atom(x, "_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"),
+              atom(x, "_NET_WM_WINDOW_TYPE_NORMAL")});
+    offerNoFocus(x, id);
     const uint32_t everyWorkspace = 0xFFFFFFFF;
     xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, atom(x, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &everyWorkspace);

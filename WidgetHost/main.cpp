@@ -151,7 +151,15 @@ std::unique_ptr<IntentPerformer> appIntentPerformer(WidgetKit::WidgetExtension& 
                                            background ? QStringList{QStringLiteral("--background")} : QStringList{});
         },
         QStringLiteral("无法启动 %1，请稍后重试。").arg(hosted.name));
-    return std::make_unique<AppIntentPerformer>(std::move(app), std::make_unique<ExtensionIntentPerformer>(extension));
+    // A running app takes the link from a second start of its program.
+    auto openLink = [hosted](const QString& url) -> WidgetKit::IntentOutcome {
+        if (!hosted.program.isEmpty() && QProcess::startDetached(hosted.program, {url}))
+            return std::nullopt;
+        return QStringLiteral("无法启动 %1，请稍后重试。").arg(hosted.name);
+    };
+    return std::make_unique<AppIntentPerformer>(
+        std::move(app), std::make_unique<ExtensionIntentPerformer>(
+                            extension, ExtensionIntentPerformer::ShortcutRunner{}, std::move(openLink)));
 }
 
 // Another host runs, or is starting: it takes the widget to add; a plain

@@ -100,6 +100,15 @@ TEST_F(DesktopEndToEndTest, WidgetWindowsStayBelowOnEveryWorkspaceOutOfTaskBarsA
               QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
     EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_HINTS"))
                     .contains(QLatin1String("Client accepts input or input focus: False")));
+    // A window manager keeps a transient window on its leader's workspace,
+    // and marks a window it refuses the focus it asked for as wanting
+    // attention.
+    EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_TRANSIENT_FOR")).contains(QLatin1String("not found")));
+    EXPECT_FALSE(states.contains(QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION"))) << states.toStdString();
+    const QString protocols = desktop->property(widget, QStringLiteral("WM_PROTOCOLS"));
+    EXPECT_FALSE(protocols.contains(QLatin1String("WM_TAKE_FOCUS"))) << protocols.toStdString();
+    EXPECT_TRUE(desktop->property(widget, QStringLiteral("_NET_WM_WINDOW_TYPE"))
+                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_UTILITY")));
     EXPECT_FALSE(desktop->property(QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")).contains(widget));
 
     // A normal window that opens over it stays above it.
@@ -187,6 +196,40 @@ TEST_F(DesktopEndToEndTest, WithoutACompositorAWidgetIsDrawnOverTheWallpaperUnde
     ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop off$"))).hasMatch()) << transcript();
     EXPECT_TRUE(eventually([&] { return isCut(*desktop, id); })) << transcript();
     EXPECT_TRUE(eventually([&] { return showsTheRootAroundItsContent(desktop->screenshot(), window, rootColour); }));
+}
+
+// Whether some pixel of the window is at least (or at most) that grey.
+bool hasPixel(const QImage& screen, const QRect& window, const std::function<bool(int grey)>& wanted)
+{
+    for (int y = window.top(); y <= window.bottom(); ++y)
+        for (int x = window.left(); x <= window.right(); ++x)
+            if (wanted(qGray(screen.pixel(x, y))))
+                return true;
+    return false;
+}
+
+TEST_F(DesktopEndToEndTest, TheWallpaperUnderAWidgetChoosesItsTextColour)
+{
+    // The desktop's scheme is light (there is no portal): dark text, unless
+    // the wallpaper says otherwise.
+    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#202428")});
+    startHost();
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop on$"))).hasMatch()) << transcript();
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+    const QRect window = widgets.first().geometry;
+
+    // White glyphs; a light shadow behind black ones never gets this light.
+    EXPECT_TRUE(eventually([&] {
+        return hasPixel(desktop->screenshot(), window, [](int grey) { return grey >= 245; });
+    })) << transcript();
+
+    (void)desktop->run(QStringLiteral("hsetroot"), {QStringLiteral("-solid"), QStringLiteral("#eeece6")});
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^backdrop on$"))).hasMatch()) << transcript();
+    EXPECT_TRUE(eventually([&] {
+        return hasPixel(desktop->screenshot(), window, [](int grey) { return grey <= 10; });
+    })) << transcript();
 }
 
 TEST_F(DesktopEndToEndTest, AtTwiceTheScaleAWidgetHasTwiceThePixelsAndStillShowsTheRoot)

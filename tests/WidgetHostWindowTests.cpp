@@ -239,3 +239,23 @@ INSTANTIATE_TEST_SUITE_P(WidgetHostWindow, ErrorBubblePlace,
                                            BubbleBeside{"bottomLeftPastTheEdge", {-40, 900, 170, 170}, true},
                                            BubbleBeside{"asTallAsTheScreen", {1086, 0, 170, 1024}, false}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST(WidgetHostWindow, ALinkOfAWidgetOpensInTheApp)
+{
+    const TestEnvironment environment;
+    const auto loaded = PluginLoader::load(QStringLiteral(FAKE_WIDGET_PLUGIN), environment.bundlePath());
+    ASSERT_NE(loaded.extension, nullptr);
+    QStringList opened;
+    ExtensionIntentPerformer performer(*loaded.extension, {}, [&](const QString& url) -> WidgetKit::IntentOutcome {
+        opened.append(url);
+        return std::nullopt;
+    });
+    std::optional<WidgetKit::IntentOutcome> outcome;
+
+    const QString url = QStringLiteral("quillo://configure/4F1C2B9E-0D53-4E8A-9E55-6C1F0A8B7D21/0");
+    performer.perform(WidgetKit::openURLIntent(url), [&](WidgetKit::IntentOutcome result) { outcome = result; });
+
+    EXPECT_EQ(opened, QStringList{url});
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, WidgetKit::IntentOutcome());
+}

@@ -1,6 +1,7 @@
 #include "ContentLayout.h"
 #include "QuilloWidgetBundle.h"
 #include "TestEnvironment.h"
+#include "WidgetKit.h"
 #include "WidgetViews.h"
 
 #include <QUuid>
@@ -136,6 +137,38 @@ TEST_F(WidgetViewTest, SlotsWithoutTargetAreMarkedAndNeverButtons)
     const QRectF button = layout.buttons().first().rect; // slot 1, right of slot 0
     EXPECT_LT(mark->rect.right(), button.left() + 1);
     EXPECT_GT(mark->rect.top(), button.top());
+}
+
+TEST_F(WidgetViewTest, AGridOfOnlyEmptySlotsShowsTheirOutlinesAsLinksToTheEditor)
+{
+    QuilloModel empty = QuilloModel::blank(QStringLiteral("空"));
+    empty.showNames = true;
+    QuilloModel oneSet = empty;
+    oneSet.slots[4] = application(QStringLiteral("计算器"));
+    GridShortcutIntent noShortcuts;
+
+    for (const ContentLayout& layout : {folderWidget(empty, WidgetFamily::systemSmall),
+                                        shortcutWidget(empty, noShortcuts, WidgetFamily::systemSmall)}) {
+        ASSERT_EQ(layout.buttons().size(), 9);
+        for (int i = 0; i < 9; ++i) {
+            const IntentValue& intent = layout.buttons()[i].intent;
+            EXPECT_EQ(WidgetKit::openURL(intent), QStringLiteral("quillo://configure/%1/%2")
+                                                      .arg(empty.id.toString(QUuid::WithoutBraces).toUpper())
+                                                      .arg(i));
+        }
+        // Something is drawn where the person can see it.
+        const QImage picture = layout.render();
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 9 * 40);
+        EXPECT_TRUE(texts(layout, ContentLayout::Item::Kind::text).isEmpty());
+    }
+    // Beside a slot that is set, empty slots stay clear.
+    const ContentLayout layout = folderWidget(oneSet, WidgetFamily::systemSmall);
+    ASSERT_EQ(layout.buttons().size(), 1);
+    EXPECT_EQ(layout.buttons().first().intent.type, QStringLiteral("OpenSlotIntent"));
 }
 
 TEST_F(WidgetViewTest, TheOrangeMarkIsDrawnAndNothingBehindTheGrid)

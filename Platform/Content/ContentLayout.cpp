@@ -534,23 +534,42 @@ void paintImage(QPainter& painter, const Image& image, const QRectF& rect)
     });
 }
 
-// Draws lines of a reference-sized font scaled to `pointSize`.
+// `point` moved to the nearest whole device pixel: small text whose
+// baseline falls between two pixel rows is smeared over both.
+QPointF snapped(const QTransform& toDevice, QPointF point)
+{
+    if (!toDevice.isInvertible() || toDevice.isRotating())
+        return point;
+    const QPointF device = toDevice.map(point);
+    return toDevice.inverted().map(QPointF(std::round(device.x()), std::round(device.y())));
+}
+
+// Draws lines of a reference-sized font scaled to `pointSize`, each
+// starting on a whole device pixel.
 void paintLines(QPainter& painter, const ReferenceFont& reference, const QStringList& lines, double pointSize,
                 const QRectF& rect, Qt::Alignment alignment, const QColor& color)
 {
     if (pointSize <= 0)
         return;
-    const double toReference = referencePixelSize / pointSize;
-    const QFont& font = reference.font;
-    const double lineHeight = reference.metrics.height();
+    const double toPoints = pointSize / referencePixelSize;
+    const QFontMetricsF& metrics = reference.metrics;
     painter.save();
-    painter.translate(rect.topLeft());
-    painter.scale(1 / toReference, 1 / toReference);
-    painter.setFont(font);
+    painter.setFont(reference.font);
     painter.setPen(color);
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QRectF lineRect(0, double(i) * lineHeight, rect.width() * toReference, lineHeight);
-        painter.drawText(lineRect, int(alignment | Qt::AlignVCenter) | Qt::TextDontClip, lines[i]);
+        const double width = advance(reference, lines[i]) * toPoints;
+        double x = 0;
+        if (alignment & Qt::AlignHCenter)
+            x = (rect.width() - width) / 2;
+        else if (alignment & Qt::AlignRight)
+            x = rect.width() - width;
+        const QPointF baseline =
+            rect.topLeft() + QPointF(x, (double(i) * metrics.height() + metrics.ascent()) * toPoints);
+        painter.save();
+        painter.translate(snapped(painter.transform(), baseline));
+        painter.scale(toPoints, toPoints);
+        painter.drawText(QPointF(), lines[i]);
+        painter.restore();
     }
     painter.restore();
 }

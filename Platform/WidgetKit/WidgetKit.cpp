@@ -65,4 +65,17 @@ std::optional<SystemShortcut> runSystemShortcut(const IntentValue& intent)
     return SystemShortcut{identifier.toString(), intent.parameters.value(QStringLiteral("title")).toString()};
 }
 
+IntentValue openURLIntent(const QString& url)
+{
+    return {QLatin1String(openURLIntentType), {{QStringLiteral("url"), url}}};
+}
+
+std::optional<QString> openURL(const IntentValue& intent)
+{
+    const QVariant url = intent.parameters.value(QStringLiteral("url"));
+    if (intent.type != QLatin1String(openURLIntentType) || url.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return url.toString();
+}
+
 } // namespace WidgetKit

@@ -48,6 +48,12 @@ inline constexpr const char* runSystemShortcutIntentType = "RunSystemShortcutInt
 [[nodiscard]] IntentValue runSystemShortcutIntent(const SystemShortcut& shortcut);
 [[nodiscard]] std::optional<SystemShortcut> runSystemShortcut(const IntentValue& intent);
 
+// A link of the widget (the system's Link): the host opens the URL in the
+// widget's app.
+inline constexpr const char* openURLIntentType = "OpenURLIntent";
+[[nodiscard]] IntentValue openURLIntent(const QString& url);
+[[nodiscard]] std::optional<QString> openURL(const IntentValue& intent);
+
 using ParameterValue = std::variant<std::monostate, EntityValue, SystemShortcut>;
 
 // A widget's stored configuration: parameter name → chosen value. A
