@@ -219,3 +219,9 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
     if (const auto intent = m_shown->layout->hitTest(event->position()))
         Q_EMIT tapped(*intent);
 }
+
+bool WidgetWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    X11DesktopWindow::refuseAttention(*this, eventType, message);
+    return QRasterWindow::nativeEvent(eventType, message, result);
+}

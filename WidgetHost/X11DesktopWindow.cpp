@@ -7,6 +7,7 @@
 
 #include <xcb/shape.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace X11DesktopWindow {
@@ -29,6 +30,20 @@ void offerNoFocus(xcb_connection_t* connection, xcb_window_t window)
     const std::vector<xcb_atom_t> protocols{atom(connection, "WM_DELETE_WINDOW"), atom(connection, "_NET_WM_PING")};
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom(connection, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32,
                         uint32_t(protocols.size()), protocols.data());
+}
+
+bool hasState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, window, atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!reply)
+        return false;
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    const bool found = std::find(states, states + count, state) != states + count;
+    free(reply);
+    return found;
 }
 
 } // namespace
@@ -63,6 +78,34 @@ void prepare(QWindow& window)
     const uint32_t everyWorkspace = 0xFFFFFFFF;
     xcb_change_property(x, XCB_PROP_MODE_REPLACE, id, atom(x, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1,
                         &everyWorkspace);
+    xcb_flush(x);
+}
+
+void refuseAttention(QWindow& window, const QByteArray& eventType, const void* message)
+{
+    xcb_connection_t* x = connection();
+    if (!x || eventType != "xcb_generic_event_t")
+        return;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return;
+    const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+    const xcb_atom_t attention = atom(x, "_NET_WM_STATE_DEMANDS_ATTENTION");
+    const auto id = xcb_window_t(window.winId());
+    if (notify->atom != atom(x, "_NET_WM_STATE") || !hasState(x, id, attention))
+        return;
+    // The window manager owns the state of a mapped window: ask it (EWMH).
+    xcb_client_message_event_t remove{};
+    remove.response_type = XCB_CLIENT_MESSAGE;
+    remove.format = 32;
+    remove.window = id;
+    remove.type = atom(x, "_NET_WM_STATE");
+    remove.data.data32[0] = 0; // _NET_WM_STATE_REMOVE
+    remove.data.data32[1] = attention;
+    remove.data.data32[3] = 1; // from an application
+    xcb_send_event(x, 0, rootWindow(x),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&remove));
     xcb_flush(x);
 }
 

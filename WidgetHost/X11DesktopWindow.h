@@ -15,6 +15,11 @@ namespace X11DesktopWindow {
 // workspace, in no task bar, pager or window switcher, and never focused.
 void prepare(QWindow& window);
 
+// Takes back a mark of wanting attention that the window manager put on the
+// window (`message` is one of its native events): KWin marks every window
+// it maps without focusing it, and a widget never wants the focus.
+void refuseAttention(QWindow& window, const QByteArray& eventType, const void* message);
+
 // Cuts the window to `devicePixels` (in the window's device pixels), or
 // makes it whole again with an empty region.
 void setShape(QWindow& window, const QRegion& devicePixels);

@@ -17,7 +17,8 @@ PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes
   fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 libglib2.0-dev xdg-utils
-  xvfb xauth xdotool x11-utils openbox picom hsetroot imagemagick dbus-daemon
+  xvfb xauth xdotool x11-utils x11-xserver-utils openbox picom hsetroot imagemagick dbus-daemon
+  xfwm4 kwin-x11 mutter
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
   clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev librsvg2-bin file lintian

@@ -1,6 +1,8 @@
 #include "DesktopSession.h"
 #include "PlacementStore.h"
+#include "SlotTaps.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,23 +16,28 @@ namespace {
 const QColor rootColour(0x3a, 0x6e, 0xa5);
 const QRegularExpression repainted(QStringLiteral("^repainted (\\S+) (\\S+) (\\S+) buttons=\\d+$"));
 
-class DesktopEndToEndTest : public WithTestEnvironment {
+// A desktop of the test's own with the host on it; the host and the apps
+// it starts end with the test.
+class DesktopTest : public WithTestEnvironment {
 protected:
-    void SetUp() override
+    void startDesktop(WindowManager manager = WindowManager::openbox,
+                      const QString& screen = QStringLiteral("1280x900x24"))
     {
-        if (const QString missing = DesktopSession::missingProgram(); !missing.isEmpty())
+        if (const QString missing = DesktopSession::missingProgram(manager); !missing.isEmpty())
             GTEST_FAIL() << missing.toStdString() << " is needed (scripts/setup.sh installs it)";
         QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
         base.insert(QStringLiteral("QUILLO_HOST_TRACE"), QStringLiteral("1"));
         base.remove(QStringLiteral("QT_QPA_PLATFORM"));
         base.remove(QStringLiteral("QUILLO_BUNDLE_DIR"));
         base.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        desktop = std::make_unique<DesktopSession>(base, rootColour);
+        logOpenedLinks(base, environment.root() + QStringLiteral("/bin"), opened());
+        desktop = std::make_unique<DesktopSession>(base, rootColour, manager, screen);
         ASSERT_TRUE(desktop->isReady()) << desktop->failure().toStdString();
     }
     void TearDown() override
     {
         host.reset();
+        endAppsOf(qgetenv("XDG_RUNTIME_DIR"));
         desktop.reset();
     }
 
@@ -60,65 +67,63 @@ protected:
                            .arg(client.geometry.y());
         return ((host ? host->transcript() : QString()) + clients).toStdString();
     }
+    // What the desktop's URL opener was asked to open.
+    [[nodiscard]] QString opened() const { return environment.root() + QStringLiteral("/opened.log"); }
 
     std::unique_ptr<DesktopSession> desktop;
     std::unique_ptr<ProcessSession> host;
 };
 
-// Whether the widget's window shows drawn content with the root's own
-// colour all around it and between its parts: never a black rectangle.
-bool showsTheRootAroundItsContent(const QImage& screen, const QRect& window, QColor root)
+class DesktopEndToEndTest : public DesktopTest {
+protected:
+    void SetUp() override { startDesktop(); }
+};
+
+// Whether two pixels look the same: mutter's compositor rounds a blend of a
+// fully transparent pixel a step off.
+bool alike(QColor a, QColor b)
 {
-    int rootPixels = 0;
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+}
+
+bool alike(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!alike(a.pixelColor(x, y), b.pixelColor(x, y)))
+                return false;
+    return true;
+}
+
+// Whether the widget's window shows drawn content with the desktop's own
+// pixels (`desktopAt`) all around it and between its parts: never a black
+// rectangle.
+bool showsTheDesktopAroundItsContent(const QImage& screen, const QRect& window,
+                                     const std::function<QColor(QPoint)>& desktopAt)
+{
+    int desktopPixels = 0;
     int drawn = 0;
     for (int y = window.top(); y <= window.bottom(); ++y)
         for (int x = window.left(); x <= window.right(); ++x)
-            (screen.pixelColor(x, y) == root ? rootPixels : drawn) += 1;
+            (alike(screen.pixelColor(x, y), desktopAt({x, y})) ? desktopPixels : drawn) += 1;
     const int all = window.width() * window.height();
     const QList<QPoint> corners{window.topLeft() + QPoint(2, 2), window.topRight() + QPoint(-2, 2),
                                 window.bottomLeft() + QPoint(2, -2), window.bottomRight() - QPoint(2, 2)};
-    const bool cornersAreRoot =
-        std::all_of(corners.begin(), corners.end(), [&](QPoint corner) { return screen.pixelColor(corner) == root; });
-    return cornersAreRoot && rootPixels > all * 7 / 10 && drawn > all / 100;
+    const bool cornersAreDesktop = std::all_of(corners.begin(), corners.end(), [&](QPoint corner) {
+        return alike(screen.pixelColor(corner), desktopAt(corner));
+    });
+    return cornersAreDesktop && desktopPixels > all * 7 / 10 && drawn > all / 100;
+}
+
+bool showsTheRootAroundItsContent(const QImage& screen, const QRect& window, QColor root)
+{
+    return showsTheDesktopAroundItsContent(screen, window, [&](QPoint) { return root; });
 }
 
 } // namespace
-
-TEST_F(DesktopEndToEndTest, WidgetWindowsStayBelowOnEveryWorkspaceOutOfTaskBarsAndFocus)
-{
-    startHost();
-    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
-    QList<DesktopSession::Client> widgets;
-    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
-    const QString widget = widgets.first().id;
-
-    const QString states = desktop->property(widget, QStringLiteral("_NET_WM_STATE"));
-    EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_BELOW"))) << states.toStdString();
-    EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR"))) << states.toStdString();
-    EXPECT_TRUE(states.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER"))) << states.toStdString();
-    EXPECT_EQ(desktop->property(widget, QStringLiteral("_NET_WM_DESKTOP")),
-              QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
-    EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_HINTS"))
-                    .contains(QLatin1String("Client accepts input or input focus: False")));
-    // A window manager keeps a transient window on its leader's workspace,
-    // and marks a window it refuses the focus it asked for as wanting
-    // attention.
-    EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_TRANSIENT_FOR")).contains(QLatin1String("not found")));
-    EXPECT_FALSE(states.contains(QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION"))) << states.toStdString();
-    const QString protocols = desktop->property(widget, QStringLiteral("WM_PROTOCOLS"));
-    EXPECT_FALSE(protocols.contains(QLatin1String("WM_TAKE_FOCUS"))) << protocols.toStdString();
-    EXPECT_TRUE(desktop->property(widget, QStringLiteral("_NET_WM_WINDOW_TYPE"))
-                    .contains(QLatin1String("_NET_WM_WINDOW_TYPE_UTILITY")));
-    EXPECT_FALSE(desktop->property(QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")).contains(widget));
-
-    // A normal window that opens over it stays above it.
-    ProcessSession other(QStringLiteral("xmessage"),
-                         {QStringLiteral("-geometry"), QStringLiteral("400x300+900+0"), QStringLiteral("普通窗口")},
-                         desktop->environment());
-    QList<DesktopSession::Client> stack;
-    ASSERT_TRUE(eventually([&] { return (stack = desktop->clientsBottomFirst()).size() == 2; }));
-    EXPECT_EQ(stack.first().id, widget);
-}
 
 TEST_F(DesktopEndToEndTest, TheRootShowsAroundTheDrawingWithAndWithoutACompositor)
 {
@@ -327,6 +332,142 @@ TEST_F(DesktopEndToEndTest, InAWaylandSessionItRunsThroughXWayland)
 
     ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
     EXPECT_TRUE(eventually([&] { return widgetWindows().size() == 1; })) << transcript();
+}
+
+// The same widget on the desktop of each window manager, while the person
+// works in a window of their own.
+class OnEveryWindowManager : public DesktopTest, public ::testing::WithParamInterface<WindowManager> {
+protected:
+    void SetUp() override { startDesktop(GetParam()); }
+
+    // Clicks the desktop there.
+    void click(QPoint at) const
+    {
+        (void)desktop->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                      QString::number(at.y()), QStringLiteral("click"),
+                                                      QStringLiteral("1")});
+    }
+};
+
+TEST_P(OnEveryWindowManager, AWidgetIsBelowOnEveryWorkspaceOutOfTaskListsUnfocusedSeeThroughAndLaunches)
+{
+    const QPoint place(800, 420);
+    ProcessSession other(QStringLiteral("xmessage"),
+                         {QStringLiteral("-geometry"), QStringLiteral("400x200+100+100"), QStringLiteral("普通窗口")},
+                         desktop->environment());
+    QList<DesktopSession::Client> clients;
+    ASSERT_TRUE(eventually([&] { return (clients = desktop->clientsBottomFirst()).size() == 1; })) << transcript();
+    const QString work = clients.first().id;
+    click(clients.first().geometry.center());
+    ASSERT_TRUE(eventually([&] { return desktop->activeWindow() == work; })) << transcript();
+    // The desktop as this window manager draws it where the widget will be
+    // (mutter and KWin draw their own background over the root).
+    const QImage bare = desktop->screenshot();
+
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("打开"));
+    folder.slots[0].displayName = QStringLiteral("链接");
+    folder.slots[0].symbolName = QStringLiteral("star.fill");
+    folder.slots[0].launchKind = SlotLaunchKind::url;
+    folder.slots[0].launchValue = QStringLiteral("https://example.com/a");
+    ASSERT_TRUE(writeFoldersFile({folder}));
+    ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath())
+                    .save({PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
+                                              place)}));
+    startHost();
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^repainted \\S+ \\S+ small buttons=1$"))).hasMatch())
+        << transcript();
+    QList<DesktopSession::Client> widgets;
+    ASSERT_TRUE(eventually([&] { return (widgets = widgetWindows()).size() == 1; })) << transcript();
+    const QString widget = widgets.first().id;
+    const QRect window = widgets.first().geometry;
+    EXPECT_EQ(window.topLeft(), place);
+
+    // Below the person's window, and never given the focus nor asking for it.
+    EXPECT_TRUE(eventually([&] {
+        const QString states = desktop->property(widget, QStringLiteral("_NET_WM_STATE"));
+        return states.contains(QLatin1String("_NET_WM_STATE_BELOW")) &&
+               states.contains(QLatin1String("_NET_WM_STATE_SKIP_TASKBAR")) &&
+               states.contains(QLatin1String("_NET_WM_STATE_SKIP_PAGER")) &&
+               !states.contains(QLatin1String("_NET_WM_STATE_DEMANDS_ATTENTION"));
+    })) << desktop->property(widget, QStringLiteral("_NET_WM_STATE")).toStdString();
+    EXPECT_EQ(desktop->property(widget, QStringLiteral("_NET_WM_DESKTOP")),
+              QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+    EXPECT_TRUE(desktop->property(widget, QStringLiteral("WM_TRANSIENT_FOR")).contains(QLatin1String("not found")));
+    EXPECT_EQ(desktop->activeWindow(), work);
+    const QList<DesktopSession::Client> stack = desktop->clientsBottomFirst();
+    ASSERT_EQ(stack.size(), 2);
+    EXPECT_EQ(stack.first().id, widget);
+
+    // Seen through where it draws nothing.
+    const auto bareAt = [&](QPoint at) { return bare.pixelColor(at); };
+    QImage shown;
+    EXPECT_TRUE(eventually([&] {
+        shown = desktop->screenshot();
+        return showsTheDesktopAroundItsContent(shown, window, bareAt);
+    })) << transcript();
+
+    // A tap opens the slot's link and leaves the focus where it was.
+    const QPoint slot = slotCentre(folder, WidgetKit::WidgetFamily::systemSmall, 0);
+    click(window.topLeft() + slot);
+    EXPECT_TRUE(eventually([&] { return readFileBytes(opened()) == "https://example.com/a\n"; })) << transcript();
+    EXPECT_NE(desktop->activeWindow(), widget);
+
+    // Still there on the next workspace, where the person's window is not.
+    ASSERT_TRUE(desktop->showWorkspace(1));
+    EXPECT_TRUE(eventually([&] { return alike(desktop->screenshot().copy(window), shown.copy(window)); }))
+        << transcript();
+}
+
+INSTANTIATE_TEST_SUITE_P(WidgetHostDesktop, OnEveryWindowManager,
+                         ::testing::Values(WindowManager::openbox, WindowManager::xfwm4, WindowManager::kwin,
+                                           WindowManager::mutter),
+                         [](const auto& row) { return std::string(windowManagerProgram(row.param)); });
+
+// Two monitors side by side on one X screen, as RandR describes them: the
+// right one is unplugged and plugged in again.
+TEST_F(DesktopTest, AWidgetOfAnUnpluggedScreenStandsInBesideTheOthersAndGoesBackWithIt)
+{
+    startDesktop(WindowManager::openbox, QStringLiteral("2304x900x24"));
+    const auto setMonitor = [&](const char* name, const char* geometry, const char* output) {
+        (void)desktop->run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QLatin1String(name),
+                                                      QLatin1String(geometry), QLatin1String(output)});
+    };
+    setMonitor("L", "1280/338x900/254+0+0", "screen");
+    setMonitor("R", "1024/271x768/203+1280+0", "none");
+    PlacedWidget left = PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
+                                           {1086, 24});
+    left.screen = QStringLiteral("L");
+    PlacedWidget right = PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
+                                            {830, 24});
+    right.screen = QStringLiteral("R");
+    ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({left, right}));
+    startHost();
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^all-current$"))).hasMatch()) << transcript();
+    const auto places = [&] {
+        QList<QPoint> found;
+        for (const DesktopSession::Client& widget : widgetWindows())
+            found.append(widget.geometry.topLeft());
+        std::sort(found.begin(), found.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+        return found;
+    };
+    const QList<QPoint> together{{1086, 24}, {2110, 24}};
+    ASSERT_TRUE(eventually([&] { return places() == together; })) << transcript();
+
+    (void)desktop->run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("R")});
+    // Under the other, on the screen that is left.
+    const QList<QPoint> apart{{1086, 24}, {1086, 230}};
+    EXPECT_TRUE(eventually([&] {
+        QList<QPoint> now = places();
+        std::sort(now.begin(), now.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+        return now == apart;
+    })) << transcript();
+    const QList<PlacedWidget> kept = PlacementStore(PlacementStore::defaultPath()).load().widgets;
+    ASSERT_EQ(kept.size(), 2);
+    EXPECT_EQ(kept[1].screen, QStringLiteral("R"));
+    EXPECT_EQ(kept[1].position, QPoint(830, 24));
+
+    setMonitor("R", "1024/271x768/203+1280+0", "none");
+    EXPECT_TRUE(eventually([&] { return places() == together; })) << transcript();
 }
 
 TEST(DesktopHelp, WithoutXWaylandAWaylandSessionGetsAReason)

@@ -1,7 +1,6 @@
-#include "ContentLayout.h"
 #include "PlacementStore.h"
 #include "ProcessSession.h"
-#include "QuilloWidgetBundle.h"
+#include "SlotTaps.h"
 #include "TestEnvironment.h"
 #include "TestFoldersFile.h"
 
@@ -13,28 +12,10 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <csignal>
-#include <unistd.h>
-
 namespace {
 
 constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
 const QPoint widgetPosition(100, 100);
-
-// Ends the app processes that run with this test's runtime directory: the
-// host starts them detached, outside its session.
-void endAppsOf(const QByteArray& runtimeDirectory)
-{
-    const QString app = QCoreApplication::applicationDirPath() + QStringLiteral("/quillo");
-    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        if (QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)) != app)
-            continue;
-        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (environ.open(QIODevice::ReadOnly) &&
-            environ.readAll().split('\0').contains("XDG_RUNTIME_DIR=" + runtimeDirectory))
-            ::kill(pid_t(pid.toInt()), SIGTERM);
-    }
-}
 
 SlotConfig slot(const QString& name, SlotLaunchKind kind, const QString& value)
 {
@@ -54,17 +35,14 @@ protected:
             QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_FAIL() << "Xvfb and xdotool are needed (scripts/setup.sh installs them)";
         const QString bin = environment.root() + QStringLiteral("/bin");
-        // The desktop's URL opener, first on PATH, logs what it is asked to open.
-        writeScript(bin + QStringLiteral("/xdg-open"),
-                    "printf '%s\\n' \"$@\" >> '" + QFile::encodeName(opened()) + "'");
         // An installed application whose command leaves a mark.
         writeScript(bin + QStringLiteral("/mark"), "touch '" + QFile::encodeName(marker()) + "'");
         writeFile(environment.root() + QStringLiteral("/apps/applications/org.example.Marker.desktop"),
                   "[Desktop Entry]\nType=Application\nName=Marker\nExec=" + QFile::encodeName(bin) + "/mark\n");
 
         m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("PATH"),
-                             bin + QLatin1Char(':') + m_environment.value(QStringLiteral("PATH")));
+        // The desktop's URL opener logs what it is asked to open.
+        logOpenedLinks(m_environment, bin, opened());
         m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), environment.root() + QStringLiteral("/apps"));
         m_environment.insert(QStringLiteral("QUILLO_HOST_TRACE"), QStringLiteral("1"));
         m_environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -79,11 +57,6 @@ protected:
         m_x.reset();
     }
 
-    static void writeScript(const QString& path, const QByteArray& body)
-    {
-        writeFile(path, "#!/bin/sh\n" + body + "\n");
-        QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
-    }
     [[nodiscard]] QString opened() const { return environment.root() + QStringLiteral("/opened.log"); }
     [[nodiscard]] QString marker() const { return environment.root() + QStringLiteral("/marker"); }
 
@@ -103,12 +76,9 @@ protected:
     // Clicks the middle of slot `index` as the desktop shows it.
     void tap(int index)
     {
-        Content::Environment drawn;
-        drawn.widgetFamily = WidgetKit::WidgetFamily::systemSmall;
-        const ContentLayout layout(QuilloWidget27::content({QDateTime::currentDateTimeUtc(), {}, m_folder, false}),
-                                   WidgetKit::displaySize(WidgetKit::WidgetFamily::systemSmall), drawn);
-        ASSERT_GT(layout.buttons().size(), index);
-        const QPoint at = widgetPosition + layout.buttons()[index].rect.center().toPoint();
+        const QPoint centre = slotCentre(m_folder, WidgetKit::WidgetFamily::systemSmall, index);
+        ASSERT_NE(centre, QPoint(-1, -1));
+        const QPoint at = widgetPosition + centre;
         QProcess xdotool;
         xdotool.setProcessEnvironment(m_environment);
         xdotool.start(QStringLiteral("xdotool"),
