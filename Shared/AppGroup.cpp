@@ -2,15 +2,6 @@
 
 #include "Containers.h"
 
-#include <QMutex>
-
-namespace {
-
-QMutex overrideLock;
-std::optional<QString> storageOverride;
-
-} // namespace
-
 QString AppGroup::identifier(const Bundle& bundle)
 {
     const QVariant value = bundle.objectForInfoDictionaryKey(QStringLiteral("QuilloAppGroupIdentifier"));
@@ -46,11 +37,6 @@ QString AppGroup::resolvedIdentifier()
 
 std::optional<QString> AppGroup::storageDirectoryURL()
 {
-    {
-        const QMutexLocker locker(&overrideLock);
-        if (storageOverride)
-            return storageOverride;
-    }
     const Bundle bundle = Bundle::main();
     if (auto shared = Containers::sharedContainer(bundle, resolvedIdentifier(bundle, identifier())))
         return shared;
@@ -63,10 +49,4 @@ std::optional<QString> AppGroup::storageDirectoryURL()
 bool AppGroup::isSharedContainerAvailable()
 {
     return Containers::sharedContainer(Bundle::main(), resolvedIdentifier()).has_value();
-}
-
-void AppGroup::overrideStorageDirectory(const QString& directory)
-{
-    const QMutexLocker locker(&overrideLock);
-    storageOverride = directory;
 }

@@ -29,7 +29,4 @@ inline constexpr const char* fallbackDirectoryName = "QuilloLocal";
 [[nodiscard]] QString identifier(const Bundle& bundle);
 [[nodiscard]] QString resolvedIdentifier(const Bundle& bundle, const QString& identifier);
 
-// Makes storageDirectoryURL() answer with `directory` (the tool's --storage).
-void overrideStorageDirectory(const QString& directory);
-
 } // namespace AppGroup

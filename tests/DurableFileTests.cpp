@@ -1,3 +1,4 @@
+#include "AppGroup.h"
 #include "DurableFile.h"
 #include "FoldersFileWriter.h"
 #include "IconImageStore.h"
@@ -23,6 +24,12 @@ static void PrintTo(const QStringList& names, std::ostream* out)
 }
 
 namespace {
+
+// The storage directory of the test's bundle, where the app's store keeps its icons.
+QString storage()
+{
+    return AppGroup::storageDirectoryURL().value_or(QString());
+}
 
 QByteArray pngBytes()
 {
@@ -106,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](SharedStore& store) { return FoldersFileWriter(store).save({}); }},
         KilledWriter{"Icon", "Icons/A-B-C.png",
                      [](SharedStore&) {
-                         return IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()).has_value();
+                         return IconImageStore::save(storage(), pngBytes(), QUuid::createUuid(), QUuid::createUuid()).has_value();
                      }}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -141,7 +148,7 @@ TEST_F(DurableFileTest, AWriteSweepsAbandonedTemporariesOnly)
     }
 
     ASSERT_TRUE(FoldersFileWriter(store).save({}));
-    ASSERT_TRUE(IconImageStore::save(pngBytes(), QUuid::createUuid(), QUuid::createUuid()));
+    ASSERT_TRUE(IconImageStore::save(storage(), pngBytes(), QUuid::createUuid(), QUuid::createUuid()));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(QFile::exists(row.directory + QLatin1Char('/') + QLatin1String(row.name)), !row.swept);

@@ -1,3 +1,4 @@
+#include "AppGroup.h"
 #include "AppStoreApplicationSearch.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
@@ -26,6 +27,12 @@ static void PrintTo(const QString& text, std::ostream* out)
 }
 
 namespace {
+
+// The storage directory of the test's bundle, where the app's store keeps its icons.
+QString storage()
+{
+    return AppGroup::storageDirectoryURL().value_or(QString());
+}
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -90,7 +97,7 @@ protected:
     QString importedIcon()
     {
         const std::optional<QString> name =
-            IconImageStore::save(picture(Qt::blue), editor->draft().id, QUuid::createUuid());
+            IconImageStore::save(storage(), picture(Qt::blue), editor->draft().id, QUuid::createUuid());
         EXPECT_TRUE(name);
         return name.value_or(QString());
     }

@@ -4,11 +4,13 @@
 #include "FoldersFileWriter.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
+#include "TestPictures.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <limits>
@@ -289,6 +291,31 @@ TEST_F(FolderStoreTest, DeleteRemovesTheFolderAndTheIconsOnlyItUsed)
     EXPECT_FALSE(QFileInfo::exists(iconPath(QStringLiteral("a.png"))));
     EXPECT_TRUE(QFileInfo::exists(iconPath(QStringLiteral("b.png"))));
     EXPECT_EQ(changes.count(), 1);
+}
+
+// A store on a directory of its own keeps its icons there: it imports into
+// it and deletes from it, never from the storage directory of the bundle,
+// where a file of the same name stays.
+TEST_F(FolderStoreTest, AStoreOnItsOwnDirectoryImportsAndDeletesItsIconsThere)
+{
+    const QTemporaryDir own;
+    SharedStore ownStore(own.path(), Clock::fixed(now));
+    FolderStore folderStore(ownStore);
+    QuilloModel folder = folderWith(QStringLiteral("甲"));
+    const auto imported = folderStore.importIcon(oneBitPalettePng(QSize(8, 8), Qt::red), folder.id, folder.slots[0].id);
+    ASSERT_TRUE(imported);
+    const QString ownIcon = own.path() + QStringLiteral("/Icons/") + *imported;
+    EXPECT_TRUE(QFileInfo::exists(ownIcon));
+    EXPECT_FALSE(QFileInfo::exists(iconPath(*imported)));
+    folder.slots[0].iconFileName = *imported;
+    ASSERT_TRUE(folderStore.save(folder));
+    writeIcons({*imported});
+
+    ASSERT_TRUE(folderStore.deleteFolder(folder));
+
+    EXPECT_FALSE(QFileInfo::exists(ownIcon));
+    EXPECT_TRUE(QFileInfo::exists(iconPath(*imported)));
+    EXPECT_FALSE(QFileInfo::exists(foldersPath()));
 }
 
 // An icon that cannot be removed (here a directory with content) stays on

@@ -1,3 +1,4 @@
+#include "AppGroup.h"
 #include "IconImageStore.h"
 #include "PictureReader.h"
 #include "TestEnvironment.h"
@@ -18,6 +19,12 @@
 #include <optional>
 
 namespace {
+
+// The storage directory of the test's bundle, where the app's store keeps its icons.
+QString storage()
+{
+    return AppGroup::storageDirectoryURL().value_or(QString());
+}
 
 const QColor red(220, 20, 20);
 const QColor green(20, 200, 20);
@@ -181,7 +188,7 @@ protected:
     // The icon stored for the bytes, read back as the PNG it must be.
     [[nodiscard]] QImage storedIcon(const QByteArray& data) const
     {
-        const auto name = IconImageStore::save(data, folderID, slotID);
+        const auto name = IconImageStore::save(storage(), data, folderID, slotID);
         if (!name) {
             ADD_FAILURE() << "no icon stored";
             return {};
@@ -335,7 +342,7 @@ TEST_F(IconImageStoreTest, BytesThatAreNoPictureGiveNoFile)
     for (const QByteArray& bytes : cases) {
         SCOPED_TRACE(bytes.toHex().toStdString());
         auto failure = IconImageStore::SaveFailure::tooLarge;
-        EXPECT_EQ(IconImageStore::save(bytes, folderID, slotID, &failure), std::nullopt);
+        EXPECT_EQ(IconImageStore::save(storage(), bytes, folderID, slotID, &failure), std::nullopt);
         EXPECT_EQ(failure, IconImageStore::SaveFailure::notAPicture);
     }
     EXPECT_EQ(storedIcons(), QStringList());
@@ -344,8 +351,8 @@ TEST_F(IconImageStoreTest, BytesThatAreNoPictureGiveNoFile)
 TEST_F(IconImageStoreTest, EveryImportGetsANewName)
 {
     const QByteArray png = encoded(grid({50, 50}, 1, 1, {red}), "png");
-    const auto first = IconImageStore::save(png, folderID, slotID);
-    const auto second = IconImageStore::save(png, folderID, slotID);
+    const auto first = IconImageStore::save(storage(), png, folderID, slotID);
+    const auto second = IconImageStore::save(storage(), png, folderID, slotID);
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
     const QRegularExpression form(u"^6F9619FF-8B86-D011-B42D-00C04FC964FF-0A1B2C3D-4E5F-4A6B-8C7D-9E0F1A2B3C4D-"
@@ -363,12 +370,12 @@ TEST_F(IconImageStoreTest, EveryImportGetsANewName)
 TEST_F(IconImageStoreTest, WithoutTheGroupIconsGoToThePrivateFallback)
 {
     environment.writeGroups({});
-    const auto name = IconImageStore::save(encoded(grid({50, 50}, 1, 1, {red}), "png"), folderID, slotID);
+    const auto name = IconImageStore::save(storage(), encoded(grid({50, 50}, 1, 1, {red}), "png"), folderID, slotID);
     ASSERT_TRUE(name.has_value());
     const QString path = environment.privateFallback() + u"/Icons/"_qs + *name;
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(storedIcons(), QStringList());
-    IconImageStore::deleteIcon(*name);
+    IconImageStore::deleteIcon(storage(), *name);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -378,7 +385,7 @@ TEST_F(IconImageStoreTest, FailedWriteGivesNoName)
     writeFile(iconDirectory(), "in the way");
     const QByteArray png = encoded(grid({50, 50}, 1, 1, {red}), "png");
     auto failure = IconImageStore::SaveFailure::tooLarge;
-    EXPECT_EQ(IconImageStore::save(png, folderID, slotID, &failure), std::nullopt);
+    EXPECT_EQ(IconImageStore::save(storage(), png, folderID, slotID, &failure), std::nullopt);
     EXPECT_EQ(failure, IconImageStore::SaveFailure::notWritten);
     EXPECT_EQ(readFileBytes(iconDirectory()), QByteArray("in the way"));
     EXPECT_EQ(QDir(environment.sharedContainer()).entryList(QDir::Files | QDir::Hidden), QStringList{u"Icons"_qs});
@@ -387,11 +394,11 @@ TEST_F(IconImageStoreTest, FailedWriteGivesNoName)
 TEST_F(IconImageStoreTest, DeleteRemovesOnlyThatIcon)
 {
     const QByteArray png = encoded(grid({50, 50}, 1, 1, {red}), "png");
-    const auto gone = IconImageStore::save(png, folderID, slotID);
-    const auto kept = IconImageStore::save(png, folderID, slotID);
+    const auto gone = IconImageStore::save(storage(), png, folderID, slotID);
+    const auto kept = IconImageStore::save(storage(), png, folderID, slotID);
     ASSERT_TRUE(gone && kept);
-    IconImageStore::deleteIcon(*gone);
-    IconImageStore::deleteIcon(*gone); // already missing: nothing happens
+    IconImageStore::deleteIcon(storage(), *gone);
+    IconImageStore::deleteIcon(storage(), *gone); // already missing: nothing happens
     EXPECT_EQ(storedIcons(), QStringList{*kept});
 }
 
@@ -413,7 +420,7 @@ TEST_F(IconImageStoreTest, DeleteNeverTouchesUnsafeNames)
                              u"/"_qs};
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
-        IconImageStore::deleteIcon(name);
+        IconImageStore::deleteIcon(storage, name);
         for (const QString& file : files)
             EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
     }
@@ -493,7 +500,7 @@ TEST_F(IconImageStoreTest, RefusesPicturesAboveTheLimitFromTheirHeader)
         EXPECT_EQ(readFailure, PictureReader::Failure::tooLarge);
         EXPECT_LT(buffer.furthest, 64 * 1024) << "read beyond the header";
         auto failure = IconImageStore::SaveFailure::notAPicture;
-        EXPECT_EQ(IconImageStore::save(picture.bytes, folderID, slotID, &failure), std::nullopt);
+        EXPECT_EQ(IconImageStore::save(storage(), picture.bytes, folderID, slotID, &failure), std::nullopt);
         EXPECT_EQ(failure, IconImageStore::SaveFailure::tooLarge);
     }
     EXPECT_EQ(storedIcons(), QStringList());

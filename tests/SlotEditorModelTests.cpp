@@ -1,3 +1,4 @@
+#include "AppGroup.h"
 #include "AppStoreApplicationSearch.h"
 #include "ApplicationPickerModel.h"
 #include "FolderStore.h"
@@ -22,6 +23,12 @@
 #include <optional>
 
 namespace {
+
+// The storage directory of the test's bundle, where the app's store keeps its icons.
+QString storage()
+{
+    return AppGroup::storageDirectoryURL().value_or(QString());
+}
 
 // Holds every load until the test answers it, so that a test decides what
 // arrives when, and after what.
@@ -616,7 +623,7 @@ TEST_F(SlotEditorModelTest, NoImportedIconOutlivesTheSheetUnlessHandedOver)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const QString& name : storedIcons())
-            IconImageStore::deleteIcon(name);
+            IconImageStore::deleteIcon(storage(), name);
         open(slot(SlotLaunchKind::url, QStringLiteral("weixin://")));
         c.leave();
 

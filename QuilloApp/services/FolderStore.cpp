@@ -1,7 +1,6 @@
 #include "FolderStore.h"
 
 #include "FoldersFileWriter.h"
-#include "IconImageStore.h"
 #include "LaunchURLBuilder.h"
 #include "SharedStore.h"
 
@@ -28,14 +27,6 @@ QSet<QString> iconNames(const QList<QuilloModel>& folders)
     return names;
 }
 
-void deleteUnused(const QSet<QString>& candidates, const QList<QuilloModel>& remaining)
-{
-    const QSet<QString> used = iconNames(remaining);
-    for (const QString& name : candidates)
-        if (!used.contains(name))
-            IconImageStore::deleteIcon(name);
-}
-
 } // namespace
 
 FolderStore::FolderStore(SharedStore& store, WidgetCenter* widgets, QObject* parent)
@@ -44,6 +35,25 @@ FolderStore::FolderStore(SharedStore& store, WidgetCenter* widgets, QObject* par
     auto loaded = m_store.loadFoldersWithVersion();
     m_folders = std::move(loaded.folders);
     m_version = loaded.version;
+}
+
+std::optional<QString> FolderStore::importIcon(const QByteArray& imageData, const QUuid& folderID,
+                                               const QUuid& slotID, IconImageStore::SaveFailure* failure) const
+{
+    return IconImageStore::save(m_store.directory().value_or(QString()), imageData, folderID, slotID, failure);
+}
+
+void FolderStore::deleteIcon(const QString& name) const
+{
+    IconImageStore::deleteIcon(m_store.directory().value_or(QString()), name);
+}
+
+void FolderStore::deleteUnused(const QSet<QString>& candidates, const QList<QuilloModel>& remaining) const
+{
+    const QSet<QString> used = iconNames(remaining);
+    for (const QString& name : candidates)
+        if (!used.contains(name))
+            deleteIcon(name);
 }
 
 void FolderStore::setConfigureRequest(const std::optional<ConfigureRequest>& request)

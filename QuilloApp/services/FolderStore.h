@@ -2,9 +2,11 @@
 
 #include "ConfigureRequest.h"
 #include "FoldersFileVersion.h"
+#include "IconImageStore.h"
 #include "QuilloModel.h"
 
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -41,6 +43,12 @@ public:
     // Removes the folder by id, writes the file and deletes the icons only
     // it used. False when not written; nothing changes then.
     bool deleteFolder(const QuilloModel& folder);
+    // The icon files of the store's storage directory, the folders file's
+    // (IconImageStore's rules): an import gives the new file's name.
+    [[nodiscard]] std::optional<QString> importIcon(const QByteArray& imageData, const QUuid& folderID,
+                                                    const QUuid& slotID,
+                                                    IconImageStore::SaveFailure* failure = nullptr) const;
+    void deleteIcon(const QString& name) const;
     // A configure link as written (its scheme and host are compared exactly).
     void handleDeepLink(const QString& urlText);
     void reload();
@@ -54,6 +62,7 @@ Q_SIGNALS:
 
 private:
     bool write(const QList<QuilloModel>& folders);
+    void deleteUnused(const QSet<QString>& candidates, const QList<QuilloModel>& remaining) const;
     void setFolders(QList<QuilloModel> folders);
     void setLoaded();
 

@@ -1,6 +1,5 @@
 #include "IconImageStore.h"
 
-#include "AppGroup.h"
 #include "CanonicalUuid.h"
 #include "DurableFile.h"
 #include "IconFileName.h"
@@ -61,8 +60,8 @@ std::optional<QByteArray> IconImageStore::resizedPNG(const QImage& image, int si
     return png;
 }
 
-std::optional<QString> IconImageStore::save(const QByteArray& imageData, const QUuid& folderID, const QUuid& slotID,
-                                            SaveFailure* failure)
+std::optional<QString> IconImageStore::save(const QString& storageDirectory, const QByteArray& imageData,
+                                            const QUuid& folderID, const QUuid& slotID, SaveFailure* failure)
 {
     PictureReader::Failure unread{};
     const QImage image = decodeForIcon(imageData, iconSide, &unread);
@@ -72,27 +71,25 @@ std::optional<QString> IconImageStore::save(const QByteArray& imageData, const Q
     const auto png = resizedPNG(image, iconSide);
     if (!png)
         return failed(failure, SaveFailure::notWritten);
-    const auto storage = AppGroup::storageDirectoryURL();
-    if (!storage)
+    if (storageDirectory.isEmpty())
         return failed(failure, SaveFailure::notWritten);
-    const QString directory = *storage + QLatin1Char('/') + QLatin1String(IconFileName::directoryName);
+    const QString directory = storageDirectory + QLatin1Char('/') + QLatin1String(IconFileName::directoryName);
     QDir().mkpath(directory);
     // Every icon has a name of its own, so no later write of the same name
     // would find what a killed one left.
     DurableFile::sweepTemporaries(directory);
     const QString name = CanonicalUuid::toString(folderID) + QLatin1Char('-') + CanonicalUuid::toString(slotID) +
                          QLatin1Char('-') + CanonicalUuid::toString(QUuid::createUuid()) + QStringLiteral(".png");
-    if (!DurableFile::replace(IconFileName::path(*storage, name), *png))
+    if (!DurableFile::replace(IconFileName::path(storageDirectory, name), *png))
         return failed(failure, SaveFailure::notWritten);
     return name;
 }
 
-void IconImageStore::deleteIcon(const QString& name)
+void IconImageStore::deleteIcon(const QString& storageDirectory, const QString& name)
 {
-    const auto storage = AppGroup::storageDirectoryURL();
-    if (!storage)
+    if (storageDirectory.isEmpty())
         return;
-    const QString path = IconFileName::path(*storage, name);
+    const QString path = IconFileName::path(storageDirectory, name);
     if (!path.isEmpty())
         QFile::remove(path);
 }

@@ -107,7 +107,7 @@ int ToolCommands::parseLink(const QStringList& arguments)
     return 0;
 }
 
-int ToolCommands::importIcon(const QStringList& arguments)
+int ToolCommands::importIcon(const QStringList& arguments, const std::optional<QString>& storage)
 {
     const auto folderText = option(arguments, QStringLiteral("--folder"));
     const auto slotText = option(arguments, QStringLiteral("--slot"));
@@ -122,8 +122,10 @@ int ToolCommands::importIcon(const QStringList& arguments)
     QFile file(picture);
     if (!file.open(QIODevice::ReadOnly))
         return failure(QStringLiteral("%1: cannot be read").arg(picture));
+    if (!storage)
+        return failure(QStringLiteral("there is no storage directory"));
     IconImageStore::SaveFailure why{};
-    if (const auto name = IconImageStore::save(file.readAll(), *folderID, *slotID, &why)) {
+    if (const auto name = IconImageStore::save(*storage, file.readAll(), *folderID, *slotID, &why)) {
         QTextStream(stdout) << *name << '\n';
         return 0;
     }
@@ -131,9 +133,6 @@ int ToolCommands::importIcon(const QStringList& arguments)
         return failure(IconImageStore::tooLargeMessage());
     if (why == IconImageStore::SaveFailure::notAPicture)
         return failure(QStringLiteral("%1: not a readable picture").arg(picture));
-    const auto storage = AppGroup::storageDirectoryURL();
-    if (!storage)
-        return failure(QStringLiteral("there is no storage directory"));
     return failure(QStringLiteral("%1/%2: the icon cannot be written there")
                        .arg(*storage, QLatin1String(IconFileName::directoryName)));
 }

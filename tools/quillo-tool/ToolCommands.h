@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class SlotLauncher;
 
 // The subcommands of quillo-tool. Each takes its arguments (after the
@@ -14,7 +16,8 @@ namespace ToolCommands {
 int check(const QStringList& arguments);
 int normalize(const QStringList& arguments);
 int parseLink(const QStringList& arguments);
-int importIcon(const QStringList& arguments);
+// Into the icon directory of `storage` (nothing when there is no storage directory).
+int importIcon(const QStringList& arguments, const std::optional<QString>& storage);
 int catalog(const QStringList& arguments);
 int search(const QStringList& arguments);
 int render(const QStringList& arguments);

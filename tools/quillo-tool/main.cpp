@@ -46,14 +46,17 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
 
-    const qsizetype storage = arguments.indexOf(QStringLiteral("--storage"));
+    const qsizetype storageAt = arguments.indexOf(QStringLiteral("--storage"));
     QStringList storageOption;
-    if (storage >= 0) {
-        if (storage + 1 >= arguments.size())
+    std::optional<QString> storage;
+    if (storageAt >= 0) {
+        if (storageAt + 1 >= arguments.size())
             return fail(QStringLiteral("--storage needs a directory\n"));
-        AppGroup::overrideStorageDirectory(arguments.at(storage + 1));
-        storageOption = arguments.mid(storage, 2);
-        arguments.remove(storage, 2);
+        storage = arguments.at(storageAt + 1);
+        storageOption = arguments.mid(storageAt, 2);
+        arguments.remove(storageAt, 2);
+    } else {
+        storage = AppGroup::storageDirectoryURL();
     }
 
     DesktopURLOpener urls;
@@ -63,7 +66,7 @@ int main(int argc, char** argv)
         {QStringLiteral("check"), ToolCommands::check},
         {QStringLiteral("normalize"), ToolCommands::normalize},
         {QStringLiteral("parse-link"), ToolCommands::parseLink},
-        {QStringLiteral("import-icon"), ToolCommands::importIcon},
+        {QStringLiteral("import-icon"), [&](const QStringList& rest) { return ToolCommands::importIcon(rest, storage); }},
         {QStringLiteral("catalog"), ToolCommands::catalog},
         {QStringLiteral("search"), ToolCommands::search},
         // The widget host draws, and reads the storage itself.

@@ -477,7 +477,7 @@ void FolderEditorModel::cleanStagedIcons(const QSet<QString>& keeping)
 {
     for (const QString& name : std::as_const(m_stagedIcons))
         if (!keeping.contains(name))
-            IconImageStore::deleteIcon(name);
+            m_store.deleteIcon(name);
     setStagedIcons({});
 }
 

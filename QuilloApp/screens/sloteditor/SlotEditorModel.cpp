@@ -2,6 +2,7 @@
 
 #include "ApplicationCatalog.h"
 #include "ApplicationPickerModel.h"
+#include "FolderStore.h"
 #include "IconImageStore.h"
 #include "InstalledApplicationEntries.h"
 #include "LaunchURLBuilder.h"
@@ -383,7 +384,7 @@ void SlotEditorModel::cleanImports(const QSet<QString>& keeping)
 {
     for (const QString& name : std::as_const(m_importedFiles))
         if (!keeping.contains(name))
-            IconImageStore::deleteIcon(name);
+            m_services.folders.deleteIcon(name);
     m_importedFiles.clear();
     Q_EMIT stateChanged();
 }
@@ -515,7 +516,7 @@ std::optional<QString> SlotEditorModel::saveIcon(const std::optional<QByteArray>
             *failure = IconImageStore::SaveFailure::notAPicture;
         return std::nullopt;
     }
-    std::optional<QString> name = IconImageStore::save(*bytes, m_folderID, m_draft.id, failure);
+    std::optional<QString> name = m_services.folders.importIcon(*bytes, m_folderID, m_draft.id, failure);
     if (name) {
         // Written and recorded in one step on this thread: no file goes unrecorded.
         m_importedFiles.insert(*name);
