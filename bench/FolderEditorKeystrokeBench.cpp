@@ -10,6 +10,7 @@
 
 #include "AppStoreApplicationSearch.h"
 #include "DesktopApplicationWorkspace.h"
+#include "DesktopShortcuts.h"
 #include "DesktopURLOpener.h"
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
@@ -55,12 +56,14 @@ struct Screen {
     SharedStore shared;
     DesktopURLOpener urls;
     DesktopApplicationWorkspace workspace;
-    SlotLauncher launcher{urls, workspace};
+    DesktopShortcuts shortcuts;
+    SlotLauncher launcher{urls, workspace, shortcuts, SystemVersion::current(), {}};
     PhotoLibrary photos;
     WidgetCenter widgets;
     FolderStore store{shared, &widgets};
     AppStoreApplicationSearch appStore;
-    FolderEditorModel model{AppServices{store, appStore, launcher, urls, photos, widgets, InstalledApplications::all},
+    FolderEditorModel model{AppServices{store, appStore, launcher, urls, photos, widgets, InstalledApplications::all,
+                                        shortcuts, SystemVersion::current()},
                             namedFolder(), false, std::nullopt};
     FolderEditorWindow window{model, photos};
     QQuickItem* field = nullptr;

@@ -2,6 +2,7 @@
 #include "AppStoreApplicationSearch.h"
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
+#include "DesktopShortcuts.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
 #include "FolderStore.h"
@@ -595,7 +596,8 @@ protected:
     SharedStore sharedStore;
     FolderStore store{sharedStore};
     QStringList launched;
-    ShortcutLinkPrompt prompt{store, [this](const QString& url) { launched.append(url); }};
+    DesktopShortcuts shortcuts;
+    ShortcutLinkPrompt prompt{store, shortcuts, [this](const QString& url) { launched.append(url); }};
 };
 
 struct ShortcutLink {

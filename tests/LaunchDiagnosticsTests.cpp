@@ -64,23 +64,23 @@ TEST_F(LaunchDiagnosticsTest, BuildIsTheBundleVersionText)
         if (c.version.isValid())
             info.insert(QStringLiteral("CFBundleVersion"), c.version);
         environment.writeInfo(info);
-        SlotLauncher::record(QStringLiteral("started"), false, false);
+        LaunchDiagnostics::record(QStringLiteral("started"), false, false);
         EXPECT_EQ(written().value(QStringLiteral("build")), QJsonValue(c.expected));
     }
 }
 
 TEST_F(LaunchDiagnosticsTest, KeepsTheNewestEightAndStartsOverOnStarted)
 {
-    SlotLauncher::record(QStringLiteral("started"), true, false);
+    LaunchDiagnostics::record(QStringLiteral("started"), true, false);
     for (int i = 1; i <= 8; ++i)
-        SlotLauncher::record(QStringLiteral("stage-%1").arg(i), true, false);
+        LaunchDiagnostics::record(QStringLiteral("stage-%1").arg(i), true, false);
     QStringList newest;
     for (int i = 1; i <= 8; ++i)
         newest.append(QStringLiteral("stage-%1").arg(i));
     EXPECT_EQ(stages(), newest);
     EXPECT_EQ(written().value(QStringLiteral("stage")).toString(), QStringLiteral("stage-8"));
 
-    SlotLauncher::record(QStringLiteral("started"), false, false);
+    LaunchDiagnostics::record(QStringLiteral("started"), false, false);
     EXPECT_EQ(stages(), QStringList{QStringLiteral("started")});
 }
 
@@ -97,11 +97,11 @@ TEST_F(LaunchDiagnosticsTest, AnUnreadableRecordStartsANewList)
     for (const QByteArray& file : files) {
         SCOPED_TRACE(file.constData());
         writeFile(path(), file);
-        SlotLauncher::record(QStringLiteral("opened"), true, false);
+        LaunchDiagnostics::record(QStringLiteral("opened"), true, false);
         EXPECT_EQ(stages(), QStringList{QStringLiteral("opened")});
     }
     writeFile(path(), R"({"events":[{"stage":"started","extra":[1]}]})");
-    SlotLauncher::record(QStringLiteral("opened"), true, false);
+    LaunchDiagnostics::record(QStringLiteral("opened"), true, false);
     EXPECT_EQ(stages(), (QStringList{QStringLiteral("started"), QStringLiteral("opened")}));
 }
 
@@ -111,5 +111,5 @@ TEST_F(LaunchDiagnosticsTest, WithoutADocumentsDirectoryNothingIsWritten)
     info.remove(QStringLiteral("CFBundleIdentifier"));
     environment.writeInfo(info);
     EXPECT_FALSE(LaunchDiagnostics::filePath().has_value());
-    SlotLauncher::record(QStringLiteral("started"), true, false); // no crash, nothing to find
+    LaunchDiagnostics::record(QStringLiteral("started"), true, false); // no crash, nothing to find
 }

@@ -1,4 +1,5 @@
 #include "DesktopFakes.h"
+#include "DesktopShortcuts.h"
 #include "ShortcutFolder.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
@@ -209,7 +210,8 @@ TEST_F(ShortcutFolderTest, TheSlotLauncherRunsShortcutLinksItself)
     FakeURLOpener opener;
     opener.answers = {true};
     FakeApplicationWorkspace workspace;
-    SlotLauncher launcher(opener, workspace);
+    DesktopShortcuts shortcuts;
+    SlotLauncher launcher(opener, workspace, shortcuts, SystemVersion{}, {});
     writeScript(shortcut(QStringLiteral("晨间")), "morning");
 
     std::optional<bool> ran, missing;

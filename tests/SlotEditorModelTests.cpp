@@ -177,7 +177,7 @@ TEST_F(SlotEditorModelTest, FinishingASlotWithoutTargetHandsItBackAtOnce)
     };
     for (const Case& c : {Case{"26.4", SlotLaunchSource::app}, Case{"27.0", SlotLaunchSource::system}}) {
         SCOPED_TRACE(c.version);
-        const SystemVersionSetting version(c.version);
+        desktop.system = SystemVersion::parse(QString::fromLatin1(c.version), {});
         const SlotConfig original = slot(SlotLaunchKind::none, QString(), SlotLaunchSource::system);
         open(original);
         EXPECT_TRUE(editor->canFinish());
@@ -195,7 +195,7 @@ TEST_F(SlotEditorModelTest, FinishingASlotWithoutTargetHandsItBackAtOnce)
 
 TEST_F(SlotEditorModelTest, ADesktopActionStaysInForceUntilANewTargetIsChosen)
 {
-    const SystemVersionSetting version("27.0");
+    desktop.system = SystemVersion::parse(QStringLiteral("27.0"), {});
     const SlotConfig bound = slot(SlotLaunchKind::none, QString(), SlotLaunchSource::system);
     open(bound);
     EXPECT_TRUE(editor->desktopActionInForce());
@@ -218,7 +218,7 @@ TEST_F(SlotEditorModelTest, ADesktopActionStaysInForceUntilANewTargetIsChosen)
 
 TEST_F(SlotEditorModelTest, EveryNewTargetEndsTheDesktopAction)
 {
-    const SystemVersionSetting version("27.0");
+    desktop.system = SystemVersion::parse(QStringLiteral("27.0"), {});
     const std::pair<const char*, std::function<void(SlotEditorModel&)>> choices[] = {
         {"kind", [](SlotEditorModel& e) { e.setLaunchKindIndex(int(SlotLaunchKind::application)); }},
         {"value", [](SlotEditorModel& e) { e.setLaunchValueBinding(QStringLiteral("weixin://")); }},
@@ -238,7 +238,7 @@ TEST_F(SlotEditorModelTest, EveryNewTargetEndsTheDesktopAction)
 
 TEST_F(SlotEditorModelTest, WithoutSystemShortcutsABoundSlotShowsItsOwnTarget)
 {
-    const SystemVersionSetting version("26.4");
+    desktop.system = SystemVersion::parse(QStringLiteral("26.4"), {});
     open(slot(SlotLaunchKind::shortcut, QStringLiteral("打开微信"), SlotLaunchSource::system));
     EXPECT_FALSE(editor->desktopActionInForce());
     EXPECT_EQ(editor->launchKindBinding(), SlotLaunchKind::shortcut);
@@ -705,7 +705,7 @@ TEST_F(SlotEditorModelTest, TheShortcutNoteNamesTheRealFolder)
 
 TEST_F(SlotEditorModelTest, ChoosingAShortcutNamesASlotWithoutAName)
 {
-    const SystemVersionSetting version("27.0");
+    desktop.system = SystemVersion::parse(QStringLiteral("27.0"), {});
     struct Row {
         const char* name;
         SlotConfig slot;

@@ -25,27 +25,6 @@
 
 namespace {
 
-// While it lives, the system reports this version.
-class SystemVersionOverride {
-public:
-    explicit SystemVersionOverride(const char* version) : m_saved(qgetenv("QUILLO_SYSTEM_VERSION"))
-    {
-        qputenv("QUILLO_SYSTEM_VERSION", version);
-    }
-    ~SystemVersionOverride()
-    {
-        if (m_saved.isNull())
-            qunsetenv("QUILLO_SYSTEM_VERSION");
-        else
-            qputenv("QUILLO_SYSTEM_VERSION", m_saved);
-    }
-    SystemVersionOverride(const SystemVersionOverride&) = delete;
-    SystemVersionOverride& operator=(const SystemVersionOverride&) = delete;
-
-private:
-    QByteArray m_saved;
-};
-
 SlotConfig applicationSlot()
 {
     SlotConfig slot = SlotConfig::blank();
@@ -75,11 +54,10 @@ SlotConfig desktopActionSlot()
 // An editor window on one slot, on a test's desktop, recording saves and
 // QML warnings.
 struct Sheet {
-    explicit Sheet(const SlotConfig& slot)
+    explicit Sheet(const SlotConfig& slot, SystemVersion system = {})
         : model(
               slot, QUuid::createUuid(), 0,
-              [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); },
-              desktop.services(folders, appStore)),
+              [this](const SlotConfig& slotSaved, const QSet<QString>&) { saved.append(slotSaved); }, services(system)),
           window(model, desktop.photos)
     {
     }
@@ -110,6 +88,12 @@ struct Sheet {
     {
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    AppServices services(SystemVersion system)
+    {
+        desktop.system = system;
+        return desktop.services(folders, appStore);
     }
 
     [[nodiscard]] QString warningText() const { return warnings.join(QLatin1Char('\n')); }
@@ -161,10 +145,8 @@ TEST_P(SlotEditorViewTest, ShowsTheStateOfTheSlot)
     const Shown& shown = GetParam();
     // The shortcut note names the folder as it would read on a person's desktop.
     qputenv("XDG_DATA_HOME", QFile::encodeName(qEnvironmentVariable("HOME") + QStringLiteral("/.local/share")));
-    std::optional<SystemVersionOverride> version;
-    if (shown.systemVersion)
-        version.emplace(shown.systemVersion);
-    Sheet sheet(shown.slot());
+    Sheet sheet(shown.slot(), shown.systemVersion ? SystemVersion::parse(QString::fromLatin1(shown.systemVersion), {})
+                                                  : SystemVersion{});
     ASSERT_TRUE(sheet.window.errors().isEmpty()) << sheet.window.errors().first().toString().toStdString();
     ASSERT_TRUE(sheet.show());
 

@@ -118,7 +118,12 @@ protected:
     SharedStore store;
     FakeURLOpener opener;
     FakeApplicationWorkspace workspace;
-    SlotLauncher launcher{opener, workspace};
+    FakeShortcuts shortcuts;
+    // As the app records the stages of a launch: in its diagnostic file.
+    SlotLauncher launcher{opener, workspace, shortcuts, SystemVersion{},
+                          [](const QString& stage, bool background, bool fallback) {
+                              LaunchDiagnostics::record(stage, background, fallback);
+                          }};
 };
 
 QString folderText()
@@ -183,9 +188,25 @@ TEST_F(SlotLauncherTest, ResolvesAddressesByTheSizesLayout)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const SystemVersionSetting version(c.version);
-        EXPECT_EQ(SlotLauncher::destination(store, c.folder, c.index, c.size), c.expected);
+        const SystemVersion system = SystemVersion::parse(QString::fromLatin1(c.version), {});
+        EXPECT_EQ(SlotLauncher::destination(store, c.folder, c.index, c.size, system), c.expected);
     }
+}
+
+TEST_F(SlotLauncherTest, ShortcutLinksRunTheShortcutsItIsGiven)
+{
+    shortcuts.shortcuts = {QStringLiteral("晨间")};
+    std::optional<bool> ran, missing;
+
+    launcher.openURL(QStringLiteral("shortcuts://run-shortcut?name=%E6%99%A8%E9%97%B4"),
+                     [&](bool opened) { ran = opened; });
+    launcher.openURL(QStringLiteral("shortcuts://run-shortcut?name=missing"), [&](bool opened) { missing = opened; });
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ran && missing; }));
+    EXPECT_EQ(ran, true);
+    EXPECT_EQ(missing, false);
+    EXPECT_EQ(shortcuts.ran, (QStringList{QStringLiteral("晨间"), QStringLiteral("missing")}));
+    EXPECT_TRUE(opener.requested.isEmpty());
 }
 
 TEST_F(SlotLauncherTest, OpensApplicationsOnlyWithNormalisedIdentifiers)

@@ -173,13 +173,3 @@ QByteArray readFileBytes(const QString& path)
         return {};
     return file.readAll();
 }
-
-SystemVersionSetting::SystemVersionSetting(const char* version) : m_saved(qgetenv("QUILLO_SYSTEM_VERSION"))
-{
-    qputenv("QUILLO_SYSTEM_VERSION", version);
-}
-
-SystemVersionSetting::~SystemVersionSetting()
-{
-    restore("QUILLO_SYSTEM_VERSION", m_saved);
-}

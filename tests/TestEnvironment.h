@@ -90,15 +90,3 @@ private:
 // Writes bytes to a file, creating its directory.
 void writeFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray readFileBytes(const QString& path);
-
-// While it lives, the system reports this version ("26.4", "27.0").
-class SystemVersionSetting {
-public:
-    explicit SystemVersionSetting(const char* version);
-    ~SystemVersionSetting();
-    SystemVersionSetting(const SystemVersionSetting&) = delete;
-    SystemVersionSetting& operator=(const SystemVersionSetting&) = delete;
-
-private:
-    QByteArray m_saved;
-};

@@ -35,9 +35,11 @@
 #include "DesktopColorScheme.h"
 #include "DesktopIdentity.h"
 #include "DesktopRegistration.h"
+#include "DesktopShortcuts.h"
 #include "DesktopURLOpener.h"
 #include "FolderStore.h"
 #include "InstalledApplications.h"
+#include "LaunchDiagnostics.h"
 #include "LaunchURLBuilder.h"
 #include "PhotoLibrary.h"
 #include "QuilloApp.h"
@@ -47,6 +49,7 @@
 #include "SingleInstanceLock.h"
 #include "SlotLauncher.h"
 #include "SymbolFont.h"
+#include "SystemVersion.h"
 #include "WidgetCenter.h"
 
 #include <QGuiApplication>
@@ -141,12 +144,18 @@ int main(int argc, char** argv)
     SharedStore store;
     DesktopURLOpener urls;
     DesktopApplicationWorkspace workspace;
-    SlotLauncher launcher(urls, workspace);
+    DesktopShortcuts shortcuts;
+    const SystemVersion system = SystemVersion::current();
+    SlotLauncher launcher(urls, workspace, shortcuts, system,
+                          [](const QString& stage, bool startedInBackground, bool usedForegroundFallback) {
+                              LaunchDiagnostics::record(stage, startedInBackground, usedForegroundFallback);
+                          });
     PhotoLibrary photos;
     WidgetCenter widgets;
     FolderStore folders(store, &widgets);
     AppStoreApplicationSearch appStore;
-    QuilloApp app(AppServices{folders, appStore, launcher, urls, photos, widgets, InstalledApplications::all});
+    QuilloApp app(
+        AppServices{folders, appStore, launcher, urls, photos, widgets, InstalledApplications::all, shortcuts, system});
     running = &app;
     if (tracing) {
         // From the render thread, as the frame goes out.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "InstalledApplications.h"
+#include "SystemVersion.h"
 
 class AppStoreApplicationSearch;
 class FolderStore;
 class PhotoLibrary;
+class Shortcuts;
 class SlotLauncher;
 class URLOpener;
 class WidgetCenter;
@@ -20,4 +22,7 @@ struct AppServices {
     PhotoLibrary& photos;
     WidgetCenter& widgets;
     InstalledApplications::Listing installedApplications;
+    Shortcuts& shortcuts;
+    // The system version the editors offer their choices for.
+    SystemVersion system;
 };

@@ -39,7 +39,7 @@ struct URLLaunch {
 
     void record(const QString& stage, bool usedForegroundFallback = false) const
     {
-        SlotLauncher::record(stage, startedInBackground, usedForegroundFallback);
+        launcher.record(stage, startedInBackground, usedForegroundFallback);
     }
     void finish(std::optional<OpenSlotIntents::Failure> result) const { completion(std::move(result)); }
 };
@@ -86,12 +86,11 @@ void openURL(const std::shared_ptr<URLLaunch>& launch)
 }
 
 void performInBackground(SharedStore& store, const SlotAddress& address, IntentSystemContext& context,
-                         SlotLauncher& launcher,
-                         OpenSlotIntents::Completion completion)
+                         SlotLauncher& launcher, OpenSlotIntents::Completion completion)
 {
     const bool startedInBackground = context.isBackground();
-    SlotLauncher::record(QStringLiteral("started"), startedInBackground, false);
-    const auto destination = SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
+    launcher.record(QStringLiteral("started"), startedInBackground, false);
+    const auto destination = launcher.destination(store, address.folderID, address.slotIndex, address.widgetSize);
     if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
         completion(failure(*error));
         return;
@@ -99,7 +98,7 @@ void performInBackground(SharedStore& store, const SlotAddress& address, IntentS
     const SlotLaunchAction& action = std::get<SlotLaunchAction>(destination);
     if (action.kind == SlotLaunchAction::openApplication) {
         const ApplicationOpenResult result = launcher.openApplication(action.bundleIdentifier);
-        SlotLauncher::record(workspaceStage(result), startedInBackground, false);
+        launcher.record(workspaceStage(result), startedInBackground, false);
         completion(result == ApplicationOpenResult::accepted ? std::nullopt : failure(SlotOpenError::cannotOpen));
         return;
     }
@@ -120,8 +119,7 @@ void OpenSlotIntents::perform(SharedStore& store, const OpenSlotIntent& intent, 
                               Completion completion)
 {
     onMainThread([&store, address = SlotAddress(intent), &launcher, completion = std::move(completion)] {
-        const auto destination =
-            SlotLauncher::destination(store, address.folderID, address.slotIndex, address.widgetSize);
+        const auto destination = launcher.destination(store, address.folderID, address.slotIndex, address.widgetSize);
         if (const auto* error = std::get_if<SlotOpenError>(&destination)) {
             completion(failure(*error));
             return;

@@ -3,11 +3,10 @@
 #include "ApplicationWorkspace.h"
 #include "CanonicalUuid.h"
 #include "FolderWidgetSize.h"
-#include "LaunchDiagnostics.h"
 #include "LaunchURLBuilder.h"
 #include "SharedStore.h"
 #include "ShortcutFolder.h"
-#include "SystemVersion.h"
+#include "Shortcuts.h"
 #include "URLOpener.h"
 
 #include <QCoreApplication>
@@ -33,7 +32,7 @@ void later(std::function<void()> work)
 } // namespace
 
 SlotLauncher::Destination SlotLauncher::destination(SharedStore& store, const QString& folderID, qint64 slotIndex,
-                                                    const std::optional<QString>& widgetSize)
+                                                    const std::optional<QString>& widgetSize, SystemVersion system)
 {
     const auto id = CanonicalUuid::parse(folderID);
     if (!id || slotIndex < 0 || slotIndex > largestSlotIndex)
@@ -44,7 +43,7 @@ SlotLauncher::Destination SlotLauncher::destination(SharedStore& store, const QS
     const qsizetype visible = std::min<qsizetype>(layoutFor(*folder, widgetSize).slotCount(), folder->slots.size());
     if (slotIndex >= visible)
         return SlotOpenError::cannotOpen;
-    const bool supportsSystemShortcuts = SystemVersion::current().isAtLeast(27);
+    const bool supportsSystemShortcuts = system.isAtLeast(27);
     const SlotLaunchAction action = LaunchURLBuilder::action(folder->slots.at(slotIndex), supportsSystemShortcuts);
     if (action.kind != SlotLaunchAction::openApplication && action.kind != SlotLaunchAction::openURL)
         return SlotOpenError::cannotOpen;
@@ -76,7 +75,7 @@ void SlotLauncher::openURL(const QString& url, std::function<void(bool opened)> 
         m_urls.open(url, std::move(completion));
         return;
     }
-    const bool started = ShortcutFolder::run(*shortcut);
+    const bool started = m_shortcuts.run(*shortcut);
     later([completion = std::move(completion), started] { completion(started); });
 }
 
@@ -96,7 +95,8 @@ SlotLauncher::ApplicationOpenResult SlotLauncher::openApplication(const QString&
     return ApplicationOpenResult::unavailable;
 }
 
-void SlotLauncher::record(const QString& stage, bool startedInBackground, bool usedForegroundFallback)
+void SlotLauncher::record(const QString& stage, bool startedInBackground, bool usedForegroundFallback) const
 {
-    LaunchDiagnostics::record(stage, startedInBackground, usedForegroundFallback);
+    if (m_recorder)
+        m_recorder(stage, startedInBackground, usedForegroundFallback);
 }

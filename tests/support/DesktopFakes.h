@@ -3,6 +3,7 @@
 #include "ApplicationWorkspace.h"
 #include "InstalledApplications.h"
 #include "PhotoLibrary.h"
+#include "Shortcuts.h"
 #include "URLOpener.h"
 
 #include <QList>
@@ -43,6 +44,29 @@ public:
     {
         requested.append(bundleIdentifier);
         return answer;
+    }
+};
+
+// Shortcuts by name, none of them a file: run() keeps the names it is asked
+// for and answers with `runs`.
+class FakeShortcuts : public Shortcuts {
+public:
+    QStringList shortcuts;
+    bool runs = true;
+    QStringList ran;
+
+    [[nodiscard]] QString directory() const override { return QStringLiteral("/nonexistent/shortcuts"); }
+    [[nodiscard]] QStringList names() const override { return shortcuts; }
+    [[nodiscard]] std::optional<QString> file(const QString& name) const override
+    {
+        if (!shortcuts.contains(name))
+            return std::nullopt;
+        return directory() + QLatin1Char('/') + name;
+    }
+    bool run(const QString& name) override
+    {
+        ran.append(name);
+        return runs && shortcuts.contains(name);
     }
 };
 

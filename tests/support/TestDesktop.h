@@ -2,11 +2,13 @@
 
 #include "AppServices.h"
 #include "DesktopFakes.h"
+#include "DesktopShortcuts.h"
 #include "SlotLauncher.h"
 #include "WidgetCenter.h"
 
 // The desktop's half of the app's services for one test: fakes that open,
-// launch and read nothing of the machine, a launcher over them, a widget
+// launch and read nothing of the machine, the shortcuts of the test's own
+// data directory, a launcher over them, a widget
 // centre (it reaches only the test's own socket directory) and a fixed list
 // of installed applications. The test adds its folder store and App Store
 // client; this outlives what it hands them to.
@@ -23,12 +25,21 @@ public:
     // The same with a photo library of the test's own.
     [[nodiscard]] AppServices services(FolderStore& folders, AppStoreApplicationSearch& appStore, PhotoLibrary& library)
     {
-        return {folders, appStore, launcher, urls, library, widgets, installed.listing()};
+        return {folders, appStore, launcher, urls, library, widgets, installed.listing(), shortcuts, system};
     }
 
     FakeURLOpener urls;
     FakeApplicationWorkspace workspace;
-    SlotLauncher launcher{urls, workspace};
+    // The shortcut folder of the test's private data directory.
+    DesktopShortcuts shortcuts;
+    // What the editors offer is for this system.
+    SystemVersion system;
+    // The stages of background launches, each "stage background fallback".
+    QStringList recorded;
+    SlotLauncher launcher{urls, workspace, shortcuts, system,
+                          [this](const QString& stage, bool background, bool fallback) {
+                              recorded.append(QStringLiteral("%1 %2 %3").arg(stage).arg(background).arg(fallback));
+                          }};
     EmptyPhotoLibrary photos;
     WidgetCenter widgets;
     // What the picker finds installed.

@@ -1,7 +1,7 @@
 #include "ToolCommands.h"
 
 #include "InstalledApplicationEntries.h"
-#include "ShortcutFolder.h"
+#include "Shortcuts.h"
 
 #include <QTextStream>
 
@@ -18,14 +18,14 @@ int ToolCommands::apps(const QStringList& arguments, const QList<InstalledApplic
 }
 
 // The shortcuts of the shortcuts folder, one name a line.
-int ToolCommands::shortcuts(const QStringList& arguments)
+int ToolCommands::shortcuts(const QStringList& arguments, const Shortcuts& shortcuts)
 {
     if (!arguments.isEmpty()) {
         QTextStream(stderr) << "usage: quillo-tool shortcuts\n";
         return 2;
     }
     QTextStream out(stdout);
-    for (const QString& name : ShortcutFolder::names())
+    for (const QString& name : shortcuts.names())
         out << name << '\n';
     return 0;
 }

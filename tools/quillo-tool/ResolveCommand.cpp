@@ -65,8 +65,9 @@ QString describe(const SlotLaunchAction& action)
 
 // The slot's destination as a tap finds it, or the exit code after saying
 // why there is none to look for.
+// `--version` names the system it resolves on, else `system`.
 std::variant<int, SlotLauncher::Destination> destination(const QStringList& arguments, const char* usage,
-                                                         QTemporaryDir& copy)
+                                                         QTemporaryDir& copy, SystemVersion system)
 {
     const auto request = parse(arguments);
     if (!request) {
@@ -79,7 +80,7 @@ std::variant<int, SlotLauncher::Destination> destination(const QStringList& argu
         return 1;
     }
     if (request->version)
-        qputenv("QUILLO_SYSTEM_VERSION", (*request->version + QStringLiteral(".0")).toLatin1());
+        system = SystemVersion::parse(*request->version, system);
 
     // The store reads "folders.json" of its directory: the file's own
     // directory when it has that name, else a private copy.
@@ -93,7 +94,7 @@ std::variant<int, SlotLauncher::Destination> destination(const QStringList& argu
         directory = copy.path();
     }
     SharedStore store(directory);
-    return SlotLauncher::destination(store, request->folderID, request->slotIndex, request->size);
+    return SlotLauncher::destination(store, request->folderID, request->slotIndex, request->size, system);
 }
 
 int failure(SlotOpenError error)
@@ -104,10 +105,10 @@ int failure(SlotOpenError error)
 
 } // namespace
 
-int ToolCommands::resolve(const QStringList& arguments)
+int ToolCommands::resolve(const QStringList& arguments, SystemVersion system)
 {
     QTemporaryDir copy;
-    const auto found = destination(arguments, resolveUsage, copy);
+    const auto found = destination(arguments, resolveUsage, copy, system);
     if (const int* code = std::get_if<int>(&found))
         return *code;
     const auto& slot = std::get<SlotLauncher::Destination>(found);
@@ -120,7 +121,7 @@ int ToolCommands::resolve(const QStringList& arguments)
 int ToolCommands::open(const QStringList& arguments, SlotLauncher& launcher)
 {
     QTemporaryDir copy;
-    const auto found = destination(arguments, openUsage, copy);
+    const auto found = destination(arguments, openUsage, copy, launcher.system());
     if (const int* code = std::get_if<int>(&found))
         return *code;
     const auto& slot = std::get<SlotLauncher::Destination>(found);

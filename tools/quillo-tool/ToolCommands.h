@@ -1,11 +1,13 @@
 #pragma once
 
 #include "InstalledApplications.h"
+#include "SystemVersion.h"
 
 #include <QStringList>
 
 #include <optional>
 
+class Shortcuts;
 class SlotLauncher;
 
 // The subcommands of quillo-tool. Each takes its arguments (after the
@@ -21,9 +23,9 @@ int importIcon(const QStringList& arguments, const std::optional<QString>& stora
 int catalog(const QStringList& arguments);
 int search(const QStringList& arguments);
 int render(const QStringList& arguments);
-int resolve(const QStringList& arguments);
+int resolve(const QStringList& arguments, SystemVersion system);
 int open(const QStringList& arguments, SlotLauncher& launcher);
 int apps(const QStringList& arguments, const QList<InstalledApplication>& installed);
-int shortcuts(const QStringList& arguments);
+int shortcuts(const QStringList& arguments, const Shortcuts& shortcuts);
 
 } // namespace ToolCommands

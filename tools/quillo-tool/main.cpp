@@ -1,5 +1,6 @@
 #include "AppGroup.h"
 #include "DesktopApplicationWorkspace.h"
+#include "DesktopShortcuts.h"
 #include "DesktopURLOpener.h"
 #include "InstalledApplications.h"
 #include "SlotLauncher.h"
@@ -61,21 +62,26 @@ int main(int argc, char** argv)
 
     DesktopURLOpener urls;
     DesktopApplicationWorkspace workspace;
-    SlotLauncher launcher(urls, workspace);
+    DesktopShortcuts shortcuts;
+    // Launches from the tool are no widget's: nothing to record.
+    SlotLauncher launcher(urls, workspace, shortcuts, SystemVersion::current(), {});
     const std::map<QString, std::function<int(const QStringList&)>> commands{
         {QStringLiteral("check"), ToolCommands::check},
         {QStringLiteral("normalize"), ToolCommands::normalize},
         {QStringLiteral("parse-link"), ToolCommands::parseLink},
-        {QStringLiteral("import-icon"), [&](const QStringList& rest) { return ToolCommands::importIcon(rest, storage); }},
+        {QStringLiteral("import-icon"),
+         [&](const QStringList& rest) { return ToolCommands::importIcon(rest, storage); }},
         {QStringLiteral("catalog"), ToolCommands::catalog},
         {QStringLiteral("search"), ToolCommands::search},
         // The widget host draws, and reads the storage itself.
         {QStringLiteral("render"), [&](const QStringList& rest) { return ToolCommands::render(rest + storageOption); }},
-        {QStringLiteral("resolve"), ToolCommands::resolve},
+        {QStringLiteral("resolve"),
+         [&](const QStringList& rest) { return ToolCommands::resolve(rest, launcher.system()); }},
         {QStringLiteral("open"), [&](const QStringList& rest) { return ToolCommands::open(rest, launcher); }},
         {QStringLiteral("apps"),
          [](const QStringList& rest) { return ToolCommands::apps(rest, InstalledApplications::all()); }},
-        {QStringLiteral("shortcuts"), ToolCommands::shortcuts},
+        {QStringLiteral("shortcuts"),
+         [&](const QStringList& rest) { return ToolCommands::shortcuts(rest, shortcuts); }},
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
     if (command == commands.end())

@@ -10,7 +10,7 @@
 
 ContentModel::ContentModel(AppServices services, QObject* parent)
     : QObject(parent), m_services(services), m_store(services.folders),
-      m_shortcutLinkPrompt(services.folders,
+      m_shortcutLinkPrompt(services.folders, services.shortcuts,
                            [&launcher = services.launcher](const QString& url) { launcher.openURL(url, [](bool) {}); })
 {
     connect(&m_store, &FolderStore::configureRequestChanged, this, &ContentModel::follow);

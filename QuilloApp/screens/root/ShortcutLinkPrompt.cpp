@@ -3,19 +3,20 @@
 #include "FolderStore.h"
 #include "LaunchURLBuilder.h"
 #include "ShortcutFolder.h"
+#include "Shortcuts.h"
 
 #include <algorithm>
 #include <utility>
 
-ShortcutLinkPrompt::ShortcutLinkPrompt(FolderStore& store, Launch launch, QObject* parent)
-    : QObject(parent), m_store(store), m_launch(std::move(launch))
+ShortcutLinkPrompt::ShortcutLinkPrompt(FolderStore& store, const Shortcuts& shortcuts, Launch launch, QObject* parent)
+    : QObject(parent), m_store(store), m_shortcuts(shortcuts), m_launch(std::move(launch))
 {
 }
 
 bool ShortcutLinkPrompt::receive(const QString& url)
 {
     const auto name = ShortcutFolder::nameInURL(url);
-    const auto path = name ? ShortcutFolder::file(*name) : std::nullopt;
+    const auto path = name ? m_shortcuts.file(*name) : std::nullopt;
     if (!path || isSlotTarget(*name)) {
         m_launch(url);
         return false;

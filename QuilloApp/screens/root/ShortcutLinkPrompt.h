@@ -8,6 +8,7 @@
 #include <functional>
 
 class FolderStore;
+class Shortcuts;
 
 // Shortcut links from other programs. Any program can hand the app such a
 // link, so one runs at once only when a saved slot opens that shortcut;
@@ -32,7 +33,7 @@ public:
     // Hands a link to the launcher; nobody waits for the outcome.
     using Launch = std::function<void(const QString& url)>;
 
-    ShortcutLinkPrompt(FolderStore& store, Launch launch, QObject* parent = nullptr);
+    ShortcutLinkPrompt(FolderStore& store, const Shortcuts& shortcuts, Launch launch, QObject* parent = nullptr);
 
     // A "shortcuts://run-shortcut" link as it arrived, with the folders file
     // read again. True when it waits for an answer (a window has to show it).
@@ -65,6 +66,7 @@ private:
     void next();
 
     FolderStore& m_store;
+    const Shortcuts& m_shortcuts;
     Launch m_launch;
     QList<Question> m_questions;
 };

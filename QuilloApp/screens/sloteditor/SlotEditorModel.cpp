@@ -8,7 +8,7 @@
 #include "LaunchURLBuilder.h"
 #include "MainThreadRelay.h"
 #include "PhotoPickerModel.h"
-#include "ShortcutFolder.h"
+#include "Shortcuts.h"
 #include "SlotIconView.h"
 #include "SlotLauncher.h"
 #include "SystemVersion.h"
@@ -54,7 +54,7 @@ SlotEditorModel::SlotEditorModel(SlotConfig slot, QUuid folderID, int index, OnS
                                  QObject* parent)
     : QObject(parent), m_draft(slot), m_original(std::move(slot)), m_folderID(folderID), m_index(index),
       m_onSave(std::move(onSave)), m_services(services), m_searching(services.appStore),
-      m_shortcutNames(ShortcutFolder::names())
+      m_shortcutNames(m_services.shortcuts.names())
 {
 }
 
@@ -78,12 +78,12 @@ void SlotEditorModel::chooseShortcut(const QString& name)
         setDisplayName(name.trimmed());
 }
 
-QString SlotEditorModel::shortcutNote()
+QString SlotEditorModel::shortcutNote() const
 {
     return QStringLiteral(
                "名称须与快捷指令文件夹 %1 中的文件名完全一致（不含 .desktop）；可先在那里创建同名的可执行脚本或 "
                ".desktop 文件，再填写名称。")
-        .arg(shownPath(ShortcutFolder::directory()));
+        .arg(shownPath(m_services.shortcuts.directory()));
 }
 
 SlotEditorModel::~SlotEditorModel()
@@ -109,9 +109,9 @@ QString SlotEditorModel::clearDialogTitle() const
     return QStringLiteral("清空位置 ") + position(m_index) + QStringLiteral(" 的图标与启动设置？");
 }
 
-bool SlotEditorModel::supportsSystemShortcuts()
+bool SlotEditorModel::supportsSystemShortcuts() const
 {
-    return SystemVersion::current().isAtLeast(27);
+    return m_services.system.isAtLeast(27);
 }
 
 bool SlotEditorModel::desktopActionInForce() const

@@ -122,8 +122,8 @@ public:
     [[nodiscard]] QString appearanceFooter() const;
     [[nodiscard]] QString clearDialogTitle() const;
 
-    // The running system is version 27.0 or later.
-    [[nodiscard]] static bool supportsSystemShortcuts();
+    // The system the services name is version 27.0 or later.
+    [[nodiscard]] bool supportsSystemShortcuts() const;
     // The slot keeps the action the home screen bound to it.
     [[nodiscard]] bool desktopActionInForce() const;
     [[nodiscard]] bool isDirty() const;
@@ -146,7 +146,7 @@ public:
     Q_INVOKABLE void chooseShortcut(const QString& name);
     // The note under the shortcut-name field: where shortcuts live and how
     // to make one.
-    [[nodiscard]] static QString shortcutNote();
+    [[nodiscard]] QString shortcutNote() const;
 
     [[nodiscard]] QString displayName() const { return m_draft.displayName; }
     void setDisplayName(const QString& name);
