@@ -35,8 +35,8 @@ void offerNoFocus(xcb_connection_t* connection, xcb_window_t window)
 bool hasState(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state)
 {
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, window, atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64), nullptr);
+        connection, xcb_get_property(connection, 0, window, atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+        nullptr);
     if (!reply)
         return false;
     const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
@@ -103,8 +103,7 @@ void refuseAttention(QWindow& window, const QByteArray& eventType, const void* m
     remove.data.data32[0] = 0; // _NET_WM_STATE_REMOVE
     remove.data.data32[1] = attention;
     remove.data.data32[3] = 1; // from an application
-    xcb_send_event(x, 0, rootWindow(x),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(x, 0, rootWindow(x), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&remove));
     xcb_flush(x);
 }

@@ -27,8 +27,8 @@ const char* windowManagerProgram(WindowManager manager)
 
 QString DesktopSession::missingProgram(WindowManager manager)
 {
-    for (const char* program : {"Xvfb", "hsetroot", "xprop", "xwininfo", "xmessage", "import", "xdotool",
-                                "dbus-daemon", windowManagerProgram(manager)})
+    for (const char* program : {"Xvfb", "hsetroot", "xprop", "xwininfo", "xmessage", "import", "xdotool", "dbus-daemon",
+                                windowManagerProgram(manager)})
         if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
             return QLatin1String(program);
     return {};
@@ -144,8 +144,9 @@ QList<DesktopSession::Client> DesktopSession::clientsBottomFirst() const
 QString DesktopSession::activeWindow() const
 {
     // "window id # 0x…", and xfwm4 adds ", 0x0".
-    const QRegularExpressionMatch id = QRegularExpression(QStringLiteral("# (0x[0-9a-f]+)"))
-                                           .match(property(QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")));
+    const QRegularExpressionMatch id =
+        QRegularExpression(QStringLiteral("# (0x[0-9a-f]+)"))
+            .match(property(QStringLiteral("-root"), QStringLiteral("_NET_ACTIVE_WINDOW")));
     return id.hasMatch() && id.captured(1) != QLatin1String("0x0") ? id.captured(1) : QString();
 }
 
@@ -154,7 +155,7 @@ bool DesktopSession::showWorkspace(int index) const
     (void)run(QStringLiteral("xdotool"), {QStringLiteral("set_desktop"), QString::number(index)});
     return eventually([&] {
         return property(QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP"))
-                   .endsWith(QStringLiteral("= %1").arg(index));
+            .endsWith(QStringLiteral("= %1").arg(index));
     });
 }
 

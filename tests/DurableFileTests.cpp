@@ -108,13 +108,14 @@ TEST_P(DurableFileKilledWriterTest, LeavesNothingForGood)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DurableFileKilledWriterTest,
-    ::testing::Values(
-        KilledWriter{"FoldersFile", "folders.json",
-                     [](SharedStore& store) { return FoldersFileWriter(store).save({}); }},
-        KilledWriter{"Icon", "Icons/A-B-C.png",
-                     [](SharedStore&) {
-                         return IconImageStore::save(storage(), pngBytes(), QUuid::createUuid(), QUuid::createUuid()).has_value();
-                     }}),
+    ::testing::Values(KilledWriter{"FoldersFile", "folders.json",
+                                   [](SharedStore& store) { return FoldersFileWriter(store).save({}); }},
+                      KilledWriter{"Icon", "Icons/A-B-C.png",
+                                   [](SharedStore&) {
+                                       return IconImageStore::save(storage(), pngBytes(), QUuid::createUuid(),
+                                                                   QUuid::createUuid())
+                                           .has_value();
+                                   }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // Temporary files in the directory before a write (left by a writer of a file

@@ -343,9 +343,9 @@ protected:
     // Clicks the desktop there.
     void click(QPoint at) const
     {
-        (void)desktop->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                      QString::number(at.y()), QStringLiteral("click"),
-                                                      QStringLiteral("1")});
+        (void)desktop->run(QStringLiteral("xdotool"),
+                           {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                            QStringLiteral("click"), QStringLiteral("1")});
     }
 };
 
@@ -370,9 +370,9 @@ TEST_P(OnEveryWindowManager, AWidgetIsBelowOnEveryWorkspaceOutOfTaskListsUnfocus
     folder.slots[0].launchKind = SlotLaunchKind::url;
     folder.slots[0].launchValue = QStringLiteral("https://example.com/a");
     ASSERT_TRUE(writeFoldersFile({folder}));
-    ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath())
-                    .save({PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
-                                              place)}));
+    ASSERT_TRUE(
+        PlacementStore(PlacementStore::defaultPath())
+            .save({PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, place)}));
     startHost();
     ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^repainted \\S+ \\S+ small buttons=1$"))).hasMatch())
         << transcript();
@@ -434,11 +434,11 @@ TEST_F(DesktopTest, AWidgetOfAnUnpluggedScreenStandsInBesideTheOthersAndGoesBack
     };
     setMonitor("L", "1280/338x900/254+0+0", "screen");
     setMonitor("R", "1024/271x768/203+1280+0", "none");
-    PlacedWidget left = PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
-                                           {1086, 24});
+    PlacedWidget left =
+        PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, {1086, 24});
     left.screen = QStringLiteral("L");
-    PlacedWidget right = PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
-                                            {830, 24});
+    PlacedWidget right =
+        PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, {830, 24});
     right.screen = QStringLiteral("R");
     ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({left, right}));
     startHost();

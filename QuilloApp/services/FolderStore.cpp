@@ -37,8 +37,8 @@ FolderStore::FolderStore(SharedStore& store, WidgetCenter* widgets, QObject* par
     m_version = loaded.version;
 }
 
-std::optional<QString> FolderStore::importIcon(const QByteArray& imageData, const QUuid& folderID,
-                                               const QUuid& slotID, IconImageStore::SaveFailure* failure) const
+std::optional<QString> FolderStore::importIcon(const QByteArray& imageData, const QUuid& folderID, const QUuid& slotID,
+                                               IconImageStore::SaveFailure* failure) const
 {
     return IconImageStore::save(m_store.directory().value_or(QString()), imageData, folderID, slotID, failure);
 }

@@ -6,8 +6,8 @@
 #include "QuilloModel.h"
 
 #include <QList>
-#include <QSet>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QUuid>
 

@@ -32,7 +32,8 @@ void writeScript(const QString& path, const QByteArray& body)
 void logOpenedLinks(QProcessEnvironment& environment, const QString& directory, const QString& log)
 {
     writeScript(directory + QStringLiteral("/xdg-open"), "printf '%s\\n' \"$@\" >> '" + QFile::encodeName(log) + "'");
-    environment.insert(QStringLiteral("PATH"), directory + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("PATH"),
+                       directory + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
 }
 
 void endAppsOf(const QByteArray& runtimeDirectory)

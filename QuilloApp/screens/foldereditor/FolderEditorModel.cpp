@@ -166,8 +166,8 @@ using namespace FolderEditor;
 
 FolderEditorModel::FolderEditorModel(AppServices services, QuilloModel folder, bool isNew,
                                      std::optional<int> initialSlotIndex, QObject* parent)
-    : QObject(parent), m_services(services), m_store(services.folders), m_draft(folder),
-      m_original(std::move(folder)), m_isNew(isNew), m_initialSlotIndex(initialSlotIndex), m_previewWidth(qInf())
+    : QObject(parent), m_services(services), m_store(services.folders), m_draft(folder), m_original(std::move(folder)),
+      m_isNew(isNew), m_initialSlotIndex(initialSlotIndex), m_previewWidth(qInf())
 {
 }
 
