@@ -31,6 +31,7 @@
 #include "AppStoreApplicationSearch.h"
 #include "Bundle.h"
 #include "CanonicalUuid.h"
+#include "CommandLine.h"
 #include "DesktopApplicationWorkspace.h"
 #include "DesktopColorScheme.h"
 #include "DesktopIdentity.h"
@@ -88,8 +89,18 @@ int main(int argc, char** argv)
         QLatin1String(installed ? DesktopRegistration::desktopFileName : DesktopRegistration::buildDesktopFileName),
         Bundle::main());
 
-    QStringList arguments = application.arguments().mid(1);
-    const bool asked = arguments.removeAll(QStringLiteral("--background")) > 0;
+    QCommandLineParser parser;
+    const QCommandLineOption inBackground(QStringLiteral("background"),
+                                          QStringLiteral("不显示窗口，只处理链接（小组件宿主这样启动它）"));
+    parser.addPositionalArgument(QStringLiteral("链接"), QStringLiteral("要打开的链接"), QStringLiteral("[链接…]"));
+    if (const auto ended = CommandLine::parse(
+            parser, {inBackground},
+            {QStringLiteral("[选项] [链接…]"),
+             QStringLiteral("澄屿：编辑桌面小组件的文件夹。每个用户只运行一个；再次启动会把链接交给正在运行的 "
+                            "App。链接可以是文件夹的配置链接或快捷指令链接（shortcuts://run-shortcut?name=…）。")}))
+        return *ended;
+    const QStringList arguments = parser.positionalArguments();
+    const bool asked = parser.isSet(inBackground);
     // Shortcut links from elsewhere only run shortcuts: no window for them,
     // unless one has to ask first (the app shows it then).
     const bool onlyShortcuts =

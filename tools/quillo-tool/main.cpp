@@ -1,4 +1,5 @@
 #include "AppGroup.h"
+#include "CommandLine.h"
 #include "DesktopApplicationWorkspace.h"
 #include "DesktopShortcuts.h"
 #include "DesktopURLOpener.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
+constexpr const char* commandList = R"(commands:
   check FILE                    check a folders file and summarise it
   normalize FILE                print FILE as the app would write it
   parse-link URL                print the folder and slot of a configure link
@@ -30,9 +31,7 @@ constexpr const char* usage = R"(usage: quillo-tool [--storage DIR] COMMAND ...
   open FILE FOLDER-ID SLOT-INDEX [--size small|medium|large] [--version 26|27]
                                 open what a tap on the slot opens; else print the person's message
   apps [QUERY]                  list the installed applications the picker offers: identifier, name
-  shortcuts                     list the shortcuts of $XDG_DATA_HOME/quillo/shortcuts/
---storage DIR uses DIR instead of the app's storage directory.
-)";
+  shortcuts                     list the shortcuts of $XDG_DATA_HOME/quillo/shortcuts/)";
 
 int fail(const QString& message)
 {
@@ -45,19 +44,25 @@ int fail(const QString& message)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList arguments = app.arguments().mid(1);
-
-    const qsizetype storageAt = arguments.indexOf(QStringLiteral("--storage"));
+    QCommandLineParser parser;
+    // A command's own options are its arguments.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption storageDirectory(QStringLiteral("storage"),
+                                              QStringLiteral("use DIR instead of the app's storage directory"),
+                                              QStringLiteral("DIR"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands below"),
+                                 QStringLiteral("COMMAND [ARGUMENT…]"));
+    const CommandLine::Usage usage{QStringLiteral("[--storage DIR] COMMAND [ARGUMENT…]"),
+                                   QStringLiteral("Quillo's folders, icons and widgets from the command line.\n\n") +
+                                       QLatin1String(commandList)};
+    if (const auto ended = CommandLine::parse(parser, {storageDirectory}, usage))
+        return *ended;
+    const QStringList arguments = parser.positionalArguments();
     QStringList storageOption;
-    std::optional<QString> storage;
-    if (storageAt >= 0) {
-        if (storageAt + 1 >= arguments.size())
-            return fail(QStringLiteral("--storage needs a directory\n"));
-        storage = arguments.at(storageAt + 1);
-        storageOption = arguments.mid(storageAt, 2);
-        arguments.remove(storageAt, 2);
-    } else {
-        storage = AppGroup::storageDirectoryURL();
+    std::optional<QString> storage = AppGroup::storageDirectoryURL();
+    if (parser.isSet(storageDirectory)) {
+        storage = parser.value(storageDirectory);
+        storageOption = {QStringLiteral("--storage"), *storage};
     }
 
     DesktopURLOpener urls;
@@ -85,6 +90,8 @@ int main(int argc, char** argv)
     };
     const auto command = arguments.isEmpty() ? commands.end() : commands.find(arguments.first());
     if (command == commands.end())
-        return fail(QString::fromLatin1(usage));
+        return fail(arguments.isEmpty()
+                        ? CommandLine::helpText(QStringLiteral("quillo-tool"), {storageDirectory}, usage)
+                        : QStringLiteral("quillo-tool: unknown command %1\n").arg(arguments.first()));
     return command->second(arguments.mid(1));
 }
