@@ -9,8 +9,7 @@
 class ApplicationWorkspace {
 public:
     enum class Result {
-        unavailable, // no desktop to launch on
-        rejected,    // no such entry, or its launch failed
+        rejected, // no such entry, or its launch failed
         accepted,
     };
 

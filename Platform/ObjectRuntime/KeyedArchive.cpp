@@ -70,17 +70,7 @@ void KeyedArchiver::encodeInt64(const QString& key, qint64 value)
     put(key, value);
 }
 
-void KeyedArchiver::encodeDouble(const QString& key, double value)
-{
-    put(key, value);
-}
-
 void KeyedArchiver::encodeString(const QString& key, const QString& value)
-{
-    put(key, value);
-}
-
-void KeyedArchiver::encodeBytes(const QString& key, const QByteArray& value)
 {
     put(key, value);
 }
@@ -215,11 +205,6 @@ std::shared_ptr<KeyedUnarchiver> KeyedUnarchiver::from(const Value& coder)
     return std::dynamic_pointer_cast<KeyedUnarchiver>(toObject(coder));
 }
 
-bool KeyedUnarchiver::containsValue(const QString& key) const
-{
-    return scopes.back().contains(key);
-}
-
 ObjectRef KeyedUnarchiver::decodeObject(const QString& key)
 {
     return resolve(field(key));
@@ -250,19 +235,9 @@ qint64 KeyedUnarchiver::decodeInt64(const QString& key) const
     return field(key).toInteger();
 }
 
-double KeyedUnarchiver::decodeDouble(const QString& key) const
-{
-    return field(key).toDouble();
-}
-
 QString KeyedUnarchiver::decodeString(const QString& key) const
 {
     return field(key).toString();
-}
-
-QByteArray KeyedUnarchiver::decodeBytes(const QString& key) const
-{
-    return field(key).toByteArray();
 }
 
 Value KeyedUnarchiver::decodeValue(const QString& key)

@@ -47,9 +47,7 @@ public:
     void encodeObjects(const QString& key, const ObjectList& objects);
     void encodeBool(const QString& key, bool value);
     void encodeInt64(const QString& key, qint64 value);
-    void encodeDouble(const QString& key, double value);
     void encodeString(const QString& key, const QString& value);
-    void encodeBytes(const QString& key, const QByteArray& value);
     // Any value but a block (which cannot be archived and records an error).
     void encodeValue(const QString& key, const Value& value);
 
@@ -92,14 +90,11 @@ public:
     void setRequiresSecureCoding(bool required) { secureCoding = required; }
     void setDecodingFailurePolicy(DecodingFailurePolicy failurePolicy) { policy = failurePolicy; }
 
-    [[nodiscard]] bool containsValue(const QString& key) const;
     ObjectRef decodeObject(const QString& key);
     ObjectList decodeObjects(const QString& key);
     bool decodeBool(const QString& key) const;
     qint64 decodeInt64(const QString& key) const;
-    double decodeDouble(const QString& key) const;
     QString decodeString(const QString& key) const;
-    QByteArray decodeBytes(const QString& key) const;
     Value decodeValue(const QString& key);
 
     [[nodiscard]] std::optional<QString> error() const { return failure; }

@@ -84,15 +84,8 @@ SlotLauncher::ApplicationOpenResult SlotLauncher::openApplication(const QString&
     const auto id = LaunchURLBuilder::normalizedApplicationIdentifier(bundleIdentifier);
     if (!id)
         return ApplicationOpenResult::rejected;
-    switch (m_workspace.openApplication(*id)) {
-    case ApplicationWorkspace::Result::accepted:
-        return ApplicationOpenResult::accepted;
-    case ApplicationWorkspace::Result::rejected:
-        return ApplicationOpenResult::rejected;
-    case ApplicationWorkspace::Result::unavailable:
-        break;
-    }
-    return ApplicationOpenResult::unavailable;
+    return m_workspace.openApplication(*id) == ApplicationWorkspace::Result::accepted ? ApplicationOpenResult::accepted
+                                                                                      : ApplicationOpenResult::rejected;
 }
 
 void SlotLauncher::record(const QString& stage, bool startedInBackground, bool usedForegroundFallback) const

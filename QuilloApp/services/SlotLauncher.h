@@ -22,7 +22,9 @@ class URLOpener;
 class SlotLauncher {
 public:
     // How opening an application went. notAppHome only marks, in the
-    // diagnostic stages, a URL that is not a known application's home URL.
+    // diagnostic stages, a URL that is not a known application's home URL;
+    // unavailable (no desktop to launch on) keeps its stage name for the
+    // diagnostic file's readers, though this desktop always has one.
     enum class ApplicationOpenResult { notAppHome, unavailable, rejected, accepted };
 
     // What a slot address opens, or why it opens nothing.
@@ -59,7 +61,7 @@ public:
     void openURL(const QString& url, std::function<void(bool opened)> completion);
 
     // Normalises the identifier (rejected when it does not pass), then asks the
-    // workspace: unavailable, rejected or accepted.
+    // workspace: rejected or accepted.
     [[nodiscard]] ApplicationOpenResult openApplication(const QString& bundleIdentifier);
 
     [[nodiscard]] SystemVersion system() const { return m_system; }

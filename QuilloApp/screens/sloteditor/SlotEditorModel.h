@@ -112,7 +112,6 @@ public:
     [[nodiscard]] const QSet<QString>& importedFiles() const { return m_importedFiles; }
     [[nodiscard]] bool isImporting() const { return m_isImporting; }
     [[nodiscard]] bool finished() const { return m_finished; }
-    [[nodiscard]] const std::optional<PhotoPickerItem>& pickerItem() const { return m_pickerItem; }
     [[nodiscard]] const std::optional<ApplicationCatalogEntry>& selectedApplication() const
     {
         return m_selectedApplication;
