@@ -49,9 +49,11 @@ Node folderGrid(const QuilloModel& folder, std::function<Node(int, const SlotCon
     }};
 }
 
+// Named for a screen reader as the name line reads, whether it is drawn or not.
 Node slotButton(const SlotConfig& slot, bool showNames, IntentValue intent)
 {
-    return StandardSlotCell{slot, showNames}.body().button(std::move(intent));
+    const QString name = slot.displayName.isEmpty() ? QStringLiteral("未命名") : slot.displayName;
+    return StandardSlotCell{slot, showNames}.body().accessibilityLabel(name).button(std::move(intent));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "WidgetAppearance.h"
 #include "X11DesktopWindow.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -214,10 +215,20 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT moved(press.target);
         return;
     }
+    tap(event->position());
+}
+
+void WidgetWindow::tap(QPointF point)
+{
     if (!m_shown)
         return;
-    if (const auto intent = m_shown->layout->hitTest(event->position()))
+    if (const auto intent = m_shown->layout->hitTest(point))
         Q_EMIT tapped(*intent);
+}
+
+QAccessibleInterface* WidgetWindow::accessibleRoot() const
+{
+    return QAccessible::queryAccessibleInterface(const_cast<WidgetWindow*>(this));
 }
 
 bool WidgetWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)

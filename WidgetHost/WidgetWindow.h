@@ -48,6 +48,11 @@ public:
     void setEntry(const WidgetKit::TimelineEntry& entry, bool fromTimeline);
     // The layout of the entry on screen; null before the first is drawn.
     [[nodiscard]] const ContentLayout* layout() const { return m_shown ? m_shown->layout.get() : nullptr; }
+    // What a tap at `point` (in the window) does: the intent of the button
+    // under it, if any.
+    void tap(QPointF point);
+    // The interface WidgetAccessibility installs for the window.
+    [[nodiscard]] QAccessibleInterface* accessibleRoot() const override;
 
 Q_SIGNALS:
     // A timeline's entry has been painted.

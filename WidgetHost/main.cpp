@@ -59,6 +59,7 @@
 #include "PluginLoader.h"
 #include "RenderCommand.h"
 #include "SingleInstanceLock.h"
+#include "WidgetAccessibility.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
 
@@ -300,6 +301,7 @@ int host(int argc, char** argv, const QStringList& arguments)
     if (!chooseDisplay())
         return 1;
     QApplication app(argc, argv);
+    WidgetAccessibility::install();
     app.setQuitOnLastWindowClosed(false);
     // Held until the host ends, after its socket is gone.
     const SingleInstanceLock lock(QStringLiteral("widget-host"));

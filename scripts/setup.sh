@@ -19,6 +19,7 @@ PACKAGES=(
   libvips-tools time bc openssl libglib2.0-0 libglib2.0-dev xdg-utils
   xvfb xauth xdotool x11-utils x11-xserver-utils openbox picom hsetroot imagemagick dbus-daemon
   xfwm4 kwin-x11 mutter
+  at-spi2-core python3-pyatspi
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
   clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev librsvg2-bin file lintian

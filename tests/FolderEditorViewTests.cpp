@@ -251,11 +251,23 @@ TEST_F(FolderEditorViewTest, LeavingWithChangesAsksFirst)
 
 TEST_F(FolderEditorViewTest, AnUntouchedEditorClosesAtOnce)
 {
-    Editor editor(store, sampleFolder());
-    ASSERT_TRUE(editor.show());
-    editor.click(editor.item(QStringLiteral("cancelButton")));
-    EXPECT_FALSE(editor.window.isVisible());
-    EXPECT_FALSE(editor.model.showDiscard());
+    // Clicked, or pressed through its accessible action as a screen reader does.
+    for (const bool byAction : {false, true}) {
+        SCOPED_TRACE(byAction);
+        Editor editor(store, sampleFolder());
+        ASSERT_TRUE(editor.show());
+        QQuickItem* cancel = editor.item(QStringLiteral("cancelButton"));
+        ASSERT_NE(cancel, nullptr);
+        if (byAction) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(cancel);
+            ASSERT_TRUE(accessible && accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            editor.click(cancel);
+        }
+        EXPECT_FALSE(editor.window.isVisible());
+        EXPECT_FALSE(editor.model.showDiscard());
+    }
 }
 
 TEST_F(FolderEditorViewTest, TappingACellOpensTheSlotEditorForIt)

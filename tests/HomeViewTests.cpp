@@ -332,16 +332,28 @@ TEST_F(HomeViewTest, TellsWhereAKeptCopyIsUntilDismissed)
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 
-class HomeViewNewFolderTest : public HomeViewTest, public ::testing::WithParamInterface<const char*> {};
+// Pressed with the pointer, or through its accessible action as a screen
+// reader presses it.
+enum class Press { click, accessibleAction };
+
+class HomeViewNewFolderTest : public HomeViewTest,
+                              public ::testing::WithParamInterface<std::tuple<const char*, Press>> {};
 
 TEST_P(HomeViewNewFolderTest, OpensTheEditorOnANewFolder)
 {
     showHome({});
-    QQuickItem* button = screen->item(QLatin1String(GetParam()));
+    QQuickItem* button = screen->item(QLatin1String(std::get<0>(GetParam())));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(accessibleName(button), QStringLiteral("新建文件夹"));
 
-    screen->click(button);
+    if (std::get<1>(GetParam()) == Press::click) {
+        screen->click(button);
+    } else {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    }
 
     ASSERT_TRUE(home->editorRequest());
     EXPECT_TRUE(home->editorRequest()->isNew);
@@ -362,8 +374,12 @@ TEST_P(HomeViewNewFolderTest, OpensTheEditorOnANewFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, HomeViewNewFolderTest,
-                         ::testing::Values("emptyStateNewFolderButton", "newFolderToolButton"),
-                         [](const auto& row) { return std::string(row.param); });
+                         ::testing::Combine(::testing::Values("emptyStateNewFolderButton", "newFolderToolButton"),
+                                            ::testing::Values(Press::click, Press::accessibleAction)),
+                         [](const auto& row) {
+                             return std::string(std::get<0>(row.param)) +
+                                    (std::get<1>(row.param) == Press::click ? "Clicked" : "PressedByAction");
+                         });
 
 TEST_F(HomeViewTest, ACardOpensItsFolder)
 {

@@ -139,6 +139,27 @@ TEST_F(WidgetViewTest, SlotsWithoutTargetAreMarkedAndNeverButtons)
     EXPECT_GT(mark->rect.top(), button.top());
 }
 
+TEST_F(WidgetViewTest, SlotButtonsAreNamedAfterTheirSlotWithOrWithoutNamesShown)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("名字"));
+    folder.slots[0] = application(QStringLiteral("计算器"));
+    folder.slots[1] = application(QString());
+    GridShortcutIntent configuration;
+    for (const bool showNames : {true, false}) {
+        folder.showNames = showNames;
+        const ContentLayout layouts[] = {folderWidget(folder, WidgetFamily::systemSmall),
+                                         shortcutWidget(folder, configuration, WidgetFamily::systemSmall)};
+        for (const ContentLayout& layout : layouts) {
+            SCOPED_TRACE(showNames);
+            QList<QString> buttons;
+            for (const ContentLayout::AccessibilityElement& element : layout.accessibilityElements())
+                if (element.isButton)
+                    buttons.append(element.label);
+            EXPECT_EQ(buttons, (QList<QString>{QStringLiteral("计算器"), QStringLiteral("未命名")}));
+        }
+    }
+}
+
 TEST_F(WidgetViewTest, AGridOfOnlyEmptySlotsShowsTheirOutlinesAsLinksToTheEditor)
 {
     QuilloModel empty = QuilloModel::blank(QStringLiteral("空"));

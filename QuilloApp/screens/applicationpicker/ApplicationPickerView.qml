@@ -44,6 +44,7 @@ Page {
                 RowLayout {
                     anchors.fill: parent
                     ToolButton {
+                        Accessible.onPressAction: clicked()
                         objectName: "cancelButton"
                         text: "取消"
                         onClicked: view.picker.cancel()
@@ -56,6 +57,7 @@ Page {
                         Layout.fillWidth: true
                     }
                     ToolButton {
+                        Accessible.onPressAction: clicked()
                         objectName: "manualEntryButton"
                         text: "手动添加"
                         onClicked: view.picker.showsManualEntry = true
@@ -245,6 +247,7 @@ Page {
                             }
                             Item { Layout.fillWidth: true }
                             Button {
+                                Accessible.onPressAction: clicked()
                                 objectName: "searchButton"
                                 text: "搜索"
                                 icon.name: ""
@@ -323,6 +326,7 @@ Page {
                 RowLayout {
                     anchors.fill: parent
                     ToolButton {
+                        Accessible.onPressAction: clicked()
                         text: "‹ 返回"
                         onClicked: view.picker.showsManualEntry = false
                     }
@@ -360,6 +364,7 @@ Page {
                     Layout.fillWidth: true
                 }
                 Button {
+                    Accessible.onPressAction: clicked()
                     objectName: "chooseManualButton"
                     text: "选择此应用"
                     enabled: view.picker.manualEntryAllowed

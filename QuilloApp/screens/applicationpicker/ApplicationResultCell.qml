@@ -6,6 +6,7 @@ import Quillo.Ui
 // One application as a plain button: icon and name, in a grid cell or a row.
 AbstractButton {
     id: cell
+    Accessible.onPressAction: clicked()
     required property var entry
     property bool grid: true
     signal chosen()
@@ -108,6 +109,7 @@ AbstractButton {
     Menu {
         id: menu
         MenuItem {
+            Accessible.onPressAction: clicked()
             objectName: "storePageItem"
             text: "在 App Store 查看"
             onTriggered: cell.showStorePage(cell.entry.storeURL)

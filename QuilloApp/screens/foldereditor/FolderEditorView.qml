@@ -66,6 +66,7 @@ Page {
         implicitHeight: 44
         ToolButton {
             id: cancelButton
+            Accessible.onPressAction: clicked()
             objectName: "cancelButton"
             text: "取消"
             font.pixelSize: 17
@@ -86,6 +87,7 @@ Page {
         }
         ToolButton {
             id: saveButton
+            Accessible.onPressAction: clicked()
             objectName: "saveButton"
             text: "保存"
             font.pixelSize: 17

@@ -66,6 +66,7 @@ Rectangle {
             Layout.fillWidth: true
         }
         Button {
+            Accessible.onPressAction: clicked()
             objectName: "keptCopyDismissButton"
             text: "知道了"
             flat: true

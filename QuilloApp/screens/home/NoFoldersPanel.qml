@@ -23,6 +23,7 @@ ColumnLayout {
     }
     AbstractButton {
         id: emptyStateButton
+        Accessible.onPressAction: clicked()
         objectName: "emptyStateNewFolderButton"
         text: "新建文件夹"
         font.pixelSize: 17

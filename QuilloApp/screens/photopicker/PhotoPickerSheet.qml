@@ -30,6 +30,7 @@ Page {
             anchors.fill: parent
             ToolButton {
                 id: cancelButton
+                Accessible.onPressAction: clicked()
                 objectName: "photoCancelButton"
                 text: "取消"
                 onClicked: sheet.picker.cancel()

@@ -59,6 +59,7 @@ Page {
         implicitHeight: 44
         ToolButton {
             id: cancelButton
+            Accessible.onPressAction: clicked()
             objectName: "cancelButton"
             text: "取消"
             font.pixelSize: 17
@@ -79,6 +80,7 @@ Page {
         }
         ToolButton {
             id: finishButton
+            Accessible.onPressAction: clicked()
             objectName: "finishButton"
             text: "完成"
             font.pixelSize: 17
@@ -231,6 +233,7 @@ Page {
                         Repeater {
                             model: view.editor.shortcutSuggestions
                             Button {
+                                Accessible.onPressAction: clicked()
                                 required property string modelData
                                 objectName: "shortcutSuggestion"
                                 text: modelData

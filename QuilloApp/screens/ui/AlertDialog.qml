@@ -31,6 +31,7 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             id: okButton
+            Accessible.onPressAction: clicked()
             objectName: "okButton"
             text: dialog.buttonText
             highlighted: true

@@ -38,6 +38,7 @@ Dialog {
     footer: DialogButtonBox {
         Button {
             id: cancelButton
+            Accessible.onPressAction: clicked()
             objectName: "cancelButton"
             text: dialog.cancelText
             highlighted: dialog.destructive
@@ -45,6 +46,7 @@ Dialog {
         }
         Button {
             id: confirmButton
+            Accessible.onPressAction: clicked()
             objectName: "confirmButton"
             text: dialog.confirmText
             highlighted: !dialog.destructive

@@ -6,6 +6,7 @@ import QtQuick.Layouts
 // detail text and chevron on the trailing side. Destructive rows are red.
 AbstractButton {
     id: row
+    Accessible.onPressAction: clicked()
     property string symbol
     property string detail
     property bool chevron: false

@@ -6,6 +6,7 @@ import QtQuick.Controls
 // keyboard is on it.
 ToolButton {
     id: button
+    Accessible.onPressAction: clicked()
     property string symbol
     property alias pointSize: glyph.pointSize
     property alias symbolColor: glyph.color
