@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderAppearanceRules.h"
 #include "FolderWidgetSize.h"
 #include "QuilloModel.h"
 
@@ -10,7 +11,7 @@
 // stays outside the grid, and spacing gives way before icons shrink below 12.
 struct FolderGridMetrics {
     static constexpr double defaultIconSize = 52;
-    static constexpr double defaultCornerRatio = 0.24;
+    static constexpr double defaultCornerRatio = FolderAppearanceRules::iconCornerRatio.fallback;
     static constexpr double defaultLabelHeight = 16;
 
     double iconSize = 0;
@@ -23,7 +24,6 @@ struct FolderGridMetrics {
     FolderGridMetrics(const QuilloModel& folder, FolderWidgetSize widgetSize, QSizeF size, bool showNames,
                       bool appliesWidgetMargin);
 
-    // The folder's corner ratio as the cells draw it: 0.24 when not finite,
-    // else within 0 to 0.36.
+    // The folder's corner ratio as the cells draw it (FolderAppearanceRules).
     [[nodiscard]] static double cornerRatio(const QuilloModel& folder);
 };

@@ -1,6 +1,7 @@
 #include "FolderEditorModel.h"
 
 #include "ContentLayout.h"
+#include "FolderAppearanceRules.h"
 #include "FolderGridView.h"
 #include "FolderStore.h"
 #include "IconImageStore.h"
@@ -52,25 +53,33 @@ AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& fold
 {
     // The texts take the integer part or round half away from zero, each as
     // its row reads; every displayed value is bounded, so the conversions hold.
+    using namespace FolderAppearanceRules;
+    // A slider shows a NaN as its own rule says; an infinity stops at an end.
+    const auto shown = [](const AppearanceRule& rule, double stored, double forNaN) {
+        return std::isnan(stored) ? forNaN : std::clamp(stored, rule.minimum, rule.maximum);
+    };
+    const auto slider = [](const QString& title, const AppearanceRule& rule, double value, const QString& text) {
+        return AppearanceSlider{title, value, text, rule.minimum, rule.maximum, rule.step};
+    };
     switch (field) {
     case AppearanceField::iconScale: {
         // A NaN scale is drawn at full size by the grid; the slider says so.
-        const double value = std::isnan(folder.iconScale) ? 1.0 : std::clamp(folder.iconScale, 0.5, 1.0);
-        return {QStringLiteral("图标大小"), value, percent(int(value * 100)), 0.5, 1.0, 0.05};
+        const double value = shown(iconScale, folder.iconScale, iconScale.fallback);
+        return slider(QStringLiteral("图标大小"), iconScale, value, percent(int(value * 100)));
     }
     case AppearanceField::spacing: {
-        const double value = std::isnan(folder.spacing) ? 0.0 : std::clamp(folder.spacing, 0.0, 24.0);
-        return {QStringLiteral("图标间距"), value, points(int(value)), 0, 24, 1};
+        const double value = shown(spacing, folder.spacing, spacing.minimum);
+        return slider(QStringLiteral("图标间距"), spacing, value, points(int(value)));
     }
     case AppearanceField::widgetMargin: {
-        const double value = std::isfinite(folder.widgetMargin) ? std::clamp(folder.widgetMargin, 0.0, 24.0) : 12.0;
-        return {QStringLiteral("组件边距"), value, points(int(std::round(value))), 0, 24, 1};
+        const double value = widgetMargin.drawn(folder.widgetMargin);
+        return slider(QStringLiteral("组件边距"), widgetMargin, value, points(int(std::round(value))));
     }
     case AppearanceField::iconCornerRatio:
         break;
     }
-    const double value = std::isfinite(folder.iconCornerRatio) ? std::clamp(folder.iconCornerRatio, 0.0, 0.36) : 0.24;
-    return {QStringLiteral("图标圆角"), value, percent(int(std::round(value * 100))), 0, 0.36, 0.02};
+    const double value = iconCornerRatio.drawn(folder.iconCornerRatio);
+    return slider(QStringLiteral("图标圆角"), iconCornerRatio, value, percent(int(std::round(value * 100))));
 }
 
 void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value)
