@@ -1,15 +1,16 @@
 // From the start of the real app program to its first frame on screen, over
 // a folders file of 20 folders, against a bare Qt Quick window with one Text
-// started, drawn once and ended in the same run; the median of the
-// repetitions of each, run alternately.
+// started, drawn once and ended: start by start, the two alternating (which
+// goes first alternates too), so that both see the same machine, on each
+// platform the app runs on: offscreen, and xcb on an X server of the
+// benchmark's own (Xvfb) when there is one to start.
 //
-//   build/bin/app-start-bench [--benchmark_repetitions=N]
+//   build/bin/app-start-bench [STARTS]     (15 of each by default)
 //
-// Runs in private XDG directories and offscreen; the app says when its first
-// frame is swapped (QUILLO_APP_TRACE=1).
+// Runs in private XDG directories with no session bus; the app says when its
+// first frame is swapped (QUILLO_APP_TRACE=1).
 
 #include "FoldersFileWriter.h"
-#include "MedianReporter.h"
 #include "SampleFolders.h"
 #include "SharedStore.h"
 
@@ -19,24 +20,19 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int folderCount = 20;
 constexpr int waitLimitMs = 30'000;
-
-QProcessEnvironment appEnvironment()
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
-    return environment;
-}
 
 // Seconds from starting `program` until it prints "first-frame", or a
 // negative number when it never did.
@@ -62,62 +58,99 @@ double startToFirstFrame(const QString& program, const QProcessEnvironment& envi
     return seconds;
 }
 
-void timeStarts(benchmark::State& state, const QString& program)
+double median(std::vector<double> values)
 {
-    const QProcessEnvironment environment = appEnvironment();
-    for (auto _ : state) {
-        const double seconds = startToFirstFrame(program, environment);
-        if (seconds < 0) {
-            state.SkipWithError("no first frame");
-            break;
-        }
-        state.SetIterationTime(seconds);
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// An X server for the xcb runs, ended with the benchmark; null without Xvfb.
+std::unique_ptr<QProcess> startXServer(QProcessEnvironment& environment)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        return nullptr;
+    auto server = std::make_unique<QProcess>();
+    server->start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x900x24")});
+    if (!server->waitForReadyRead(waitLimitMs))
+        return nullptr;
+    const QString display = QString::fromLatin1(server->readLine()).trimmed();
+    if (!QRegularExpression(QStringLiteral("^\\d+$")).match(display).hasMatch())
+        return nullptr;
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    return server;
+}
+
+// The medians, in milliseconds, of `starts` starts of each; false when one
+// never drew.
+bool measure(const QProcessEnvironment& environment, int starts, double* app, double* bare)
+{
+    std::vector<double> apps, bares;
+    for (int i = 0; i < starts; ++i) {
+        const bool appFirst = i % 2 == 0;
+        const double first =
+            startToFirstFrame(appFirst ? QStringLiteral("quillo") : QStringLiteral("bare-quick-window"), environment);
+        const double second =
+            startToFirstFrame(appFirst ? QStringLiteral("bare-quick-window") : QStringLiteral("quillo"), environment);
+        if (first < 0 || second < 0)
+            return false;
+        apps.push_back((appFirst ? first : second) * 1000);
+        bares.push_back((appFirst ? second : first) * 1000);
     }
+    *app = median(apps);
+    *bare = median(bares);
+    return true;
 }
-
-void appStart(benchmark::State& state)
-{
-    timeStarts(state, QStringLiteral("quillo"));
-    state.counters["folders"] = folderCount;
-}
-
-void bareWindowStart(benchmark::State& state)
-{
-    timeStarts(state, QStringLiteral("bare-quick-window"));
-}
-
-// Both in the same run, so that both see the same machine.
-BENCHMARK(appStart)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
-BENCHMARK(bareWindowStart)->UseManualTime()->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QTemporaryDir root;
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         const QString dir = root.path() + QLatin1Char('/') + QLatin1String(name);
         QDir().mkpath(dir);
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(name, QFile::encodeName(dir));
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QGuiApplication application(argc, argv);
+    const int starts = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
     SharedStore store;
     if (!FoldersFileWriter(store).save(sampleFolders(folderCount, 24))) {
         std::fprintf(stderr, "could not save the folders\n");
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double quillo = reporter.realTime("appStart", "iterations:1/repeats:15/manual_time");
-    const double bare = reporter.realTime("bareWindowStart", "iterations:1/repeats:15/manual_time");
-    if (quillo > 0 && bare > 0)
-        std::printf("\nstart to first frame, %d folders: median %.1f ms; a bare Qt Quick window: %.1f ms; "
-                    "%.2fx, goal at most 2x\n",
-                    folderCount, quillo, bare, quillo / bare);
-    benchmark::Shutdown();
-    return 0;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    QProcessEnvironment onX = environment;
+    const std::unique_ptr<QProcess> server = startXServer(onX);
+    onX.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+
+    int failures = 0;
+    for (const auto& [platform, variables] : {std::pair{"offscreen", environment}, std::pair{"xcb", onX}}) {
+        if (QLatin1String(platform) == QLatin1String("xcb") && !server) {
+            std::printf("xcb: no X server (Xvfb) to start, not measured\n");
+            continue;
+        }
+        double app = 0, bare = 0;
+        if (!measure(variables, starts, &app, &bare)) {
+            std::printf("%s: a start drew no first frame\n", platform);
+            ++failures;
+            continue;
+        }
+        std::printf("%s, %d starts each, alternating: start to first frame, %d folders: median %.1f ms; a bare "
+                    "Qt Quick window: %.1f ms; %.2fx, goal at most 2x\n",
+                    platform, starts, folderCount, app, bare, app / bare);
+    }
+    if (server) {
+        server->terminate();
+        server->waitForFinished();
+    }
+    return failures ? 1 : 0;
 }

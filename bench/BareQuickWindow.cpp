@@ -1,5 +1,6 @@
 // The yardstick of the app's start: a bare Qt Quick window of the app's size
-// with one Text, offscreen. Prints "first-frame" when its first frame is
+// with one Text, on the platform the environment names (offscreen without a
+// display, as the app). Prints "first-frame" when its first frame is
 // swapped, as the app does with QUILLO_APP_TRACE=1, and ends.
 
 #include <QGuiApplication>
@@ -10,7 +11,9 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
+        !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     QQmlApplicationEngine engine;
     engine.loadData("import QtQuick\n"

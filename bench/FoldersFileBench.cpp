@@ -61,11 +61,13 @@ void simdjsonParse(benchmark::State& state)
     state.counters["bytes"] = double(bytes.size());
 }
 
+// A cold load each time: a store of its own reads and decodes the file (a
+// store that stays hands back its decode of an unchanged file).
 void loadFolders(benchmark::State& state)
 {
     const QByteArray bytes = writeSample(state);
-    SharedStore store;
     for (auto _ : state) {
+        SharedStore store;
         const QList<QuilloModel> folders = store.loadFolders();
         if (folders.size() != state.range(0)) {
             state.SkipWithError("the folders file did not load");
