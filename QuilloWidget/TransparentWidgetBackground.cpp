@@ -6,6 +6,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -89,6 +91,10 @@ Value rewritten(const Value& answer)
     }
 }
 
+// How long after a load its last attempt comes: a second, for a framework
+// registered late; the host's "load" uses the last load's.
+std::atomic<std::chrono::milliseconds::rep> lateAttemptMilliseconds = 1000;
+
 Value bootstrapLoad(const ObjectRef&, const Selector&, const QList<Value>&)
 {
     QUTryInstallBackgroundConfiguration();
@@ -97,7 +103,8 @@ Value bootstrapLoad(const ObjectRef&, const Selector&, const QList<Value>&)
         return {};
     QMetaObject::invokeMethod(
         application, [] { QUTryInstallBackgroundConfiguration(); }, Qt::QueuedConnection);
-    QTimer::singleShot(1000, application, [] { QUTryInstallBackgroundConfiguration(); });
+    QTimer::singleShot(std::chrono::milliseconds(lateAttemptMilliseconds.load()), application,
+                       [] { QUTryInstallBackgroundConfiguration(); });
     return {};
 }
 
@@ -165,8 +172,9 @@ std::shared_ptr<KeyedUnarchiver> QUReader(const QByteArray& data)
     return reader;
 }
 
-void QULoadTransparentWidgetBootstrap()
+void QULoadTransparentWidgetBootstrap(std::chrono::milliseconds lateAttempt)
 {
+    lateAttemptMilliseconds = lateAttempt.count();
     // Registered once, so the host can send "load" as well; every later load
     // does nothing once the hook is installed.
     [[maybe_unused]] static const bool registered = [] {

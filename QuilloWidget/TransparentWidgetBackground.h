@@ -2,6 +2,8 @@
 
 #include "KeyedArchive.h"
 
+#include <chrono>
+
 // Makes the widget framework describe this extension's widgets as
 // transparent: the descriptor delivery method is found by name, checked for
 // its shape and wrapped so that its answer is rewritten on the way out.
@@ -25,8 +27,8 @@ Runtime::Value QUProvideDescriptors(const Runtime::ObjectRef& self, const Runtim
 
 // Registers the class "QUTransparentWidgetBootstrap" with its class method
 // "load" (once) and sends it "load": an attempt now, one on the next
-// main-thread turn and one a second later, for a framework registered late.
-void QULoadTransparentWidgetBootstrap();
+// main-thread turn and one `lateAttempt` later, for a framework registered late.
+void QULoadTransparentWidgetBootstrap(std::chrono::milliseconds lateAttempt = std::chrono::seconds(1));
 
 // Tests only: forgets the installation so one test program can install again.
 void QUResetBackgroundConfigurationForTesting();

@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <unistd.h>
 
-SharedStore::SharedStore(Clock::Source clock) : m_clock(std::move(clock)) {}
+SharedStore::SharedStore(Clock::Source clock, std::chrono::milliseconds keepDecoded)
+    : m_clock(std::move(clock)), m_keepDecoded(keepDecoded)
+{
+}
 
 SharedStore::SharedStore(QString directory, Clock::Source clock)
     : m_directory(std::move(directory)), m_clock(std::move(clock))
@@ -72,17 +75,13 @@ namespace {
 
 Q_LOGGING_CATEGORY(storeLog, "quillo.store", QtWarningMsg)
 
-// How long a decoded version is kept after its last use: the widgets'
-// requests after one save arrive within this.
-constexpr std::chrono::seconds keepDecoded{2};
-
 } // namespace
 
 std::optional<std::shared_future<std::optional<QList<QuilloModel>>>>
 SharedStore::sharedDecode(const QString& path, const FileIdentity& identity, std::optional<std::size_t> contentHash)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (!m_decoded || now - m_decoded->lastUsed > keepDecoded || m_decoded->path != path ||
+    if (!m_decoded || now - m_decoded->lastUsed > m_keepDecoded || m_decoded->path != path ||
         m_decoded->identity != identity)
         return std::nullopt;
     if (!m_decoded->settled && contentHash != m_decoded->contentHash)
@@ -94,7 +93,7 @@ SharedStore::sharedDecode(const QString& path, const FileIdentity& identity, std
 void SharedStore::forgetUnusedDecode()
 {
     const std::lock_guard locker(m_lock);
-    if (m_decoded && std::chrono::steady_clock::now() - m_decoded->lastUsed >= keepDecoded)
+    if (m_decoded && std::chrono::steady_clock::now() - m_decoded->lastUsed >= m_keepDecoded)
         m_decoded.reset();
 }
 
@@ -162,7 +161,7 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
             QMetaObject::invokeMethod(
                 &m_timers,
                 [this] {
-                    QTimer::singleShot(keepDecoded + std::chrono::milliseconds(100), &m_timers,
+                    QTimer::singleShot(m_keepDecoded + std::chrono::milliseconds(100), &m_timers,
                                        [this] { forgetUnusedDecode(); });
                 },
                 Qt::QueuedConnection);

@@ -30,8 +30,11 @@ public:
 
     // The store in the storage directory of the program's bundle (AppGroup),
     // found again on every access. Dates the file leaves out, and the names
-    // of the versions the writer keeps, take their time from `clock`.
-    explicit SharedStore(Clock::Source clock = Clock::now);
+    // of the versions the writer keeps, take their time from `clock`. A
+    // decoded version is kept `keepDecoded` after its last use: the widgets'
+    // requests after one save arrive within it.
+    explicit SharedStore(Clock::Source clock = Clock::now,
+                         std::chrono::milliseconds keepDecoded = std::chrono::seconds(2));
     // The store in a given directory (the tool's files).
     explicit SharedStore(QString directory, Clock::Source clock = Clock::now);
     SharedStore(const SharedStore&) = delete;
@@ -92,6 +95,7 @@ private:
 
     std::optional<QString> m_directory;
     Clock::Source m_clock;
+    std::chrono::milliseconds m_keepDecoded{std::chrono::seconds(2)};
     std::mutex m_lock;
     std::optional<DecodedVersion> m_decoded;
     // The context of the timers that let a decoded version go: they end

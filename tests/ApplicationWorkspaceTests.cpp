@@ -125,12 +125,7 @@ TEST_F(ApplicationWorkspaceTest, RejectsWhatIsNoLaunchableEntry)
     }
 }
 
-class ApplicationStateTest : public ::testing::Test {
-protected:
-    void TearDown() override { ApplicationStates::clearForTesting(); }
-};
-
-TEST_F(ApplicationStateTest, FollowsTheWindowsUnlessATestSetsIt)
+TEST(ApplicationStateTest, FollowsTheWindows)
 {
     EXPECT_EQ(ApplicationStates::current(), ApplicationState::background);
 
@@ -140,11 +135,6 @@ TEST_F(ApplicationStateTest, FollowsTheWindowsUnlessATestSetsIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_EQ(ApplicationStates::current(), ApplicationState::active);
 
-    for (ApplicationState state : {ApplicationState::background, ApplicationState::inactive}) {
-        ApplicationStates::setForTesting(state);
-        EXPECT_EQ(ApplicationStates::current(), state);
-    }
-    ApplicationStates::clearForTesting();
     window.hide();
     EXPECT_TRUE(QTest::qWaitFor([] { return ApplicationStates::current() == ApplicationState::background; }));
 }

@@ -6,13 +6,9 @@
 
 namespace {
 
-// Each input under golden/folders/ decodes to what the app would write
-// ("<name>.normalized.json", the output of `quillo-tool normalize`) or fails
-// with the line a person reads ("<name>.error.txt").
-struct Document {
-    const char* name;
-};
-
+// Each input under golden/folders/ ("<name>.json") decodes to what the app
+// would write ("<name>.normalized.json", the output of `quillo-tool
+// normalize`) or fails with the line a person reads ("<name>.error.txt").
 const QDateTime readTime(QDate(2025, 6, 1), QTime(12, 0, 0), Qt::UTC);
 
 // The slots the decoder adds get new random ids; numbered ones keep the
@@ -26,13 +22,13 @@ void numberAddedSlots(QList<QuilloModel>& folders, const QByteArray& input)
                 slot.id = QUuid(QStringLiteral("00000000-0000-4000-8000-%1").arg(++added, 12, 10, QLatin1Char('0')));
 }
 
-class FolderJsonGolden : public ::testing::TestWithParam<Document> {};
+class FolderJsonGolden : public ::testing::TestWithParam<GoldenFile::Case> {};
 
 } // namespace
 
 TEST_P(FolderJsonGolden, DecodesAndWritesBackAsExpected)
 {
-    const QString name = QString::fromUtf8(GetParam().name);
+    const QString name = QString::fromStdString(GetParam().name);
     const QByteArray input = GoldenFile::read(QStringLiteral("folders/%1.json").arg(name));
     ASSERT_FALSE(input.isEmpty());
 
@@ -50,8 +46,6 @@ TEST_P(FolderJsonGolden, DecodesAndWritesBackAsExpected)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, FolderJsonGolden,
-                         ::testing::Values(Document{"sample"}, Document{"widget-sample"}, Document{"minimal"},
-                                           Document{"as-written-by-hand"}, Document{"unknown-launch-kind"},
-                                           Document{"unknown-launch-source"}, Document{"newer-format"},
-                                           Document{"cut-off"}),
+                         ::testing::ValuesIn(GoldenFile::cases(QStringLiteral("folders"), QStringLiteral(".json"),
+                                                               {QStringLiteral(".normalized.json")})),
                          RowNamed{});

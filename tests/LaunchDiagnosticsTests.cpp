@@ -1,4 +1,3 @@
-#include "ApplicationState.h"
 #include "LaunchDiagnostics.h"
 #include "SlotLauncher.h"
 #include "TestEnvironment.h"
@@ -11,9 +10,6 @@ namespace {
 
 class LaunchDiagnosticsTest : public WithTestEnvironment {
 protected:
-    void SetUp() override { ApplicationStates::setForTesting(ApplicationState::inactive); }
-    void TearDown() override { ApplicationStates::clearForTesting(); }
-
     [[nodiscard]] static QString path() { return LaunchDiagnostics::filePath().value_or(QString()); }
     [[nodiscard]] static QJsonObject written() { return QJsonDocument::fromJson(readFileBytes(path())).object(); }
     [[nodiscard]] static QStringList stages()
@@ -33,8 +29,8 @@ TEST_F(LaunchDiagnosticsTest, WritesTheLatestEventWithSortedKeysInTheDocumentsDi
               environment.root() + QStringLiteral("/XDG_DATA_HOME/quillo/containers/com.tovren.quillo/Documents/"
                                                   "widget-launch-diagnostic.json"));
     const QDateTime at(QDate(2026, 3, 1), QTime(8, 30, 15, 250), Qt::UTC);
-    LaunchDiagnostics::record(QStringLiteral("started"), true, false, at);
-    LaunchDiagnostics::record(QStringLiteral("fallbackOpened"), true, true, at);
+    LaunchDiagnostics::record(QStringLiteral("started"), true, false, at, ApplicationState::inactive);
+    LaunchDiagnostics::record(QStringLiteral("fallbackOpened"), true, true, at, ApplicationState::inactive);
 
     const QByteArray started = R"({"applicationState":1,"build":"1","recordedAt":1772353815.25,"stage":"started",)"
                                R"("startedInBackground":true,"usedForegroundFallback":false})";

@@ -23,6 +23,11 @@
     return name;
 }
 
+[[nodiscard]] inline std::string rowName(const std::string& description)
+{
+    return rowName(description.c_str());
+}
+
 // The usual name generator: the row's own `name`.
 struct RowNamed {
     template <typename Info> std::string operator()(const Info& info) const { return rowName(info.param.name); }

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <csignal>
@@ -183,13 +184,18 @@ TEST_F(SharedStoreTest, AStoreOverAGivenDirectoryKeepsToIt)
 // fired; the timer ends with it.
 TEST_F(SharedStoreTest, AStoreEndsWithItsTimers)
 {
+    using namespace std::chrono_literals;
     ASSERT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("甲"))}));
     {
-        SharedStore brief;
+        SharedStore brief(Clock::now, 10ms);
         ASSERT_EQ(brief.loadFolders().size(), 1);
         QCoreApplication::processEvents(); // starts the timer
     }
-    QTest::qWait(2500); // past the time a decoded version is kept
+    // Started after the store's timer and due later: once it has fired, the
+    // store's would have (and touched a store that is gone).
+    bool due = false;
+    QTimer::singleShot(200ms, [&due] { due = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&due] { return due; }));
 }
 
 // Whatever is wrong with the file or its place, a load gives an empty list.

@@ -2,6 +2,7 @@
 #include "TransparentWidgetBackground.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,19 @@ public:
         QUResetBackgroundConfigurationForTesting();
     }
 
+    // The bootstrap's last attempt comes this long after a load, short enough
+    // to wait for.
+    static constexpr std::chrono::milliseconds lateAttempt{50};
+
+    // Returns once every attempt the loads so far scheduled has run: a timer
+    // started after them, due later, has fired.
+    static void waitPastTheLateAttempts()
+    {
+        bool due = false;
+        QTimer::singleShot(2 * lateAttempt, [&due] { due = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&due] { return due; }));
+    }
+
     MethodRef registerExportedObject(const QString& types = QStringLiteral("v@:@?"))
     {
         exportedClass = registerClass(exportedName);
@@ -303,13 +317,13 @@ TEST_F(TransparentBackgroundTest, NothingHappensWithoutThePreviousImplementation
 TEST_F(TransparentBackgroundTest, MainThreadAttemptInstallsALateClassAndLaterAttemptsChangeNothing)
 {
     makeAnswer({description(QStringLiteral("QuilloWidget"))});
-    QULoadTransparentWidgetBootstrap();
+    QULoadTransparentWidgetBootstrap(lateAttempt);
     registerExportedObject();
     EXPECT_FALSE(hookInstalled());
     QCoreApplication::processEvents();
     EXPECT_TRUE(hookInstalled());
 
-    QTest::qWait(1200);
+    waitPastTheLateAttempts();
     QUTryInstallBackgroundConfiguration();
     EXPECT_TRUE(hookInstalled());
     const ObjectList delivered = descriptionsOf(deliver());
@@ -318,18 +332,19 @@ TEST_F(TransparentBackgroundTest, MainThreadAttemptInstallsALateClassAndLaterAtt
     EXPECT_TRUE(isTransparent(delivered[0]));
 }
 
-TEST_F(TransparentBackgroundTest, AttemptOneSecondLaterInstallsAClassRegisteredAfterTheMainThreadTurn)
+TEST_F(TransparentBackgroundTest, TheLateAttemptInstallsAClassRegisteredAfterTheMainThreadTurn)
 {
-    QULoadTransparentWidgetBootstrap();
+    QULoadTransparentWidgetBootstrap(lateAttempt);
     QCoreApplication::processEvents();
     registerExportedObject();
     EXPECT_FALSE(hookInstalled());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return hookInstalled(); }, 3000));
+    waitPastTheLateAttempts();
+    EXPECT_TRUE(hookInstalled());
 }
 
 TEST_F(TransparentBackgroundTest, HostCanSendLoadToTheBootstrapClass)
 {
-    QULoadTransparentWidgetBootstrap();
+    QULoadTransparentWidgetBootstrap(lateAttempt);
     const ClassRef bootstrap = classNamed(QStringLiteral("QUTransparentWidgetBootstrap"));
     ASSERT_NE(bootstrap, nullptr);
     const MethodRef load = classMethod(bootstrap, sel("load"));
@@ -340,7 +355,7 @@ TEST_F(TransparentBackgroundTest, HostCanSendLoadToTheBootstrapClass)
     registerExportedObject();
     sendToClass(bootstrap, sel("load"));
     EXPECT_TRUE(hookInstalled());
-    QTest::qWait(1200); // lets the queued attempts of both loads run here, not in a later test
+    waitPastTheLateAttempts(); // here, not in a later test
     EXPECT_TRUE(hookInstalled());
 }
 

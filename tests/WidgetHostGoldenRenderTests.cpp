@@ -6,16 +6,34 @@
 #include <QImage>
 #include <QProcess>
 
+#include <optional>
+
 namespace {
 
 // The real plug-in drawing the widget sample through `quillo-widget-host render`,
-// against the pictures under golden/widget/.
-struct Render {
-    const char* name;
-    QStringList options;
-};
+// against the pictures under golden/widget/. A picture's name says how it is
+// drawn: "<family>-<version>", then any of "-dark", "-background" and
+// "-at-scale-<n>" (medium-27-dark-background.png); nothing for a name that
+// says something else.
+std::optional<QStringList> renderOptions(const QString& name)
+{
+    QStringList words = name.split(QLatin1Char('-'));
+    if (words.size() < 2)
+        return std::nullopt;
+    QStringList options{QStringLiteral("--family"), words.takeFirst(), QStringLiteral("--version"), words.takeFirst()};
+    while (!words.isEmpty()) {
+        const QString word = words.takeFirst();
+        if (word == QLatin1String("dark") || word == QLatin1String("background"))
+            options << QStringLiteral("--") + word;
+        else if (word == QLatin1String("at") && words.size() >= 2 && words.takeFirst() == QLatin1String("scale"))
+            options << QStringLiteral("--scale") << words.takeFirst();
+        else
+            return std::nullopt;
+    }
+    return options;
+}
 
-class WidgetRenderGolden : public ::testing::TestWithParam<Render> {
+class WidgetRenderGolden : public ::testing::TestWithParam<GoldenFile::Case> {
 protected:
     TestEnvironment environment;
 };
@@ -24,6 +42,9 @@ protected:
 
 TEST_P(WidgetRenderGolden, DrawsTheSampleAsBefore)
 {
+    const QString name = QString::fromStdString(GetParam().name);
+    const auto options = renderOptions(name);
+    ASSERT_TRUE(options) << "golden/widget/" << GetParam().name << ".png does not say how it is drawn";
     const QString out = environment.root() + QStringLiteral("/out.png");
     QProcess host;
     host.start(QStringLiteral(WIDGET_HOST_PROGRAM),
@@ -31,24 +52,15 @@ TEST_P(WidgetRenderGolden, DrawsTheSampleAsBefore)
                            QCoreApplication::applicationDirPath() + QStringLiteral("/../Quillo.app"),
                            QStringLiteral("--folder"), GoldenFile::path(QStringLiteral("folders/widget-sample.json")),
                            QStringLiteral("--out"), out} +
-                   GetParam().options);
+                   *options);
     ASSERT_TRUE(host.waitForFinished(60000));
     ASSERT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
 
     const QImage drawn(out);
     ASSERT_FALSE(drawn.isNull());
-    EXPECT_TRUE(GoldenFile::matchesImage(drawn, QStringLiteral("widget/%1.png").arg(QLatin1String(GetParam().name))));
+    EXPECT_TRUE(GoldenFile::matchesImage(drawn, QStringLiteral("widget/%1.png").arg(name)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, WidgetRenderGolden,
-                         ::testing::Values(Render{"small-27", {"--family", "small", "--version", "27"}},
-                                           Render{"medium-27", {"--family", "medium", "--version", "27"}},
-                                           Render{"large-27", {"--family", "large", "--version", "27"}},
-                                           Render{"small-26", {"--family", "small", "--version", "26"}},
-                                           Render{"medium-26", {"--family", "medium", "--version", "26"}},
-                                           Render{"large-26", {"--family", "large", "--version", "26"}},
-                                           Render{"medium-27-dark-background",
-                                                  {"--family", "medium", "--version", "27", "--dark", "--background"}},
-                                           Render{"small-26-at-scale-3",
-                                                  {"--family", "small", "--version", "26", "--scale", "3"}}),
+                         ::testing::ValuesIn(GoldenFile::cases(QStringLiteral("widget"), QStringLiteral(".png"))),
                          RowNamed{});

@@ -4,13 +4,10 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <optional>
 
-namespace {
+namespace ApplicationStates {
 
-std::optional<ApplicationState> testState;
-
-ApplicationState fromWindows()
+ApplicationState current()
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return ApplicationState::background;
@@ -21,25 +18,6 @@ ApplicationState fromWindows()
     const bool shown =
         std::any_of(windows.begin(), windows.end(), [](const QWindow* window) { return window->isVisible(); });
     return shown ? ApplicationState::inactive : ApplicationState::background;
-}
-
-} // namespace
-
-namespace ApplicationStates {
-
-ApplicationState current()
-{
-    return testState ? *testState : fromWindows();
-}
-
-void setForTesting(ApplicationState state)
-{
-    testState = state;
-}
-
-void clearForTesting()
-{
-    testState.reset();
 }
 
 } // namespace ApplicationStates

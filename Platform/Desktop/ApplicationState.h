@@ -8,10 +8,7 @@ namespace ApplicationStates {
 
 // From the running QGuiApplication: active when one of its windows has the
 // focus, inactive when it has a visible window without it, background
-// otherwise (no application object, or no window shown), unless a test set it.
+// otherwise (no application object, or no window shown).
 [[nodiscard]] ApplicationState current();
-// Tests only: answers `state` until clearForTesting().
-void setForTesting(ApplicationState state);
-void clearForTesting();
 
 } // namespace ApplicationStates

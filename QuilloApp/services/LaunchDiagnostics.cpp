@@ -1,6 +1,5 @@
 #include "LaunchDiagnostics.h"
 
-#include "ApplicationState.h"
 #include "Bundle.h"
 #include "Containers.h"
 #include "DurableFile.h"
@@ -50,25 +49,25 @@ std::optional<QString> LaunchDiagnostics::filePath()
 }
 
 QJsonObject LaunchDiagnostics::event(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
-                                     const QDateTime& now)
+                                     const QDateTime& now, ApplicationState state)
 {
     return {
         {QStringLiteral("recordedAt"), double(now.toMSecsSinceEpoch()) / 1000.0},
         {QStringLiteral("build"), build()},
         {QStringLiteral("startedInBackground"), startedInBackground},
-        {QStringLiteral("applicationState"), int(ApplicationStates::current())},
+        {QStringLiteral("applicationState"), int(state)},
         {QStringLiteral("stage"), stage},
         {QStringLiteral("usedForegroundFallback"), usedForegroundFallback},
     };
 }
 
 void LaunchDiagnostics::record(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
-                               const QDateTime& now)
+                               const QDateTime& now, ApplicationState state)
 {
     const auto path = filePath();
     if (!path)
         return;
-    QJsonObject latest = event(stage, startedInBackground, usedForegroundFallback, now);
+    QJsonObject latest = event(stage, startedInBackground, usedForegroundFallback, now, state);
     QJsonArray events = stage == QLatin1String("started") ? QJsonArray() : storedEvents(*path);
     events.append(latest);
     while (events.size() > maximumEventCount)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ApplicationState.h"
 #include "Clock.h"
 
 #include <QJsonObject>
@@ -17,13 +18,15 @@ inline constexpr int maximumEventCount = 8;
 // The file's path, or nothing when the app has no documents directory.
 [[nodiscard]] std::optional<QString> filePath();
 
-// One event, taken at `now`: time, build, application state and the arguments.
+// One event, taken at `now` in `state`: time, build, application state and
+// the arguments.
 [[nodiscard]] QJsonObject event(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
-                                const QDateTime& now = Clock::now());
+                                const QDateTime& now = Clock::now(),
+                                ApplicationState state = ApplicationStates::current());
 
 // Writes the event with the list of this launch's events (the last 8) into
 // the file; "started" begins a new list. Failures are ignored.
 void record(const QString& stage, bool startedInBackground, bool usedForegroundFallback,
-            const QDateTime& now = Clock::now());
+            const QDateTime& now = Clock::now(), ApplicationState state = ApplicationStates::current());
 
 } // namespace LaunchDiagnostics

@@ -2,9 +2,9 @@
 
 #include <QtGlobal>
 
-// While it lives, counts the decodes of the folders file in this process,
-// by the store's debug log: a plug-in's own copy of the store is counted too.
-// For tests and benchmarks; one at a time.
+// While it lives, counts the decodes of the folders file in this process by
+// the store's debug lines in "quillo.store", which it alone turns on: a
+// plug-in's own copy of the store is counted too. One at a time.
 class FolderDecodeCounter {
 public:
     FolderDecodeCounter();
