@@ -201,7 +201,7 @@ void WidgetHostApplication::showWhereTheyAre(const QList<DesktopScreen>& desktop
 void WidgetHostApplication::open(const PlacedWidget& widget)
 {
     const WidgetKit::WidgetDescription* known = description(widget.kind);
-    auto window = std::make_unique<WidgetWindow>(widget, known->displayName, m_drawingPool);
+    auto window = std::make_unique<WidgetWindow>(widget, known->displayName, m_drawingPool, m_layerDesktop);
     window->setPosition(ScreenPlacement::desktopPosition(widget, screens()));
     window->setColorScheme(m_scheme);
     window->setCompositing(m_compositing);
@@ -213,7 +213,7 @@ void WidgetHostApplication::open(const PlacedWidget& widget)
     connect(window.get(), &WidgetWindow::tapped, this, [this, id](const IntentValue& intent) { tapped(id, intent); });
     connect(window.get(), &WidgetWindow::menuRequested, this,
             [this, id](QPoint globalPosition) { showMenu(id, globalPosition); });
-    window->show();
+    window->showOnDesktop();
     m_windows[id] = std::move(window);
 }
 
@@ -419,6 +419,8 @@ void WidgetHostApplication::showMenu(const QString& id, QPoint globalPosition)
 {
     if (!hasWidgetsApplication())
         return;
+    if (m_trace)
+        printLine(QStringLiteral("menu %1").arg(id));
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("编辑小组件"), this, [this, id] { showConfigurationSheet(id); });
