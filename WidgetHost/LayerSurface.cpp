@@ -62,7 +62,7 @@ void LayerSurface::createRole()
     static const zwlr_layer_surface_v1_listener listener = {&LayerSurface::configure, &LayerSurface::closed};
     m_surface = wl_compositor_create_surface(m_desktop.compositor());
     m_desktop.addSurface(m_surface, this);
-    m_layer = zwlr_layer_shell_v1_get_layer_surface(m_desktop.layerShell(), m_surface, nullptr,
+    m_layer = zwlr_layer_shell_v1_get_layer_surface(m_desktop.layerShell(), m_surface, m_output,
                                                     ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM, "quillo-widget");
     zwlr_layer_surface_v1_add_listener(m_layer, &listener, this);
     zwlr_layer_surface_v1_set_size(m_layer, static_cast<uint32_t>(m_size.width()),
@@ -88,12 +88,20 @@ void LayerSurface::destroyRole()
     m_configured = false;
 }
 
-void LayerSurface::setPosition(QPoint position, const QRect& screenGeometry)
+void LayerSurface::setPosition(QPoint position, wl_output* output, const QRect& outputGeometry)
 {
     m_position = position;
-    m_margins = position - screenGeometry.topLeft();
-    if (m_layer)
-        applyMargins();
+    m_margins = position - outputGeometry.topLeft();
+    if (m_layer && output != m_output) {
+        // A layer surface stays on the output it was made for.
+        destroyRole();
+        m_output = output;
+        createRole();
+    } else {
+        m_output = output;
+        if (m_layer)
+            applyMargins();
+    }
 }
 
 void LayerSurface::applyMargins()
@@ -122,7 +130,6 @@ void LayerSurface::attach()
     const QImage fitted = m_picture.size() == pixels
                               ? m_picture
                               : m_picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_picture = QImage();
     wl_buffer* buffer = sharedBuffer(m_desktop.shm(), fitted);
     if (!buffer)
         return;

@@ -8,6 +8,7 @@
 #include <functional>
 
 class WaylandDesktop;
+struct wl_output;
 struct wl_surface;
 struct zwlr_layer_surface_v1;
 
@@ -28,9 +29,9 @@ public:
     LayerSurface(const LayerSurface&) = delete;
     LayerSurface& operator=(const LayerSurface&) = delete;
 
-    // Its top-left corner at `position` on the desktop, on the screen of
-    // `screenGeometry`.
-    void setPosition(QPoint position, const QRect& screenGeometry);
+    // Its top-left corner at `position` on the desktop, on `output` (null:
+    // the compositor's choice) whose place there is `outputGeometry`.
+    void setPosition(QPoint position, wl_output* output, const QRect& outputGeometry);
     [[nodiscard]] QPoint position() const { return m_position; }
     // Shown once the compositor has given the surface its place.
     void show(const QImage& picture);
@@ -55,5 +56,6 @@ private:
     bool m_configured = false;
     QPoint m_position;
     QPoint m_margins; // left and top, from the screen's corner
-    QImage m_picture; // waiting for the first configure
+    wl_output* m_output = nullptr;
+    QImage m_picture; // the last one, shown again on a new output
 };

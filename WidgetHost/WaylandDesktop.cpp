@@ -35,6 +35,8 @@ WaylandDesktop::WaylandDesktop(wl_display* display) : m_display(display)
 
 WaylandDesktop::~WaylandDesktop()
 {
+    for (const auto& output : m_outputs)
+        wl_output_destroy(output->output);
     if (m_pointer)
         wl_pointer_destroy(m_pointer);
     if (m_seat)
@@ -61,6 +63,8 @@ void WaylandDesktop::global(void* data, wl_registry* registry, uint32_t name, co
         self->m_shm = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
         self->m_layerShell = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 3));
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        self->addOutput(static_cast<wl_output*>(bind(&wl_output_interface, 4)));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->m_seat) {
         static const wl_seat_listener seatListener = {&WaylandDesktop::capabilities,
                                                       [](void*, wl_seat*, const char*) {}};
@@ -70,6 +74,48 @@ void WaylandDesktop::global(void* data, wl_registry* registry, uint32_t name, co
 }
 
 void WaylandDesktop::globalRemove(void*, wl_registry*, uint32_t) {}
+
+void WaylandDesktop::addOutput(wl_output* output)
+{
+    static const wl_output_listener listener = {
+        [](void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*, int32_t) {
+            static_cast<Output*>(data)->position = QPoint(x, y);
+        },
+        [](void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+            if (flags & WL_OUTPUT_MODE_CURRENT)
+                static_cast<Output*>(data)->modeSize = QSize(width, height);
+        },
+        [](void*, wl_output*) {},
+        [](void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->scale = std::max(1, factor); },
+        [](void* data, wl_output*, const char* name) { static_cast<Output*>(data)->name = QString::fromUtf8(name); },
+        [](void*, wl_output*, const char*) {},
+    };
+    auto known = std::make_unique<Output>();
+    known->output = output;
+    known->name = QStringLiteral("WL-%1").arg(m_outputs.size() + 1);
+    wl_output_add_listener(output, &listener, known.get());
+    m_outputs.push_back(std::move(known));
+}
+
+QList<DesktopScreen> WaylandDesktop::screens() const
+{
+    QList<DesktopScreen> result;
+    for (const auto& output : m_outputs)
+        if (output->modeSize.isValid())
+            result.append({output->name, output->geometry(), output->geometry()});
+    return result;
+}
+
+wl_output* WaylandDesktop::outputAt(QPoint position, QRect* geometry) const
+{
+    const Output* found = nullptr;
+    for (const auto& output : m_outputs)
+        if (!found || output->geometry().contains(position))
+            found = output.get();
+    if (geometry)
+        *geometry = found ? found->geometry() : QRect();
+    return found ? found->output : nullptr;
+}
 
 void WaylandDesktop::capabilities(void* data, wl_seat* seat, uint32_t capabilities)
 {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ScreenPlacement.h"
+
+#include <QList>
 #include <QObject>
 #include <QPointF>
 
@@ -8,6 +11,7 @@
 
 struct wl_compositor;
 struct wl_display;
+struct wl_output;
 struct wl_pointer;
 struct wl_registry;
 struct wl_seat;
@@ -36,6 +40,12 @@ public:
     [[nodiscard]] wl_shm* shm() const { return m_shm; }
     [[nodiscard]] zwlr_layer_shell_v1* layerShell() const { return m_layerShell; }
 
+    // The compositor's outputs, in its coordinates (of logical pixels), the
+    // first as the primary.
+    [[nodiscard]] QList<DesktopScreen> screens() const;
+    // The output that holds `position`, or the first; null without any.
+    [[nodiscard]] wl_output* outputAt(QPoint position, QRect* geometry) const;
+
     void addSurface(wl_surface* surface, LayerSurface* layer);
     void removeSurface(wl_surface* surface);
 
@@ -45,6 +55,16 @@ private:
     static void globalRemove(void* data, wl_registry* registry, uint32_t name);
     static void capabilities(void* data, wl_seat* seat, uint32_t capabilities);
     void dispatch();
+    void addOutput(wl_output* output);
+
+    struct Output {
+        wl_output* output = nullptr;
+        QString name;
+        QPoint position;
+        QSize modeSize;
+        int scale = 1;
+        [[nodiscard]] QRect geometry() const { return {position, modeSize / scale}; }
+    };
 
     // The pointer's events, routed to the surface it is over.
     static void enter(void* data, wl_pointer*, uint32_t, wl_surface* surface, int32_t x, int32_t y);
@@ -60,6 +80,7 @@ private:
     zwlr_layer_shell_v1* m_layerShell = nullptr;
     wl_seat* m_seat = nullptr;
     wl_pointer* m_pointer = nullptr;
+    std::vector<std::unique_ptr<Output>> m_outputs;
     std::map<wl_surface*, LayerSurface*> m_surfaces;
     wl_surface* m_pointerSurface = nullptr;
     QPointF m_pointerPosition; // on that surface

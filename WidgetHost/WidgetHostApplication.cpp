@@ -6,6 +6,7 @@
 #include "PluginLoader.h"
 #include "ReloadServer.h"
 #include "TimelineScheduler.h"
+#include "WaylandDesktop.h"
 #include "WidgetAppearance.h"
 #include "WidgetDescriptorService.h"
 #include "WidgetGallery.h"
@@ -153,6 +154,9 @@ WidgetWindow* WidgetHostApplication::window(const QString& id) const
 
 QList<DesktopScreen> WidgetHostApplication::screens() const
 {
+    // Layer surfaces go on the compositor's outputs, whatever Qt shows on.
+    if (m_layerDesktop && !m_layerDesktop->screens().isEmpty())
+        return m_layerDesktop->screens();
     QList<DesktopScreen> result;
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (primary)

@@ -3,13 +3,13 @@
 #include "DesktopBackdrop.h"
 #include "LayerSurface.h"
 #include "ShapedPicture.h"
+#include "WaylandDesktop.h"
 #include "WidgetAppearance.h"
 #include "X11DesktopWindow.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyleHints>
 
 WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool,
@@ -59,10 +59,9 @@ void WidgetWindow::placeLayer()
 {
     if (!m_layerSurface)
         return;
-    const QScreen* on = QGuiApplication::screenAt(position());
-    if (!on)
-        on = QGuiApplication::primaryScreen();
-    m_layerSurface->setPosition(position(), on ? on->geometry() : QRect());
+    QRect outputGeometry;
+    wl_output* output = m_layerDesktop->outputAt(position(), &outputGeometry);
+    m_layerSurface->setPosition(position(), output, outputGeometry);
 }
 
 void WidgetWindow::showOnLayer()

@@ -69,7 +69,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -222,6 +224,16 @@ struct DesktopSurface {
     const char* name = "x11";
 };
 
+// Where the gallery, the menus and the dialogs go beside layer surfaces: Qt's
+// Wayland platform when it is installed, else XWayland, else nowhere.
+QByteArray qtWaylandPlatform()
+{
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (!platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty())
+        return "wayland";
+    return qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen";
+}
+
 std::optional<DesktopSurface> chooseDisplay()
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -237,7 +249,7 @@ std::optional<DesktopSurface> chooseDisplay()
         return DesktopSurface{};
     }
     if (auto desktop = WaylandDesktop::connect()) {
-        qputenv("QT_QPA_PLATFORM", "wayland");
+        qputenv("QT_QPA_PLATFORM", qtWaylandPlatform());
         return DesktopSurface{std::move(desktop), "layer-shell"};
     }
     if (!qEnvironmentVariableIsSet("DISPLAY")) {
