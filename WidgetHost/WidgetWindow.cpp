@@ -267,7 +267,10 @@ void WidgetWindow::dragged(QPointF globalPosition)
         return;
     m_press->dragging = true;
     m_press->target = m_press->windowStart + offset.toPoint();
-    setPosition(m_press->target);
+    // A layer surface stays until the release: compositors differ in where
+    // they measure a moving surface's pointer from while a button is held.
+    if (!m_layerSurface)
+        setPosition(m_press->target);
 }
 
 void WidgetWindow::released(Qt::MouseButton button, QPointF localPosition)
