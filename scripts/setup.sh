@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils x11-xserver-utils openbox picom hsetroot imagemagick dbus-daemon
   xfwm4 kwin-x11 mutter
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  libwayland-dev wayland-protocols librust-wayland-protocols-dev
+  sway swaybg grim foot xwayland kwin-wayland
   clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev librsvg2-bin file lintian
 )
