@@ -6,6 +6,7 @@
 #include "PluginLoader.h"
 #include "ReloadServer.h"
 #include "TimelineScheduler.h"
+#include "WaylandDesktop.h"
 #include "WidgetAppearance.h"
 #include "WidgetDescriptorService.h"
 #include "WidgetGallery.h"
@@ -153,6 +154,9 @@ WidgetWindow* WidgetHostApplication::window(const QString& id) const
 
 QList<DesktopScreen> WidgetHostApplication::screens() const
 {
+    // Layer surfaces go on the compositor's outputs, whatever Qt shows on.
+    if (m_layerDesktop && !m_layerDesktop->screens().isEmpty())
+        return m_layerDesktop->screens();
     QList<DesktopScreen> result;
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (primary)
@@ -201,7 +205,7 @@ void WidgetHostApplication::showWhereTheyAre(const QList<DesktopScreen>& desktop
 void WidgetHostApplication::open(const PlacedWidget& widget)
 {
     const WidgetKit::WidgetDescription* known = description(widget.kind);
-    auto window = std::make_unique<WidgetWindow>(widget, known->displayName, m_drawingPool);
+    auto window = std::make_unique<WidgetWindow>(widget, known->displayName, m_drawingPool, m_layerDesktop);
     window->setPosition(ScreenPlacement::desktopPosition(widget, screens()));
     window->setColorScheme(m_scheme);
     window->setCompositing(m_compositing);
@@ -213,7 +217,7 @@ void WidgetHostApplication::open(const PlacedWidget& widget)
     connect(window.get(), &WidgetWindow::tapped, this, [this, id](const IntentValue& intent) { tapped(id, intent); });
     connect(window.get(), &WidgetWindow::menuRequested, this,
             [this, id](QPoint globalPosition) { showMenu(id, globalPosition); });
-    window->show();
+    window->showOnDesktop();
     m_windows[id] = std::move(window);
 }
 
@@ -419,6 +423,8 @@ void WidgetHostApplication::showMenu(const QString& id, QPoint globalPosition)
 {
     if (!hasWidgetsApplication())
         return;
+    if (m_trace)
+        printLine(QStringLiteral("menu %1").arg(id));
     auto* menu = new QMenu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("编辑小组件"), this, [this, id] { showConfigurationSheet(id); });

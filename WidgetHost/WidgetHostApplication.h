@@ -21,6 +21,7 @@ class QAction;
 class ReloadServer;
 class SingleInstanceLock;
 class TimelineScheduler;
+class WaylandDesktop;
 class WidgetWindow;
 
 // The desktop's widget host in one object: it keeps the placed widgets and
@@ -48,6 +49,9 @@ public:
     [[nodiscard]] bool listen(const QString& socketPath, const SingleInstanceLock& lock, QString* error);
     // Prints one line per repaint to standard output (see main.cpp).
     void setTrace(bool trace) { m_trace = trace; }
+    // Widgets opened from then on are layer surfaces of that desktop, which
+    // outlives them.
+    void setLayerDesktop(WaylandDesktop* desktop) { m_layerDesktop = desktop; }
     void setIntentPerformer(std::unique_ptr<IntentPerformer> performer);
     // Where the configuration sheet finds the desktop's applications to
     // offer as shortcuts; none until this is set.
@@ -142,6 +146,7 @@ private:
     QPointer<QObject> m_gallery;
     QList<QPointer<QAction>> m_menuActions;
     bool m_trace = false;
+    WaylandDesktop* m_layerDesktop = nullptr;
     bool m_openGalleryWhenEmpty = false;
     Content::ColorScheme m_scheme = Content::ColorScheme::light;
     bool m_compositing = true;

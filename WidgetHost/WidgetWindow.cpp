@@ -1,7 +1,9 @@
 #include "WidgetWindow.h"
 
 #include "DesktopBackdrop.h"
+#include "LayerSurface.h"
 #include "ShapedPicture.h"
+#include "WaylandDesktop.h"
 #include "WidgetAppearance.h"
 #include "X11DesktopWindow.h"
 
@@ -11,8 +13,10 @@
 #include <QPainter>
 #include <QStyleHints>
 
-WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool)
-    : m_widget(std::move(widget)), m_drawingPool(drawingPool), m_relay(MainThreadRelay::create(this))
+WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool,
+                           WaylandDesktop* layerDesktop)
+    : m_widget(std::move(widget)), m_drawingPool(drawingPool), m_relay(MainThreadRelay::create(this)),
+      m_layerDesktop(layerDesktop)
 {
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint);
     QSurfaceFormat format;
@@ -21,6 +25,11 @@ WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPoo
     setTitle(title);
     resize(WidgetKit::displaySize(m_widget.family).toSize());
     setPosition(m_widget.position);
+    if (m_layerDesktop) {
+        connect(this, &QWindow::xChanged, this, &WidgetWindow::placeLayer);
+        connect(this, &QWindow::yChanged, this, &WidgetWindow::placeLayer);
+        return;
+    }
     create();
     X11DesktopWindow::prepare(*this);
 }
@@ -28,6 +37,49 @@ WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPoo
 WidgetWindow::~WidgetWindow()
 {
     m_relay->close();
+}
+
+void WidgetWindow::showOnDesktop()
+{
+    if (!m_layerDesktop) {
+        show();
+        return;
+    }
+    m_layerSurface = std::make_unique<LayerSurface>(
+        *m_layerDesktop, size(),
+        LayerSurface::PointerHandlers{
+            [this](Qt::MouseButton button, QPointF local) { pressed(button, local + m_layerSurface->position()); },
+            [this](QPointF local) { dragged(local + m_layerSurface->position()); },
+            [this](Qt::MouseButton button, QPointF local) { released(button, local); }});
+    placeLayer();
+    if (m_shown)
+        showOnLayer();
+}
+
+void WidgetWindow::placeLayer()
+{
+    if (!m_layerSurface)
+        return;
+    QRect outputGeometry;
+    wl_output* output = m_layerDesktop->outputAt(position(), &outputGeometry);
+    m_layerSurface->setPosition(position(), output, outputGeometry);
+}
+
+void WidgetWindow::showOnLayer()
+{
+    if (m_shown->picture.isNull())
+        m_shown->picture = picture(*m_shown->layout, m_shown->look);
+    m_layerSurface->show(m_shown->picture);
+    m_shown->picture = QImage();
+    repaintDone();
+}
+
+void WidgetWindow::repaintDone()
+{
+    if (m_repaintOwed && m_shown->generation == m_generation) {
+        m_repaintOwed = false;
+        Q_EMIT repainted();
+    }
 }
 
 void WidgetWindow::setWidget(const PlacedWidget& widget)
@@ -131,7 +183,10 @@ void WidgetWindow::drawn(Drawing drawing)
     if (m_shown->look.shaped || m_isShaped)
         X11DesktopWindow::setShape(*this, m_shown->shape);
     m_isShaped = m_shown->look.shaped;
-    update();
+    if (m_layerSurface)
+        showOnLayer();
+    else if (!m_layerDesktop)
+        update();
 }
 
 bool WidgetWindow::isCurrent(const Drawing& drawing) const
@@ -166,10 +221,7 @@ void WidgetWindow::paintEvent(QPaintEvent*)
     // The window keeps what it showed; a later expose paints from the layout.
     if (!m_shown->look.overBackdrop)
         m_shown->picture = QImage();
-    if (m_repaintOwed && m_shown->generation == m_generation) {
-        m_repaintOwed = false;
-        Q_EMIT repainted();
-    }
+    repaintDone();
 }
 
 void WidgetWindow::moveEvent(QMoveEvent*)
@@ -183,29 +235,48 @@ void WidgetWindow::moveEvent(QMoveEvent*)
 
 void WidgetWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::RightButton) {
-        Q_EMIT menuRequested(event->globalPosition().toPoint());
-        return;
-    }
-    if (event->button() == Qt::LeftButton)
-        m_press = Press{event->globalPosition(), position(), false, position()};
+    pressed(event->button(), event->globalPosition());
 }
 
 void WidgetWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_press || !(event->buttons() & Qt::LeftButton))
-        return;
-    const QPointF offset = event->globalPosition() - m_press->globalStart;
-    if (!m_press->dragging && offset.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
-        return;
-    m_press->dragging = true;
-    m_press->target = m_press->windowStart + offset.toPoint();
-    setPosition(m_press->target);
+    if (event->buttons() & Qt::LeftButton)
+        dragged(event->globalPosition());
 }
 
 void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !m_press)
+    released(event->button(), event->position());
+}
+
+void WidgetWindow::pressed(Qt::MouseButton button, QPointF globalPosition)
+{
+    if (button == Qt::RightButton) {
+        Q_EMIT menuRequested(globalPosition.toPoint());
+        return;
+    }
+    if (button == Qt::LeftButton)
+        m_press = Press{globalPosition, position(), false, position()};
+}
+
+void WidgetWindow::dragged(QPointF globalPosition)
+{
+    if (!m_press)
+        return;
+    const QPointF offset = globalPosition - m_press->globalStart;
+    if (!m_press->dragging && offset.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
+        return;
+    m_press->dragging = true;
+    m_press->target = m_press->windowStart + offset.toPoint();
+    // A layer surface stays until the release: compositors differ in where
+    // they measure a moving surface's pointer from while a button is held.
+    if (!m_layerSurface)
+        setPosition(m_press->target);
+}
+
+void WidgetWindow::released(Qt::MouseButton button, QPointF localPosition)
+{
+    if (button != Qt::LeftButton || !m_press)
         return;
     const Press press = *m_press;
     m_press.reset();
@@ -215,7 +286,7 @@ void WidgetWindow::mouseReleaseEvent(QMouseEvent* event)
         Q_EMIT moved(press.target);
         return;
     }
-    tap(event->position());
+    tap(localPosition);
 }
 
 void WidgetWindow::tap(QPointF point)

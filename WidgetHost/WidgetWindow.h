@@ -14,19 +14,27 @@
 #include <optional>
 
 class DesktopBackdrop;
+class LayerSurface;
+class WaylandDesktop;
 
 // One placed widget on the desktop: a frameless, translucent window of its
 // family's size that paints the current entry, can be dragged, and turns a
 // click on a button into that button's intent. Entries are laid out and
 // drawn on a worker thread (their pictures are decoded while laying out);
-// the window only copies the finished picture to the screen.
+// the window only copies the finished picture to the screen. Given a Wayland
+// desktop with the layer shell, the window is never created: the picture goes
+// to a layer surface instead, and the window keeps the widget's place.
 class WidgetWindow : public QRasterWindow {
     Q_OBJECT
 public:
     // Draws its entries on `drawingPool`, which must outlive the window's
     // last drawing.
-    WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool);
+    WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool,
+                 WaylandDesktop* layerDesktop = nullptr);
     ~WidgetWindow() override;
+
+    // Shows the window, or its layer surface.
+    void showOnDesktop();
 
     [[nodiscard]] const PlacedWidget& widget() const { return m_widget; }
     void setWidget(const PlacedWidget& widget);
@@ -99,6 +107,14 @@ private:
     void draw();
     void drawn(Drawing drawing);
     [[nodiscard]] bool isCurrent(const Drawing& drawing) const;
+    void placeLayer();
+    void showOnLayer();
+    void repaintDone();
+
+    // The pointer, from the window's events or the layer surface's.
+    void pressed(Qt::MouseButton button, QPointF globalPosition);
+    void dragged(QPointF globalPosition);
+    void released(Qt::MouseButton button, QPointF localPosition);
 
     PlacedWidget m_widget;
     QThreadPool& m_drawingPool;
@@ -112,6 +128,8 @@ private:
     const DesktopBackdrop* m_backdrop = nullptr;
     std::optional<Content::ColorScheme> m_wallpaperScheme; // where the wallpaper is known
     std::shared_ptr<MainThreadRelay> m_relay;
+    WaylandDesktop* m_layerDesktop = nullptr;
+    std::unique_ptr<LayerSurface> m_layerSurface;
 
     // A left press either becomes a drag, once it moves far enough, or a tap.
     struct Press {

@@ -16,8 +16,9 @@
 //       no tray it opens the gallery whenever no widget is left, and ends
 //       (status 0) when that gallery is closed with none placed. When no
 //       screen has room for the widget of --add, it says so (status 1 when
-//       a running host took the request). In a Wayland session it
-//       runs through XWayland. Every widget's menu and the tray have the
+//       a running host took the request). In a Wayland session its
+//       widgets are layer surfaces where the compositor offers the layer
+//       shell, X11 windows through XWayland elsewhere. Every widget's menu and the tray have the
 //       switch "登录时显示小组件" (see LoginStart); an installed host
 //       switches it on with its first widget, unless it was set before.
 //
@@ -40,7 +41,10 @@
 //                        when a tap's error is shown to the person,
 //                        "scheme dark|light", "compositing on|off",
 //                        "backdrop on|off" (a wallpaper published on the
-//                        root) when they change and "gallery" when it opens.
+//                        root) when they change, "gallery" when it opens,
+//                        "menu <widget id>" when a widget's menu does, and
+//                        at start "surface layer-shell|xwayland|x11|offscreen",
+//                        how the widgets are shown.
 // Without DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM the host runs offscreen;
 // the render command always does unless QT_QPA_PLATFORM is set.
 
@@ -59,13 +63,16 @@
 #include "PluginLoader.h"
 #include "RenderCommand.h"
 #include "SingleInstanceLock.h"
+#include "WaylandDesktop.h"
 #include "WidgetAccessibility.h"
 #include "WidgetCenter.h"
 #include "WidgetHostApplication.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -209,24 +216,50 @@ std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QStrin
     return options;
 }
 
-// A Wayland client cannot place its own windows: the host runs through
-// XWayland there, the app stays native.
-bool chooseDisplay()
+// How the widgets reach the screen: layer surfaces of the host's own
+// connection where a Wayland compositor offers the layer shell (the rest of
+// the host runs on Qt's Wayland platform then), otherwise X11 windows,
+// through XWayland in a Wayland session without it.
+struct DesktopSurface {
+    std::unique_ptr<WaylandDesktop> layerDesktop;
+    const char* name = "x11";
+};
+
+// Where the gallery, the menus and the dialogs go beside layer surfaces: Qt's
+// Wayland platform when it is installed, else XWayland, else nowhere.
+QByteArray qtWaylandPlatform()
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        return true;
-    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
-        qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland")) {
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
+    if (!platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty())
+        return "wayland";
+    return qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen";
+}
+
+std::optional<DesktopSurface> chooseDisplay()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool wayland = qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+                         qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    if (!platform.isEmpty() && platform != "wayland")
+        return DesktopSurface{nullptr, platform == "xcb" ? "x11" : "offscreen"};
+    if (!wayland) {
         if (!qEnvironmentVariableIsSet("DISPLAY")) {
-            fail(QStringLiteral("这个 Wayland 会话没有 XWayland（DISPLAY 未设置）：桌面小组件需要它来摆放窗口"));
-            return false;
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return DesktopSurface{nullptr, "offscreen"};
         }
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        return true;
+        return DesktopSurface{};
     }
-    if (!qEnvironmentVariableIsSet("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
+    if (auto desktop = WaylandDesktop::connect()) {
+        qputenv("QT_QPA_PLATFORM", qtWaylandPlatform());
+        return DesktopSurface{std::move(desktop), "layer-shell"};
+    }
+    if (!qEnvironmentVariableIsSet("DISPLAY")) {
+        fail(QStringLiteral(
+            "这个 Wayland 会话既没有桌面图层（layer-shell）也没有 XWayland（DISPLAY 未设置）：无法摆放桌面小组件"));
+        return std::nullopt;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return DesktopSurface{nullptr, "xwayland"};
 }
 
 // The desktop's scheme, its compositor, its wallpaper and its tray, wired to the host; the
@@ -298,7 +331,8 @@ int host(int argc, char** argv, const QStringList& arguments)
         std::fputs(usage, stdout);
         return 0;
     }
-    if (!chooseDisplay())
+    const std::optional<DesktopSurface> surface = chooseDisplay();
+    if (!surface)
         return 1;
     QApplication app(argc, argv);
     WidgetAccessibility::install();
@@ -324,7 +358,16 @@ int host(int argc, char** argv, const QStringList& arguments)
     const HostedApp hostedApp = HostedApp::read(appBundle, QCoreApplication::applicationDirPath());
     widgetHost->setIntentPerformer(appIntentPerformer(widgetHost->extension(), hostedApp));
     widgetHost->setInstalledApplications(InstalledApplications::all);
-    widgetHost->setTrace(qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1"));
+    const bool trace = qEnvironmentVariable("QUILLO_HOST_TRACE") == QLatin1String("1");
+    widgetHost->setTrace(trace);
+    if (trace) {
+        std::fputs(qPrintable(QStringLiteral("surface %1\n").arg(QLatin1String(surface->name))), stdout);
+        std::fflush(stdout);
+    }
+    if (surface->layerDesktop) {
+        surface->layerDesktop->startDispatching();
+        widgetHost->setLayerDesktop(surface->layerDesktop.get());
+    }
     DesktopTray* tray = followDesktop(*widgetHost, app, hostedApp.program);
     widgetHost->start();
     if (QString refusal; options->add && widgetHost->addWidget(*options->add, &refusal).isEmpty())

@@ -21,6 +21,8 @@ PACKAGES=(
   xfwm4 kwin-x11 mutter
   at-spi2-core python3-pyatspi
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
+  libwayland-dev wayland-protocols librust-wayland-protocols-dev
+  sway swaybg grim foot xwayland kwin-wayland
   clang libclang-rt-dev
   desktop-file-utils appstream dpkg-dev librsvg2-bin file lintian
 )
