@@ -425,7 +425,10 @@ void WidgetHostApplication::showMenu(const QString& id, QPoint globalPosition)
         return;
     if (m_trace)
         printLine(QStringLiteral("menu %1").arg(id));
+    if (auto* open = qobject_cast<QMenu*>(m_menu.data()))
+        open->close();
     auto* menu = new QMenu;
+    m_menu = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(QStringLiteral("编辑小组件"), this, [this, id] { showConfigurationSheet(id); });
     if (const PlacedWidget* widget = find(id); widget && !WidgetAppearance::drawsBackground(*widget)) {
@@ -442,6 +445,12 @@ void WidgetHostApplication::showMenu(const QString& id, QPoint globalPosition)
     for (QAction* action : std::as_const(m_menuActions))
         if (action)
             menu->addAction(action);
+    // On Wayland a menu without a window of Qt's own to open from is a
+    // window of its own: of a fixed size, tiling compositors float it.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        menu->setFixedSize(menu->sizeHint());
+        menu->setWindowTitle(QStringLiteral("小组件"));
+    }
     menu->popup(globalPosition);
 }
 

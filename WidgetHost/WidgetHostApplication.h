@@ -144,6 +144,7 @@ private:
     std::unique_ptr<ErrorBubble> m_errorBubble;
     QSet<QString> m_unpainted; // widgets whose newest timeline is not on screen yet
     QPointer<QObject> m_gallery;
+    QPointer<QObject> m_menu; // the widget's menu while it is open
     QList<QPointer<QAction>> m_menuActions;
     bool m_trace = false;
     WaylandDesktop* m_layerDesktop = nullptr;

@@ -225,14 +225,17 @@ struct DesktopSurface {
     const char* name = "x11";
 };
 
-// Where the gallery, the menus and the dialogs go beside layer surfaces: Qt's
-// Wayland platform when it is installed, else XWayland, else nowhere.
+// Where the gallery, the menus and the dialogs go beside layer surfaces:
+// XWayland where there is one (a menu opens where it was asked for), else
+// Qt's Wayland platform when it is installed, else nowhere.
 QByteArray qtWaylandPlatform()
 {
+    if (qEnvironmentVariableIsSet("DISPLAY"))
+        return "xcb";
     const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
     if (!platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty())
         return "wayland";
-    return qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen";
+    return "offscreen";
 }
 
 std::optional<DesktopSurface> chooseDisplay()
@@ -331,10 +334,14 @@ int host(int argc, char** argv, const QStringList& arguments)
         std::fputs(usage, stdout);
         return 0;
     }
+    const QByteArray platformAsked = qgetenv("QT_QPA_PLATFORM");
     const std::optional<DesktopSurface> surface = chooseDisplay();
     if (!surface)
         return 1;
     QApplication app(argc, argv);
+    // The platform chosen was the host's own: what it starts gets the session's.
+    if (platformAsked.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
     WidgetAccessibility::install();
     app.setQuitOnLastWindowClosed(false);
     // Held until the host ends, after its socket is gone.

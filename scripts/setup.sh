@@ -18,7 +18,7 @@ PACKAGES=(
   fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 libglib2.0-dev xdg-utils
   xvfb xauth xdotool x11-utils x11-xserver-utils openbox picom hsetroot imagemagick dbus-daemon
-  xfwm4 kwin-x11 mutter
+  xfwm4 kwin-x11 mutter qt6-wayland
   at-spi2-core python3-pyatspi
   libxcb1-dev libxcb-shape0-dev libxcb-xfixes0-dev
   libwayland-dev wayland-protocols librust-wayland-protocols-dev

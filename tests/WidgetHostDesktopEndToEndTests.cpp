@@ -322,16 +322,38 @@ TEST_F(DesktopEndToEndTest, WithoutATrayAnEmptyDesktopOpensTheGallery)
     }));
 }
 
-TEST_F(DesktopEndToEndTest, InAWaylandSessionItRunsThroughXWayland)
+TEST_F(DesktopEndToEndTest, InAWaylandSessionItRunsThroughXWaylandAndWhatItStartsDoesNot)
 {
+    // The desktop's URL opener says which platform the app that called it had.
+    const QString platformLog = environment.root() + QStringLiteral("/platform.log");
+    writeScript(environment.root() + QStringLiteral("/bin/xdg-open"),
+                "printf '%s\\n' \"${QT_QPA_PLATFORM-none}\" >> '" + QFile::encodeName(platformLog) + "'");
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("打开"));
+    folder.slots[0].symbolName = QStringLiteral("star.fill");
+    folder.slots[0].launchKind = SlotLaunchKind::url;
+    folder.slots[0].launchValue = QStringLiteral("https://example.com/a");
+    ASSERT_TRUE(writeFoldersFile({folder}));
+    const QPoint place(400, 300);
+    ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath())
+                    .save({PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
+                                              place)}));
     QProcessEnvironment wayland = desktop->environment();
     // No compositor answers there: a host that tried Wayland would not start.
     wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillo-test-none"));
     wayland.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland"));
     host = std::make_unique<ProcessSession>(QStringLiteral(WIDGET_HOST_PROGRAM), QStringList{}, wayland);
 
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^surface xwayland$"))).hasMatch()) << transcript();
     ASSERT_TRUE(host->next(repainted).hasMatch()) << transcript();
-    EXPECT_TRUE(eventually([&] { return widgetWindows().size() == 1; })) << transcript();
+    ASSERT_TRUE(eventually([&] { return widgetWindows().size() == 1; })) << transcript();
+
+    // The app a tap starts is the session's, not forced onto X11 with the host.
+    const QPoint at = place + slotCentre(folder, WidgetKit::WidgetFamily::systemSmall, 0);
+    (void)desktop->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                  QString::number(at.y()), QStringLiteral("click"),
+                                                  QStringLiteral("1")});
+    EXPECT_TRUE(eventually([&] { return readFileBytes(platformLog) == "none\n"; }))
+        << readFileBytes(platformLog).toStdString() << transcript();
 }
 
 // The same widget on the desktop of each window manager, while the person

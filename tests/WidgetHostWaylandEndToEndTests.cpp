@@ -1,6 +1,7 @@
 #include "ProcessSession.h"
 #include "RowName.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -302,6 +303,11 @@ void checkSway(WaylandWorld& world)
         const QRect now = changed(before, sway.screenshot(), window);
         return !now.isNull() && now.right() < widget.left();
     })) << transcriptOf(host);
+
+    // The app is a native window whose app id is its desktop entry's, so the
+    // compositor finds its menu entry and icon.
+    auto app = world.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo"), {});
+    EXPECT_TRUE(eventually([&] { return !sway.windowOf(QStringLiteral("com.tovren.quillo.build")).isNull(); }));
 }
 
 QString xprop(const WaylandWorld& world, const QStringList& arguments)
