@@ -51,6 +51,7 @@
 #include "AddWidgetRequest.h"
 #include "AppIntentPerformer.h"
 #include "Bundle.h"
+#include "CommandLine.h"
 #include "CompositorWatcher.h"
 #include "DesktopBackdrop.h"
 #include "DesktopColorScheme.h"
@@ -81,17 +82,9 @@
 #include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <variant>
 
 namespace {
-
-constexpr const char* usage = "用法：\n"
-                              "  quillo-widget-host [--bundle 目录] [--add small|medium|large]\n"
-                              "      在桌面上摆放小组件；--add 再添加一个该尺寸的小组件\n"
-                              "      （宿主已在运行时交给它，然后退出）\n"
-                              "  quillo-widget-host render --folder 文件或文件夹ID --family small|medium|large …\n"
-                              "      把小组件画成 PNG（不带其他参数运行时列出它的参数）\n"
-                              "  quillo-widget-host --help\n"
-                              "      显示这段说明\n";
 
 int terminationSockets[2] = {-1, -1};
 
@@ -123,10 +116,11 @@ void fail(const QString& message)
     std::fputs(qPrintable(message + QLatin1Char('\n')), stderr);
 }
 
+// The program's path, then its arguments, before Qt has seen them.
 QStringList argumentList(int argc, char** argv)
 {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     return arguments;
 }
@@ -189,29 +183,36 @@ int handToRunningHost(std::optional<WidgetKit::WidgetFamily> add)
 struct HostOptions {
     QString bundle;
     std::optional<WidgetKit::WidgetFamily> add;
-    bool help = false;
 };
 
-std::optional<HostOptions> parseHostOptions(const QStringList& arguments, QString* error)
+// The host's options, or the exit code when it ends here (help, version, a
+// bad argument).
+std::variant<HostOptions, int> parseHostOptions(const QStringList& arguments)
 {
+    QCommandLineParser parser;
+    const QCommandLineOption bundle(QStringLiteral("bundle"), QStringLiteral("用这个 App 包（默认是程序旁边的）"),
+                                    QStringLiteral("目录"));
+    const QCommandLineOption add(QStringLiteral("add"),
+                                 QStringLiteral("再添加一个这个尺寸的小组件（宿主已在运行时交给它，然后退出）"),
+                                 QStringLiteral("small|medium|large"));
+    const CommandLine::Usage usage{
+        QStringLiteral("[选项]"),
+        QStringLiteral("在桌面上摆放澄屿的小组件。\n另有 quillo-widget-host render --folder 文件或文件夹ID --family "
+                       "small|medium|large …：把小组件画成 PNG（不带其他参数运行时列出它的参数）。")};
+    if (const auto ended = CommandLine::parse(parser, arguments, {bundle, add}, usage))
+        return *ended;
+    const auto misuse = [](const QString& why) {
+        fail(QStringLiteral("quillo-widget-host: %1\n用 quillo-widget-host --help 查看用法").arg(why));
+        return 2;
+    };
+    if (!parser.positionalArguments().isEmpty())
+        return misuse(QStringLiteral("未知的参数 %1").arg(parser.positionalArguments().first()));
     HostOptions options;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--bundle") && hasValue) {
-            options.bundle = arguments[++i];
-        } else if (argument == QLatin1String("--add") && hasValue) {
-            options.add = AddWidgetRequest::familyNamed(arguments[++i]);
-            if (!options.add) {
-                *error = QStringLiteral("未知的小组件尺寸 %1（可选 small、medium、large）").arg(arguments[i]);
-                return std::nullopt;
-            }
-        } else {
-            *error = QStringLiteral("未知的参数 %1").arg(argument);
-            return std::nullopt;
-        }
+    options.bundle = parser.value(bundle);
+    if (parser.isSet(add)) {
+        options.add = AddWidgetRequest::familyNamed(parser.value(add));
+        if (!options.add)
+            return misuse(QStringLiteral("未知的小组件尺寸 %1（可选 small、medium、large）").arg(parser.value(add)));
     }
     return options;
 }
@@ -324,16 +325,10 @@ QAction* offerLoginStart(WidgetHostApplication& widgetHost, QObject* parent)
 
 int host(int argc, char** argv, const QStringList& arguments)
 {
-    QString error;
-    const auto options = parseHostOptions(arguments, &error);
-    if (!options) {
-        fail(error + QLatin1Char('\n') + QString::fromUtf8(usage));
-        return 1;
-    }
-    if (options->help) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
+    const auto parsed = parseHostOptions(arguments);
+    if (const int* ended = std::get_if<int>(&parsed))
+        return *ended;
+    const HostOptions* options = &std::get<HostOptions>(parsed);
     const QByteArray platformAsked = qgetenv("QT_QPA_PLATFORM");
     const std::optional<DesktopSurface> surface = chooseDisplay();
     if (!surface)
@@ -356,6 +351,7 @@ int host(int argc, char** argv, const QStringList& arguments)
     const Bundle appBundle = options->bundle.isEmpty() ? Bundle::main() : Bundle(options->bundle);
     DesktopIdentity::adopt(QLatin1String(LoginStart::desktopFileId) + QStringLiteral(".desktop"), appBundle);
     const QString pluginBundle = PluginLoader::pluginBundlePath(appBundle.path());
+    QString error;
     auto widgetHost = WidgetHostApplication::fromPlugin(PluginLoader::pluginLibraryPath(pluginBundle), pluginBundle,
                                                         PlacementStore::defaultPath(), &error);
     if (!widgetHost || !widgetHost->listen(WidgetCenter::socketPath(), lock, &error)) {
@@ -399,7 +395,7 @@ int host(int argc, char** argv, const QStringList& arguments)
 int main(int argc, char** argv)
 {
     const QStringList arguments = argumentList(argc, argv);
-    if (!arguments.isEmpty() && arguments.first() == QLatin1String("render"))
-        return render(argc, argv, arguments);
+    if (arguments.size() > 1 && arguments.at(1) == QLatin1String("render"))
+        return render(argc, argv, arguments.mid(1));
     return host(argc, argv, arguments);
 }

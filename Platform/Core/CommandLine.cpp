@@ -1,6 +1,5 @@
 #include "CommandLine.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -28,6 +27,15 @@ QString spelling(const QCommandLineOption& option)
     return text;
 }
 
+// How many terminal columns the text takes: Chinese characters take two.
+qsizetype columns(const QString& text)
+{
+    qsizetype width = 0;
+    for (const QChar character : text)
+        width += character.unicode() >= 0x1100 ? 2 : 1;
+    return width;
+}
+
 // Qt's reasons, in the programs' language; the argument stays as written.
 QString reason(const QCommandLineParser& parser)
 {
@@ -43,11 +51,6 @@ QString reason(const QCommandLineParser& parser)
     return error;
 }
 
-QString programName()
-{
-    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-}
-
 } // namespace
 
 QString CommandLine::helpText(const QString& program, const QList<QCommandLineOption>& options, const Usage& usage)
@@ -55,21 +58,23 @@ QString CommandLine::helpText(const QString& program, const QList<QCommandLineOp
     const QList<QCommandLineOption> all = options + QList<QCommandLineOption>{help, version};
     qsizetype width = 0;
     for (const QCommandLineOption& option : all)
-        width = std::max(width, spelling(option).size());
+        width = std::max(width, columns(spelling(option)));
     QString text = QStringLiteral("用法：%1 %2\n%3\n\n选项：\n").arg(program, usage.synopsis, usage.description);
     for (const QCommandLineOption& option : all)
-        text += QStringLiteral("  %1  %2\n").arg(spelling(option).leftJustified(width), option.description());
+        text += QStringLiteral("  %1%2  %3\n")
+                    .arg(spelling(option), QString(width - columns(spelling(option)), QLatin1Char(' ')),
+                         option.description());
     return text;
 }
 
-std::optional<int> CommandLine::parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options,
-                                      const Usage& usage)
+std::optional<int> CommandLine::parse(QCommandLineParser& parser, const QStringList& arguments,
+                                      const QList<QCommandLineOption>& options, const Usage& usage)
 {
     parser.addOptions(options);
     parser.addOption(help);
     parser.addOption(version);
-    const QString program = programName();
-    if (!parser.parse(QCoreApplication::arguments())) {
+    const QString program = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s: %s\n用 %s --help 查看用法\n", qPrintable(program), qPrintable(reason(parser)),
                      qPrintable(program));
         return 2;

@@ -18,12 +18,13 @@ struct Usage {
     QString description;
 };
 
-// Adds `options`, --help (-h) and --version (-v) to `parser` and parses the
-// application's arguments. Nothing when the program goes on; else the exit
-// code, after printing the help or the version (0) or saying on standard
-// error which argument is wrong (2).
-[[nodiscard]] std::optional<int> parse(QCommandLineParser& parser, const QList<QCommandLineOption>& options,
-                                       const Usage& usage);
+// Adds `options`, --help (-h) and --version (-v) to `parser` and parses
+// `arguments` (the program's path first; before the application object
+// exists too). Nothing when the program goes on; else the exit code, after
+// printing the help or the version (0) or saying on standard error which
+// argument is wrong (2).
+[[nodiscard]] std::optional<int> parse(QCommandLineParser& parser, const QStringList& arguments,
+                                       const QList<QCommandLineOption>& options, const Usage& usage);
 
 // The help text of a program named `program`.
 [[nodiscard]] QString helpText(const QString& program, const QList<QCommandLineOption>& options, const Usage& usage);

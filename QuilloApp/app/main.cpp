@@ -94,7 +94,7 @@ int main(int argc, char** argv)
                                           QStringLiteral("不显示窗口，只处理链接（小组件宿主这样启动它）"));
     parser.addPositionalArgument(QStringLiteral("链接"), QStringLiteral("要打开的链接"), QStringLiteral("[链接…]"));
     if (const auto ended = CommandLine::parse(
-            parser, {inBackground},
+            parser, application.arguments(), {inBackground},
             {QStringLiteral("[选项] [链接…]"),
              QStringLiteral("澄屿：编辑桌面小组件的文件夹。每个用户只运行一个；再次启动会把链接交给正在运行的 "
                             "App。链接可以是文件夹的配置链接或快捷指令链接（shortcuts://run-shortcut?name=…）。")}))

@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     const CommandLine::Usage usage{QStringLiteral("[--storage DIR] COMMAND [ARGUMENT…]"),
                                    QStringLiteral("Quillo's folders, icons and widgets from the command line.\n\n") +
                                        QLatin1String(commandList)};
-    if (const auto ended = CommandLine::parse(parser, {storageDirectory}, usage))
+    if (const auto ended = CommandLine::parse(parser, app.arguments(), {storageDirectory}, usage))
         return *ended;
     const QStringList arguments = parser.positionalArguments();
     QStringList storageOption;
