@@ -58,6 +58,8 @@ install(FILES ${quillo_desktop_dir}/com.tovren.quillo.desktop ${quillo_desktop_d
 configure_file(${quillo_desktop_dir}/com.tovren.quillo.metainfo.xml
                ${CMAKE_BINARY_DIR}/desktop/com.tovren.quillo.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/com.tovren.quillo.metainfo.xml DESTINATION share/metainfo)
+# The .quillo export files: the app opens them.
+install(FILES ${quillo_desktop_dir}/com.tovren.quillo.mime.xml DESTINATION share/mime/packages)
 
 # The app icon: the project's drawing, and the theme's bitmap sizes made from it.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
 shift || true
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(folders-json configure-link store-response property-list placement)
+[ ${#names[@]} -gt 0 ] || names=(folders-json configure-link store-response property-list placement export-file)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 
 if [ ! -f "$build/build.ninja" ]; then

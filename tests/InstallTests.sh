@@ -136,6 +136,7 @@ for file in bin/quillo bin/quillo-widget-host bin/quillo-tool \
     lib/quillo/Quillo.app/PlugIns/QuilloWidget.appex/Entitlements.plist \
     share/applications/com.tovren.quillo.desktop share/applications/com.tovren.quillo.widgethost.desktop \
     share/metainfo/com.tovren.quillo.metainfo.xml share/icons/hicolor/scalable/apps/com.tovren.quillo.svg \
+    share/mime/packages/com.tovren.quillo.mime.xml \
     share/man/man1/quillo.1.gz share/man/man1/quillo-widget-host.1.gz share/man/man1/quillo-tool.1.gz \
     share/doc/quillo/copyright share/doc/quillo/changelog.gz; do
   [[ -f $prefix/$file ]] || fail "not installed: $file"

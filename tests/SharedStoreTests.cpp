@@ -87,7 +87,11 @@ protected:
     [[nodiscard]] QString foldersPath() const { return storage() + QStringLiteral("/folders.json"); }
     [[nodiscard]] QStringList storageEntries() const
     {
-        return QDir(storage()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        // Backups of the versions replaced have tests of their own.
+        QStringList entries =
+            QDir(storage()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        entries.removeOne(QStringLiteral("Backups"));
+        return entries;
     }
 
     SharedStore store{Clock::fixed(keptAt)};

@@ -1,3 +1,4 @@
+#include "FolderJson.h"
 #include "PlacementStore.h"
 #include "ProcessSession.h"
 #include "SlotTaps.h"
@@ -71,6 +72,20 @@ protected:
         m_folder = folder;
     }
 
+    // quillo-tool with this storage directory; its exit code.
+    int tool(const QString& storage, const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment toolEnvironment = programEnvironment();
+        toolEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+        process.setProcessEnvironment(toolEnvironment);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/quillo-tool"),
+                      QStringList{QStringLiteral("--storage"), storage} + arguments);
+        EXPECT_TRUE(process.waitForFinished(waitLimit));
+        EXPECT_EQ(process.readAllStandardError(), QByteArray());
+        return process.exitCode();
+    }
+
     QRegularExpressionMatch next(const QRegularExpression& pattern) { return m_host->next(pattern, waitLimit); }
 
     // Clicks the middle of slot `index` as the desktop shows it.
@@ -121,4 +136,22 @@ TEST_F(WidgetHostLaunchEndToEndTest, TappingASlotOpensItsTargetThroughTheApp)
     const QRegularExpressionMatch error = next(QRegularExpression(QStringLiteral("^error \\S+ (.*)$")));
     ASSERT_TRUE(error.hasMatch());
     EXPECT_EQ(error.captured(1), QStringLiteral("未能打开。请确认目标 App 已安装，或检查快捷指令名称和链接。"));
+}
+
+TEST_F(WidgetHostLaunchEndToEndTest, AFolderCarriedFromAnotherStorageOpensItsTarget)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("带来的"));
+    folder.slots[0] = slot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/carried"));
+    const QString elsewhere = environment.root() + QStringLiteral("/elsewhere");
+    writeFile(elsewhere + QStringLiteral("/folders.json"), FolderJson::encodeFolders({folder}).value_or(QByteArray()));
+    const QString carried = environment.root() + QStringLiteral("/带来的.quillo");
+    ASSERT_EQ(tool(elsewhere, {QStringLiteral("export"), carried}), 0);
+    ASSERT_EQ(tool(environment.sharedContainer(), {QStringLiteral("import"), carried}), 0);
+
+    startHost(folder);
+    ASSERT_TRUE(next(QRegularExpression(QStringLiteral("^repainted \\S+ QuilloWidget27 small buttons=1$"))).hasMatch())
+        << m_host->transcript().toStdString();
+    tap(0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(opened()); }, waitLimit));
+    EXPECT_EQ(readFileBytes(opened()), QByteArray("https://example.com/carried\n"));
 }

@@ -204,7 +204,7 @@ bool DurableFile::Replacement::commit()
     m_fd = -1;
     // The new file is in place; a failure to flush the directory cannot be
     // undone here, and reporting it would claim the old file is still there.
-    syncDirectory(QFileInfo(m_path).absolutePath());
+    ::syncDirectory(QFileInfo(m_path).absolutePath());
     return true;
 }
 
@@ -221,21 +221,31 @@ bool DurableFile::replace(const QString& path, QByteArrayView bytes)
 
 bool DurableFile::keepCopy(const QString& source, const QString& target)
 {
+    return linkOrCopy(source, target) && syncDirectory(QFileInfo(target).absolutePath());
+}
+
+bool DurableFile::linkOrCopy(const QString& source, const QString& target)
+{
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
-    if (::link(from.constData(), to.constData()) != 0) {
-        if (errno == EEXIST)
-            return false;
-        QFile original(source);
-        if (!original.open(QIODevice::ReadOnly))
-            return false;
-        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return false;
-        if (!finishNewFile(fd, original.readAll())) {
-            ::unlink(to.constData());
-            return false;
-        }
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    QFile original(source);
+    if (!original.open(QIODevice::ReadOnly))
+        return false;
+    const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (!finishNewFile(fd, original.readAll())) {
+        ::unlink(to.constData());
+        return false;
     }
-    return syncDirectory(QFileInfo(target).absolutePath());
+    return true;
+}
+
+bool DurableFile::syncDirectory(const QString& directory)
+{
+    return ::syncDirectory(directory);
 }

@@ -51,5 +51,9 @@ void sweepTemporaries(const QString& directory);
 // not exist yet) without changing `source`: a hard link, or a durable copy
 // where links are not possible.
 [[nodiscard]] bool keepCopy(const QString& source, const QString& target);
+// The same without flushing the target's directory, for many copies that
+// one syncDirectory() then puts on disk together.
+[[nodiscard]] bool linkOrCopy(const QString& source, const QString& target);
+[[nodiscard]] bool syncDirectory(const QString& directory);
 
 } // namespace DurableFile

@@ -1,9 +1,12 @@
 #include "FolderStore.h"
 
 #include "FoldersFileWriter.h"
+#include "IconFileName.h"
 #include "LaunchURLBuilder.h"
 #include "SharedStore.h"
 
+#include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -111,6 +114,95 @@ bool FolderStore::deleteFolder(const QuilloModel& folder)
     setFolders(remaining);
     deleteUnused(names, m_folders);
     return true;
+}
+
+QList<FolderBackups::Backup> FolderStore::backups() const
+{
+    const auto directory = m_store.directory();
+    return directory ? FolderBackups::list(*directory, m_store.now()) : QList<FolderBackups::Backup>();
+}
+
+bool FolderStore::restore(const QString& backupID)
+{
+    const auto directory = m_store.directory();
+    const auto backup = directory ? FolderBackups::find(*directory, backupID, m_store.now()) : std::nullopt;
+    const auto placed = backup ? FolderBackups::restoreIcons(*directory, *backup) : std::nullopt;
+    if (!placed)
+        return false;
+    if (!write(backup->folders)) {
+        deleteUnused(QSet<QString>(placed->begin(), placed->end()), m_folders);
+        return false;
+    }
+    const QSet<QString> previous = iconNames(m_folders);
+    setFolders(backup->folders);
+    deleteUnused(previous, m_folders);
+    return true;
+}
+
+std::optional<FolderExportFile::Content> FolderStore::exportContent(const std::optional<QUuid>& folderID) const
+{
+    const QString directory = m_store.directory().value_or(QString());
+    FolderExportFile::Content content;
+    for (QuilloModel folder : m_folders) {
+        if (folderID && folder.id != *folderID)
+            continue;
+        for (SlotConfig& slot : folder.slots) {
+            if (!slot.iconFileName || content.icons.contains(*slot.iconFileName))
+                continue;
+            QFile icon(IconFileName::path(directory, *slot.iconFileName));
+            const QByteArray bytes =
+                icon.open(QIODevice::ReadOnly) ? icon.read(FolderExportFile::maximumIconSize + 1) : QByteArray();
+            if (bytes.isEmpty() || bytes.size() > FolderExportFile::maximumIconSize)
+                slot.iconFileName.reset();
+            else
+                content.icons.insert(*slot.iconFileName, bytes);
+        }
+        content.folders.append(folder);
+    }
+    if (folderID && content.folders.isEmpty())
+        return std::nullopt;
+    return content;
+}
+
+std::optional<QString> FolderStore::importContent(const FolderExportFile::Content& content)
+{
+    const QString directory = m_store.directory().value_or(QString());
+    QSet<QUuid> used;
+    for (const QuilloModel& folder : m_folders)
+        used.insert(folder.id);
+    QHash<QString, QString> renamed; // carried name → new file
+    const auto undone = [&](const QString& message) -> std::optional<QString> {
+        for (const QString& name : renamed)
+            deleteIcon(name);
+        return message;
+    };
+    QList<QuilloModel> updated = m_folders;
+    for (QuilloModel folder : content.folders) {
+        if (used.contains(folder.id))
+            folder.id = QUuid::createUuid();
+        used.insert(folder.id);
+        for (SlotConfig& slot : folder.slots) {
+            if (!slot.iconFileName)
+                continue;
+            if (!renamed.contains(*slot.iconFileName)) {
+                IconImageStore::SaveFailure why{};
+                const auto name = importIcon(content.icons.value(*slot.iconFileName), folder.id, slot.id, &why);
+                if (!name)
+                    return undone(why == IconImageStore::SaveFailure::tooLarge
+                                      ? FolderExportFile::message(FolderExportFile::Failure::iconTooLarge)
+                                  : why == IconImageStore::SaveFailure::notAPicture
+                                      ? FolderExportFile::message(FolderExportFile::Failure::damaged)
+                                      : QStringLiteral("无法保存导入的图标，没有导入任何内容。"));
+                renamed.insert(*slot.iconFileName, *name);
+            }
+            slot.iconFileName = renamed.value(*slot.iconFileName);
+        }
+        updated.append(folder);
+    }
+    if (!write(updated))
+        return undone(QStringLiteral("无法保存导入的文件夹，没有导入任何内容。"));
+    setFolders(updated);
+    return std::nullopt;
 }
 
 bool FolderStore::write(const QList<QuilloModel>& folders)

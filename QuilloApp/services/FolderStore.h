@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ConfigureRequest.h"
+#include "FolderBackups.h"
+#include "FolderExportFile.h"
 #include "FoldersFileVersion.h"
 #include "IconImageStore.h"
 #include "QuilloModel.h"
@@ -49,6 +51,22 @@ public:
                                                     const QUuid& slotID,
                                                     IconImageStore::SaveFailure* failure = nullptr) const;
     void deleteIcon(const QString& name) const;
+    // The versions earlier saves replaced, newest first.
+    [[nodiscard]] QList<FolderBackups::Backup> backups() const;
+    // Saves the backup's folders in place of the list, with its icons; the
+    // version it replaces is kept as a backup too. False when there is no
+    // such backup or it was not written; nothing changes then.
+    bool restore(const QString& backupID);
+    // All folders, or the one with `folderID`, with the icon files they name
+    // (a name whose file is gone is left out of its slot). Nothing when
+    // there is no such folder.
+    [[nodiscard]] std::optional<FolderExportFile::Content> exportContent(const std::optional<QUuid>& folderID) const;
+    // Appends the folders with their names, a new id for each id in use,
+    // and their icons as new files (IconImageStore's, so each is a picture
+    // within its bounds). The person's message when refused or not written;
+    // nothing changes then.
+    [[nodiscard]] std::optional<QString> importContent(const FolderExportFile::Content& content);
+
     // A configure link as written (its scheme and host are compared exactly).
     void handleDeepLink(const QString& urlText);
     void reload();

@@ -1,6 +1,7 @@
 #include "FoldersFileWriter.h"
 
 #include "DurableFile.h"
+#include "FolderBackups.h"
 #include "FolderJson.h"
 #include "KeptCopies.h"
 #include "SharedStore.h"
@@ -47,7 +48,8 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
             written += piece.size();
             return written <= SharedStore::maximumFileSize && replacement.append(piece);
         });
-        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base, kept) || !replacement.commit())
+        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base, kept) ||
+            !FolderBackups::keep(*directory, path, m_store.now()) || !replacement.commit())
             return false;
         if (kept)
             KeptCopies::prune(path, m_store.now(), *kept);

@@ -26,7 +26,8 @@ public:
     // A file in its place that is not `base` is kept beside it first: as
     // "folders.json.unreadable-<UTC time>" when it does not decode, else as
     // "folders.json.replaced-<UTC time>"; once per version, and the copies
-    // beyond KeptCopies' bound go. On success `base` becomes the version
+    // beyond KeptCopies' bound go. A file there that decodes is kept as a
+    // backup (FolderBackups) with its icons. On success `base` becomes the version
     // written. False on any failure (a document larger than the readers
     // take among them), with the old file untouched and no reload.
     [[nodiscard]] bool save(const QList<QuilloModel>& folders, FoldersFileVersion& base);

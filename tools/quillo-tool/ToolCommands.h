@@ -20,6 +20,12 @@ int normalize(const QStringList& arguments);
 int parseLink(const QStringList& arguments);
 // Into the icon directory of `storage` (nothing when there is no storage directory).
 int importIcon(const QStringList& arguments, const std::optional<QString>& storage);
+// The storage directory's backups, and restoring one.
+int backups(const QStringList& arguments, const std::optional<QString>& storage);
+int restore(const QStringList& arguments, const std::optional<QString>& storage);
+// Its folders to and from an export file.
+int exportFolders(const QStringList& arguments, const std::optional<QString>& storage);
+int importFolders(const QStringList& arguments, const std::optional<QString>& storage);
 int catalog(const QStringList& arguments);
 int search(const QStringList& arguments);
 int render(const QStringList& arguments);

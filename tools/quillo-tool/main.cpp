@@ -21,6 +21,10 @@ constexpr const char* commandList = R"(commands:
   parse-link URL                print the folder and slot of a configure link
   import-icon PICTURE --folder ID --slot ID
                                 store PICTURE as an icon file, print its name
+  backups                       list the kept versions of the folders: id, time, folders (slots)
+  restore ID                    make a kept version the folders again (the current one is kept)
+  export [--folder ID] OUT      write all folders, or one, with their icons to OUT (.quillo)
+  import FILE                   add the folders of a .quillo file, with new ids where taken
   catalog [QUERY]               list the shipped applications matching QUERY, by category
   search NAME [--country cn|us] search the App Store (cn by default): identifier, name, category
   render --folder FILE-OR-ID --family small|medium|large [--version 26|27] [--scale N] --out PNG
@@ -76,6 +80,10 @@ int main(int argc, char** argv)
         {QStringLiteral("parse-link"), ToolCommands::parseLink},
         {QStringLiteral("import-icon"),
          [&](const QStringList& rest) { return ToolCommands::importIcon(rest, storage); }},
+        {QStringLiteral("backups"), [&](const QStringList& rest) { return ToolCommands::backups(rest, storage); }},
+        {QStringLiteral("restore"), [&](const QStringList& rest) { return ToolCommands::restore(rest, storage); }},
+        {QStringLiteral("export"), [&](const QStringList& rest) { return ToolCommands::exportFolders(rest, storage); }},
+        {QStringLiteral("import"), [&](const QStringList& rest) { return ToolCommands::importFolders(rest, storage); }},
         {QStringLiteral("catalog"), ToolCommands::catalog},
         {QStringLiteral("search"), ToolCommands::search},
         // The widget host draws, and reads the storage itself.

@@ -1,0 +1,227 @@
+#include "FolderBackups.h"
+
+#include "DurableFile.h"
+#include "FileIdentity.h"
+#include "FolderJson.h"
+#include "IconFileName.h"
+#include "SharedStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace {
+
+const QString stampFormat = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
+// A backup being made: invisible until it is renamed to its id.
+const QString unfinishedPrefix = QStringLiteral(".new-");
+
+QString backupsDirectory(const QString& storageDirectory)
+{
+    return storageDirectory + QLatin1Char('/') + QLatin1String(FolderBackups::directoryName);
+}
+
+QString iconDirectory(const QString& directory)
+{
+    return directory + QLatin1Char('/') + QLatin1String(IconFileName::directoryName);
+}
+
+struct Name {
+    QString id;
+    QDateTime keptAt;
+    int number = 1;
+};
+
+// An id as keep() makes it, else nothing: nothing else is read or removed.
+std::optional<Name> parsed(const QString& id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}T\\d{6}Z)(?:-([2-9]|[1-9]\\d{1,8}))?$"));
+    const QRegularExpressionMatch match = pattern.match(id);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDateTime stamp = QDateTime::fromString(match.captured(1), stampFormat);
+    if (!stamp.isValid())
+        return std::nullopt;
+    const int number = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
+    return Name{id, QDateTime(stamp.date(), stamp.time(), Qt::UTC), number};
+}
+
+// Oldest first.
+QList<Name> names(const QString& storageDirectory)
+{
+    QList<Name> result;
+    const QDir directory(backupsDirectory(storageDirectory));
+    for (const QString& entry : directory.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (auto name = parsed(entry))
+            result.append(*std::move(name));
+    std::sort(result.begin(), result.end(), [](const Name& a, const Name& b) {
+        return a.keptAt != b.keptAt ? a.keptAt < b.keptAt : a.number < b.number;
+    });
+    return result;
+}
+
+QString foldersFileOf(const QString& storageDirectory, const QString& id)
+{
+    return backupsDirectory(storageDirectory) + QLatin1Char('/') + id + QLatin1Char('/') +
+           QLatin1String(SharedStore::foldersFileName);
+}
+
+std::optional<QList<QuilloModel>> decoded(const QString& path, const QDateTime& now)
+{
+    const auto bytes = SharedStore::readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return FolderJson::decodeFolders(*bytes, now);
+}
+
+QSet<QString> iconNames(const QList<QuilloModel>& folders)
+{
+    QSet<QString> names;
+    for (const QuilloModel& folder : folders)
+        for (const SlotConfig& slot : folder.slots)
+            if (slot.iconFileName && IconFileName::isSafe(*slot.iconFileName))
+                names.insert(*slot.iconFileName);
+    return names;
+}
+
+QString newId(const QString& storageDirectory, const QDateTime& now)
+{
+    const QString base = now.toUTC().toString(stampFormat);
+    QString id = base;
+    for (int n = 2; QFileInfo::exists(backupsDirectory(storageDirectory) + QLatin1Char('/') + id); ++n)
+        id = base + QLatin1Char('-') + QString::number(n);
+    return id;
+}
+
+// The version and the icons it names that are there, in `target`.
+bool fill(const QString& target, const QString& storageDirectory, const QString& foldersFile,
+          const QList<QuilloModel>& folders)
+{
+    const QString icons = iconDirectory(target);
+    if (!QDir().mkpath(icons) ||
+        !DurableFile::linkOrCopy(foldersFile, target + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName)))
+        return false;
+    for (const QString& name : iconNames(folders)) {
+        const QString source = IconFileName::path(storageDirectory, name);
+        if (QFileInfo(source).isFile() && !DurableFile::linkOrCopy(source, icons + QLatin1Char('/') + name))
+            return false;
+    }
+    return DurableFile::syncDirectory(icons) && DurableFile::syncDirectory(target);
+}
+
+// The newest few, and the oldest of each of the last days.
+QSet<QString> staying(const QList<Name>& all, const QDate& today)
+{
+    QSet<QString> stay;
+    for (qsizetype i = std::max<qsizetype>(0, all.size() - FolderBackups::newestKept); i < all.size(); ++i)
+        stay.insert(all[i].id);
+    QDate previousDay;
+    for (const Name& name : all) {
+        const QDate day = name.keptAt.date();
+        const qint64 age = day.daysTo(today);
+        if (day != previousDay && age >= 0 && age < FolderBackups::daysKept)
+            stay.insert(name.id);
+        previousDay = day;
+    }
+    return stay;
+}
+
+void prune(const QString& storageDirectory, const QDateTime& now)
+{
+    const QList<Name> all = names(storageDirectory);
+    const QSet<QString> stay = staying(all, now.toUTC().date());
+    for (const Name& name : all)
+        if (!stay.contains(name.id))
+            FolderBackups::remove(storageDirectory, name.id);
+    // What a writer killed on the way left.
+    QDir directory(backupsDirectory(storageDirectory));
+    for (const QString& entry :
+         directory.entryList({unfinishedPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+        QDir(directory.filePath(entry)).removeRecursively();
+}
+
+} // namespace
+
+bool FolderBackups::keep(const QString& storageDirectory, const QString& foldersFile, const QDateTime& now)
+{
+    const auto identity = FileIdentity::of(foldersFile);
+    if (!identity)
+        return true;
+    const QList<Name> existing = names(storageDirectory);
+    if (!existing.isEmpty() && FileIdentity::of(foldersFileOf(storageDirectory, existing.last().id)) == identity)
+        return true;
+    const auto folders = decoded(foldersFile, now);
+    if (!folders)
+        return true;
+    const QString backups = backupsDirectory(storageDirectory);
+    const QString unfinished =
+        backups + QLatin1Char('/') + unfinishedPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString id = newId(storageDirectory, now);
+    if (!fill(unfinished, storageDirectory, foldersFile, *folders) ||
+        !QDir().rename(unfinished, backups + QLatin1Char('/') + id) || !DurableFile::syncDirectory(backups)) {
+        QDir(unfinished).removeRecursively();
+        return false;
+    }
+    prune(storageDirectory, now);
+    return true;
+}
+
+QList<FolderBackups::Backup> FolderBackups::list(const QString& storageDirectory, const QDateTime& now)
+{
+    QList<Backup> result;
+    const QList<Name> all = names(storageDirectory);
+    for (auto name = all.rbegin(); name != all.rend(); ++name)
+        if (auto folders = decoded(foldersFileOf(storageDirectory, name->id), now))
+            result.append(Backup{name->id, name->keptAt, *std::move(folders)});
+    return result;
+}
+
+std::optional<FolderBackups::Backup> FolderBackups::find(const QString& storageDirectory, const QString& id,
+                                                         const QDateTime& now)
+{
+    const auto name = parsed(id);
+    if (!name)
+        return std::nullopt;
+    auto folders = decoded(foldersFileOf(storageDirectory, id), now);
+    if (!folders)
+        return std::nullopt;
+    return Backup{id, name->keptAt, *std::move(folders)};
+}
+
+std::optional<QStringList> FolderBackups::restoreIcons(const QString& storageDirectory, const Backup& backup)
+{
+    const QString icons = iconDirectory(storageDirectory);
+    const QString held = iconDirectory(backupsDirectory(storageDirectory) + QLatin1Char('/') + backup.id);
+    if (!QDir().mkpath(icons))
+        return std::nullopt;
+    QStringList placed;
+    const auto undone = [&]() -> std::optional<QStringList> {
+        for (const QString& done : placed)
+            QFile::remove(icons + QLatin1Char('/') + done);
+        return std::nullopt;
+    };
+    for (const QString& name : iconNames(backup.folders)) {
+        const QString source = held + QLatin1Char('/') + name;
+        const QString target = icons + QLatin1Char('/') + name;
+        if (!QFileInfo(source).isFile() || QFileInfo::exists(target))
+            continue;
+        if (!DurableFile::linkOrCopy(source, target))
+            return undone();
+        placed.append(name);
+    }
+    if (!DurableFile::syncDirectory(icons))
+        return undone();
+    return placed;
+}
+
+bool FolderBackups::remove(const QString& storageDirectory, const QString& id)
+{
+    if (!parsed(id))
+        return false;
+    return QDir(backupsDirectory(storageDirectory) + QLatin1Char('/') + id).removeRecursively();
+}
