@@ -174,9 +174,9 @@ TEST_P(StaleResults, OnlyTheNewestRequestOfAWidgetIsHandedOn)
     for (const char* age : GetParam().order) {
         const qsizetype index = ageOf(0) == QLatin1String(age) ? 0 : 1;
         extension.complete(index, age == std::string_view("newer") ? green : red);
-        QTest::qWait(20);
+        // The completion ran here and queued its result for the scheduler.
+        QCoreApplication::sendPostedEvents(&scheduler);
     }
-    QCoreApplication::processEvents();
 
     EXPECT_EQ(delivered(ready), std::vector<QColor>{green});
     EXPECT_FALSE(scheduler.hasPending());
@@ -242,7 +242,7 @@ TEST(WidgetHostTimeline, ACancelledRequestIsDropped)
 
     scheduler.cancel(QStringLiteral("W"));
     extension.complete(0, red);
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents(&scheduler);
 
     EXPECT_EQ(ready.count(), 0);
 }
@@ -256,7 +256,7 @@ TEST(WidgetHostTimeline, AResultAfterTheSchedulerIsGoneIsDropped)
         ASSERT_TRUE(extension.waitForRequests(1));
     }
     extension.complete(0, red);
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();
 }
 
 class TimelineHost : public ::testing::Test {
