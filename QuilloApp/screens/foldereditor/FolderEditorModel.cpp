@@ -56,7 +56,7 @@ AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& fold
     case AppearanceField::iconScale: {
         // A NaN scale is drawn at full size by the grid; the slider says so.
         const double value = std::isnan(folder.iconScale) ? 1.0 : std::clamp(folder.iconScale, 0.5, 1.0);
-        return {QStringLiteral("图标大小"), value, percent(int(value * 100)), 0.5, 1.0, 0.05};
+        return {QStringLiteral("图标大小"), value, percent(int(value * 100)), 0.5, 1.0, 0.05, 100};
     }
     case AppearanceField::spacing: {
         const double value = std::isnan(folder.spacing) ? 0.0 : std::clamp(folder.spacing, 0.0, 24.0);
@@ -70,7 +70,7 @@ AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& fold
         break;
     }
     const double value = std::isfinite(folder.iconCornerRatio) ? std::clamp(folder.iconCornerRatio, 0.0, 0.36) : 0.24;
-    return {QStringLiteral("图标圆角"), value, percent(int(std::round(value * 100))), 0, 0.36, 0.02};
+    return {QStringLiteral("图标圆角"), value, percent(int(std::round(value * 100))), 0, 0.36, 0.02, 100};
 }
 
 void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value)
@@ -275,7 +275,8 @@ QVariantList FolderEditorModel::appearanceSliderList() const
                                    {QStringLiteral("valueText"), slider.valueText},
                                    {QStringLiteral("from"), slider.from},
                                    {QStringLiteral("to"), slider.to},
-                                   {QStringLiteral("step"), slider.step}});
+                                   {QStringLiteral("step"), slider.step},
+                                   {QStringLiteral("shownPerUnit"), slider.shownPerUnit}});
     }
     return sliders;
 }
