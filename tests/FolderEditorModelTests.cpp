@@ -468,9 +468,12 @@ TEST_F(FolderEditorModelTest, SlidersDescribeThemselvesAndWriteTheValueAsMoved)
     struct Expected {
         const char* title;
         double from, to, step;
+        double shownPerUnit; // a percentage shows 100 per stored unit
     };
-    const Expected expected[] = {
-        {"图标大小", 0.5, 1.0, 0.05}, {"图标间距", 0, 24, 1}, {"组件边距", 0, 24, 1}, {"图标圆角", 0, 0.36, 0.02}};
+    const Expected expected[] = {{"图标大小", 0.5, 1.0, 0.05, 100},
+                                 {"图标间距", 0, 24, 1, 1},
+                                 {"组件边距", 0, 24, 1, 1},
+                                 {"图标圆角", 0, 0.36, 0.02, 100}};
     QuilloModel folder = folderNamed(QStringLiteral("常用"));
     folder.widgetMargin = infinity;
     open(folder);
@@ -483,6 +486,7 @@ TEST_F(FolderEditorModelTest, SlidersDescribeThemselvesAndWriteTheValueAsMoved)
         EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("from")).toDouble(), expected[i].from);
         EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("to")).toDouble(), expected[i].to);
         EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("step")).toDouble(), expected[i].step);
+        EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("shownPerUnit")).toDouble(), expected[i].shownPerUnit);
     }
     EXPECT_EQ(sliders[2].toMap().value(QStringLiteral("valueText")).toString(), QStringLiteral("12 pt"));
 

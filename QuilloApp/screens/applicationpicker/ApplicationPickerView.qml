@@ -9,6 +9,7 @@ import Quillo.ApplicationPicker
 // state and rules live in the model ("picker"); this only lays out and binds.
 Page {
     id: view
+    Accessible.name: "选择应用"
     required property ApplicationPickerModel picker
 
     readonly property bool grid: picker.effectiveLayout === "grid"
@@ -39,6 +40,8 @@ Page {
     Component {
         id: mainPage
         Page {
+            // The sheet's page says it; this one would be read again before each control.
+            Accessible.ignored: true
             background: Rectangle { color: palette.window }
             header: ToolBar {
                 RowLayout {
@@ -91,6 +94,8 @@ Page {
                                 required property string modelData
                                 objectName: "sourceButton"
                                 text: modelData
+                                // A screen reader's press chooses the tab.
+                                Accessible.onPressAction: checked = true
                                 // The bar takes its buttons' height; a fixed
                                 // height would overflow it into its margin.
                                 implicitHeight: 44
@@ -118,6 +123,7 @@ Page {
                                     id: searchField
                                     objectName: "searchField"
                                     placeholderText: "搜索应用"
+                                    Accessible.name: "搜索应用"
                                     text: view.picker.query
                                     onTextEdited: view.picker.query = text
                                     inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText

@@ -58,14 +58,15 @@ AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& fold
     const auto shown = [](const AppearanceRule& rule, double stored, double forNaN) {
         return std::isnan(stored) ? forNaN : std::clamp(stored, rule.minimum, rule.maximum);
     };
-    const auto slider = [](const QString& title, const AppearanceRule& rule, double value, const QString& text) {
-        return AppearanceSlider{title, value, text, rule.minimum, rule.maximum, rule.step};
+    const auto slider = [](const QString& title, const AppearanceRule& rule, double value, const QString& text,
+                           double shownPerUnit = 1) {
+        return AppearanceSlider{title, value, text, rule.minimum, rule.maximum, rule.step, shownPerUnit};
     };
     switch (field) {
     case AppearanceField::iconScale: {
         // A NaN scale is drawn at full size by the grid; the slider says so.
         const double value = shown(iconScale, folder.iconScale, iconScale.fallback);
-        return slider(QStringLiteral("图标大小"), iconScale, value, percent(int(value * 100)));
+        return slider(QStringLiteral("图标大小"), iconScale, value, percent(int(value * 100)), 100);
     }
     case AppearanceField::spacing: {
         const double value = shown(spacing, folder.spacing, spacing.minimum);
@@ -79,7 +80,7 @@ AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& fold
         break;
     }
     const double value = iconCornerRatio.drawn(folder.iconCornerRatio);
-    return slider(QStringLiteral("图标圆角"), iconCornerRatio, value, percent(int(std::round(value * 100))));
+    return slider(QStringLiteral("图标圆角"), iconCornerRatio, value, percent(int(std::round(value * 100))), 100);
 }
 
 void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value)
@@ -284,7 +285,8 @@ QVariantList FolderEditorModel::appearanceSliderList() const
                                    {QStringLiteral("valueText"), slider.valueText},
                                    {QStringLiteral("from"), slider.from},
                                    {QStringLiteral("to"), slider.to},
-                                   {QStringLiteral("step"), slider.step}});
+                                   {QStringLiteral("step"), slider.step},
+                                   {QStringLiteral("shownPerUnit"), slider.shownPerUnit}});
     }
     return sliders;
 }

@@ -41,6 +41,8 @@ struct AppearanceSlider {
     double from = 0;
     double to = 0;
     double step = 0;
+    // The number the row shows per stored unit: 100 for a percentage.
+    double shownPerUnit = 1;
 };
 [[nodiscard]] AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& folder);
 // The field as stored, unchanged by the slider's range.
@@ -100,7 +102,7 @@ class FolderEditorModel : public QObject {
     Q_PROPERTY(QString nameFooter READ nameFooter NOTIFY draftChanged)
     Q_PROPERTY(bool showNames READ showNames WRITE setShowNames NOTIFY draftChanged)
     Q_PROPERTY(bool isDemo READ isDemo NOTIFY draftChanged)
-    // [{title, value, valueText, from, to, step}] in the order of FolderEditor::appearanceFields.
+    // [{title, value, valueText, from, to, step, shownPerUnit}] in the order of FolderEditor::appearanceFields.
     Q_PROPERTY(QVariantList appearanceSliders READ appearanceSliderList NOTIFY draftChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY unsavedChangesChanged)
 

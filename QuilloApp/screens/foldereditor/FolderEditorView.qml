@@ -13,6 +13,8 @@ import Quillo.FolderEditor
 Page {
     id: view
     required property FolderEditorModel editor
+    // A screen reader names the sheet's page by its title.
+    Accessible.name: editor.title
 
     readonly property bool dark: Theme.isDark(palette.window)
     readonly property color destructiveColor: Theme.destructive(dark)
@@ -187,6 +189,10 @@ Page {
                                     Accessible.name: modelData
                                     Accessible.checkable: true
                                     Accessible.checked: selected
+                                    // A screen reader's press chooses the size as a click does,
+                                    // instead of flipping the segment on its own.
+                                    Accessible.onPressAction: clicked()
+                                    Accessible.onToggleAction: clicked()
                                     onClicked: {
                                         view.editor.widgetSize = index
                                         checked = Qt.binding(() => segment.selected)
@@ -284,6 +290,7 @@ Page {
                                 height: entry.height
                                 Accessible.role: Accessible.Button
                                 Accessible.name: entry.label
+                                Accessible.onPressAction: clicked()
                                 onClicked: view.editor.selectSlot(entry.index)
                                 background: Rectangle {
                                     radius: 8
@@ -315,6 +322,8 @@ Page {
                     Switch {
                         objectName: "showNamesToggle"
                         Accessible.name: "显示图标名称"
+                        Accessible.onPressAction: view.editor.showNames = !view.editor.showNames
+                        Accessible.onToggleAction: view.editor.showNames = !view.editor.showNames
                         checked: view.editor.showNames
                         onToggled: {
                             view.editor.showNames = checked
@@ -370,18 +379,29 @@ Page {
                                     color: view.secondaryColor
                                 }
                             }
+                            // In the numbers the row shows (100 for "100%"), so a
+                            // screen reader reads the value and range shown.
                             Slider {
+                                id: slider
+                                readonly property real shown: control.entry.shownPerUnit
+                                // The names a screen reader's value interface reads.
+                                readonly property real minimumValue: from
+                                readonly property real maximumValue: to
                                 objectName: "slider-" + control.index
                                 Accessible.name: control.entry.title
-                                from: control.entry.from
-                                to: control.entry.to
-                                stepSize: control.entry.step
+                                Accessible.description: control.entry.valueText
+                                from: control.entry.from * shown
+                                to: control.entry.to * shown
+                                stepSize: control.entry.step * shown
                                 snapMode: Slider.SnapAlways
-                                value: control.entry.value
+                                value: control.entry.value * shown
                                 Layout.fillWidth: true
-                                onMoved: {
-                                    view.editor.setAppearanceValue(control.index, value)
-                                    value = Qt.binding(() => control.entry.value)
+                                // Dragged, keyed or set by a screen reader.
+                                onValueChanged: {
+                                    if (Math.abs(value - control.entry.value * shown) < 1e-9)
+                                        return
+                                    view.editor.setAppearanceValue(control.index, value / shown)
+                                    value = Qt.binding(() => control.entry.value * slider.shown)
                                 }
                             }
                         }

@@ -122,6 +122,7 @@ Page {
                         objectName: "folderCard-" + index
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.accessibilityLabel
+                        Accessible.onPressAction: clicked()
                         Layout.fillWidth: true
                         onClicked: view.home.openFolder(index)
 

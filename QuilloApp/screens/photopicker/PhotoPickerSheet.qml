@@ -11,6 +11,7 @@ import Quillo.PhotoPicker
 Page {
     id: sheet
     required property PhotoPickerModel picker
+    Accessible.name: "选择图片"
 
     // The grid inside takes the keyboard.
     focus: true
@@ -70,6 +71,7 @@ Page {
             delegate: AbstractButton {
                 id: cell
                 objectName: "photoCell"
+                Accessible.onPressAction: clicked()
                 required property int index
                 required property url thumbnail
                 required property string name

@@ -77,6 +77,8 @@ Page {
                 objectName: "tab-" + index
                 text: modelData.title
                 Accessible.name: modelData.title
+                // A screen reader's press chooses the tab.
+                Accessible.onPressAction: checked = true
                 implicitHeight: 52
                 readonly property color tint: checked ? palette.highlight : palette.placeholderText
 

@@ -13,6 +13,8 @@ import Quillo.SlotEditor
 Page {
     id: view
     required property SlotEditorModel editor
+    // A screen reader names the sheet's page by its title.
+    Accessible.name: editor.title
 
     readonly property bool dark: Theme.isDark(palette.window)
     readonly property color destructiveColor: Theme.destructive(dark)
@@ -189,6 +191,10 @@ Page {
                             text: modelData
                             font: kindPicker.font
                             highlighted: kindPicker.highlightedIndex === index
+                            // What a screen reader says while the keys move through the list.
+                            Accessible.selectable: true
+                            Accessible.selected: kindPicker.currentIndex === index
+                            Accessible.focused: highlighted
                         }
                         onActivated: index => {
                             view.editor.launchKind = index
@@ -316,7 +322,8 @@ Page {
                 TextField {
                     objectName: "nameField"
                     placeholderText: "名称，例如微信"
-                    Accessible.name: "名称，例如微信"
+                    Accessible.name: "名称"
+                    Accessible.description: placeholderText
                     text: view.editor.displayName
                     onTextEdited: view.editor.displayName = text
                     font.pixelSize: 17
@@ -403,6 +410,8 @@ Page {
                                 Accessible.description: entry.selected ? "已选" : ""
                                 Accessible.checkable: true
                                 Accessible.checked: entry.selected
+                                Accessible.onPressAction: clicked()
+                                Accessible.onToggleAction: clicked()
                                 // The tool tip needs the hover, also where the
                                 // platform has no hover effects.
                                 hoverEnabled: true

@@ -6,7 +6,14 @@ import QtQuick.Layouts
 // detail text and chevron on the trailing side. Destructive rows are red.
 AbstractButton {
     id: row
-    Accessible.onPressAction: clicked()
+    // A disclosure row opens or closes through a screen reader's press too.
+    Accessible.onPressAction: row.activate()
+    Accessible.onToggleAction: row.activate()
+    function activate() {
+        if (checkable)
+            toggle()
+        clicked()
+    }
     property string symbol
     property string detail
     property bool chevron: false

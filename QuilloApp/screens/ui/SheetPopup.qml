@@ -11,6 +11,8 @@ Drawer {
     property url source
     property var picker
     property string modelProperty: "picker"
+    // Where the keyboard was before the sheet opened, to go back there.
+    property Item returnFocus: null
     // Closed by other means than `shown`; the owner clears its flag.
     signal dismissed()
 
@@ -47,5 +49,18 @@ Drawer {
     onShownChanged: sync()
     onPickerChanged: sync()
     Component.onCompleted: sync()
-    onClosed: if (shown) dismissed()
+    onClosed: {
+        if (returnFocus)
+            returnFocus.forceActiveFocus(Qt.OtherFocusReason)
+        returnFocus = null
+        if (shown)
+            dismissed()
+    }
+    // The keyboard starts on the sheet's first control.
+    onAboutToShow: returnFocus = loader.Window.activeFocusItem
+    onOpened: {
+        const first = loader.item ? loader.item.nextItemInFocusChain(true) : null
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
 }
