@@ -132,7 +132,11 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
                 result.version.source = FoldersFileVersion::Source::noFile;
             return result;
         }
-        hash = FoldersFileVersion::hashOf(buffer);
+        // A settled identity names the version by itself; the bytes are
+        // hashed only when something unsettled has to be told apart by them.
+        const bool settled = identity && identity->isSettledAt(readAt);
+        if (!settled || (m_decoded && !m_decoded->settled && m_decoded->path == path))
+            hash = FoldersFileVersion::hashOf(buffer);
         if (identity)
             shared = sharedDecode(path, *identity, hash);
         if (!shared && identity) {
