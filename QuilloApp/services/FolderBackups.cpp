@@ -147,7 +147,8 @@ void prune(const QString& storageDirectory, const QDateTime& now)
 
 } // namespace
 
-bool FolderBackups::keep(const QString& storageDirectory, const QString& foldersFile, const QDateTime& now)
+bool FolderBackups::keep(const QString& storageDirectory, const QString& foldersFile, const QDateTime& now,
+                         const QList<QuilloModel>* known)
 {
     const auto identity = FileIdentity::of(foldersFile);
     if (!identity)
@@ -155,7 +156,7 @@ bool FolderBackups::keep(const QString& storageDirectory, const QString& folders
     const QList<Name> existing = names(storageDirectory);
     if (!existing.isEmpty() && FileIdentity::of(foldersFileOf(storageDirectory, existing.last().id)) == identity)
         return true;
-    const auto folders = decoded(foldersFile, now);
+    const auto folders = known ? std::optional<QList<QuilloModel>>(*known) : decoded(foldersFile, now);
     if (!folders)
         return true;
     const QString backups = backupsDirectory(storageDirectory);

@@ -35,7 +35,9 @@ struct Backup {
 // itself) or the newest backup is that very file already. Then removes the
 // backups beyond the bound. False only when a backup was due and could not be
 // made; nothing is left half made.
-[[nodiscard]] bool keep(const QString& storageDirectory, const QString& foldersFile, const QDateTime& now);
+// `folders`, when given, are what the file holds: it is not read again.
+[[nodiscard]] bool keep(const QString& storageDirectory, const QString& foldersFile, const QDateTime& now,
+                        const QList<QuilloModel>* folders = nullptr);
 
 // Newest first; backups that do not decode are left out.
 [[nodiscard]] QList<Backup> list(const QString& storageDirectory, const QDateTime& now);

@@ -208,7 +208,8 @@ std::optional<QString> FolderStore::importContent(const FolderExportFile::Conten
 bool FolderStore::write(const QList<QuilloModel>& folders)
 {
     FoldersFileWriter writer(m_store, m_widgets);
-    if (!writer.save(folders, m_version))
+    // What the store holds is what the version it read or wrote holds.
+    if (!writer.save(folders, m_version, &m_folders))
         return false;
     if (writer.keptCopy())
         Q_EMIT copyKept(*writer.keptCopy());

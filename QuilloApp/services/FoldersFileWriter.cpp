@@ -18,17 +18,19 @@ bool isVersion(const FoldersFileVersion& version, const FileIdentity& identity)
 
 } // namespace
 
-bool FoldersFileWriter::save(const QList<QuilloModel>& folders, FoldersFileVersion& base)
+bool FoldersFileWriter::save(const QList<QuilloModel>& folders, FoldersFileVersion& base,
+                             const QList<QuilloModel>* baseFolders)
 {
-    return write(folders, &base);
+    return write(folders, &base, baseFolders);
 }
 
 bool FoldersFileWriter::save(const QList<QuilloModel>& folders)
 {
-    return write(folders, nullptr);
+    return write(folders, nullptr, nullptr);
 }
 
-bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVersion* base)
+bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVersion* base,
+                              const QList<QuilloModel>* baseFolders)
 {
     m_keptCopy.reset();
     std::optional<QString> kept;
@@ -48,8 +50,10 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
             written += piece.size();
             return written <= SharedStore::maximumFileSize && replacement.append(piece);
         });
-        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base, kept) ||
-            !FolderBackups::keep(*directory, path, m_store.now()) || !replacement.commit())
+        bool isBase = false;
+        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base, kept, isBase) ||
+            !FolderBackups::keep(*directory, path, m_store.now(), isBase ? baseFolders : nullptr) ||
+            !replacement.commit())
             return false;
         if (kept)
             KeptCopies::prune(path, m_store.now(), *kept);
@@ -71,15 +75,17 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
 // this save: it may be damaged, written by a newer version, or the folders
 // that a failed load could not show. Keep it beside the new one.
 bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVersion* base,
-                                       std::optional<QString>& kept) const
+                                       std::optional<QString>& kept, bool& isBase) const
 {
     const auto identity = FileIdentity::of(path);
     if (!identity)
         return true;
-    if (base && isVersion(*base, *identity) && base->settled)
+    isBase = base && isVersion(*base, *identity) && base->settled;
+    if (isBase)
         return true;
     const auto bytes = SharedStore::readFile(path);
-    if (base && bytes && isVersion(*base, *identity) && FoldersFileVersion::hashOf(*bytes) == base->contentHash)
+    isBase = base && bytes && isVersion(*base, *identity) && FoldersFileVersion::hashOf(*bytes) == base->contentHash;
+    if (isBase)
         return true;
     const QDateTime now = m_store.now();
     const bool readable = bytes && FolderJson::decodeFolders(*bytes, now);

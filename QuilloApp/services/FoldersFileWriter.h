@@ -30,7 +30,10 @@ public:
     // backup (FolderBackups) with its icons. On success `base` becomes the version
     // written. False on any failure (a document larger than the readers
     // take among them), with the old file untouched and no reload.
-    [[nodiscard]] bool save(const QList<QuilloModel>& folders, FoldersFileVersion& base);
+    // `baseFolders`, when given, are the folders `base` holds: a file that is
+    // `base` is then backed up without being read and decoded again.
+    [[nodiscard]] bool save(const QList<QuilloModel>& folders, FoldersFileVersion& base,
+                            const QList<QuilloModel>* baseFolders = nullptr);
     // The same for a writer that did not read the file first (set-up, tools):
     // a file there that decodes counts as its base.
     [[nodiscard]] bool save(const QList<QuilloModel>& folders);
@@ -40,8 +43,9 @@ public:
     [[nodiscard]] const std::optional<QString>& keptCopy() const { return m_keptCopy; }
 
 private:
-    bool write(const QList<QuilloModel>& folders, FoldersFileVersion* base);
-    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base, std::optional<QString>& kept) const;
+    bool write(const QList<QuilloModel>& folders, FoldersFileVersion* base, const QList<QuilloModel>* baseFolders);
+    bool keepUnlessBase(const QString& path, const FoldersFileVersion* base, std::optional<QString>& kept,
+                        bool& isBase) const;
 
     SharedStore& m_store;
     WidgetCenter* m_widgets;
