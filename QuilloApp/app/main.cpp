@@ -29,6 +29,7 @@
 #include "AppIntentService.h"
 #include "AppServices.h"
 #include "AppStoreApplicationSearch.h"
+#include "AppWindow.h"
 #include "Bundle.h"
 #include "CanonicalUuid.h"
 #include "CommandLine.h"
@@ -38,11 +39,13 @@
 #include "DesktopRegistration.h"
 #include "DesktopShortcuts.h"
 #include "DesktopURLOpener.h"
+#include "DialogFileChooser.h"
 #include "FolderStore.h"
 #include "InstalledApplications.h"
 #include "LaunchDiagnostics.h"
 #include "LaunchURLBuilder.h"
 #include "PhotoLibrary.h"
+#include "PortalFileChooser.h"
 #include "QuilloApp.h"
 #include "SchemePalette.h"
 #include "SharedStore.h"
@@ -162,11 +165,14 @@ int main(int argc, char** argv)
                               LaunchDiagnostics::record(stage, startedInBackground, usedForegroundFallback);
                           });
     PhotoLibrary photos;
+    // The dialog, over the app's window, only where the portal is not.
+    DialogFileChooser dialogs([&running]() -> QQuickView* { return &running->window(); });
+    PortalFileChooser files(DesktopColorScheme::sessionBus(), dialogs);
     WidgetCenter widgets;
     FolderStore folders(store, &widgets);
     AppStoreApplicationSearch appStore;
-    QuilloApp app(
-        AppServices{folders, appStore, launcher, urls, photos, widgets, InstalledApplications::all, shortcuts, system});
+    QuilloApp app(AppServices{folders, appStore, launcher, urls, photos, files, widgets, InstalledApplications::all,
+                              shortcuts, system});
     running = &app;
     if (tracing) {
         // From the render thread, as the frame goes out.

@@ -1,6 +1,7 @@
 #include "HomeModel.h"
 
 #include "AppGroup.h"
+#include "BackupsModel.h"
 #include "FolderEditorModel.h"
 #include "FolderGridView.h"
 #include "FolderStore.h"
@@ -79,6 +80,34 @@ void HomeModel::openFolder(int row)
     if (row < 0 || row >= folders.size())
         return;
     present({folders[row], false});
+}
+
+BackupsModel* HomeModel::backups() const
+{
+    return m_backups;
+}
+
+void HomeModel::openBackups()
+{
+    if (m_backups)
+        return;
+    auto* backups = new BackupsModel(m_services, this);
+    connect(backups, &BackupsModel::dismissRequested, this, [this, backups] {
+        if (backups != m_backups)
+            return;
+        // The view may still be running the handler that asked.
+        m_backups->deleteLater();
+        m_backups.clear();
+        Q_EMIT backupsChanged();
+    });
+    m_backups = backups;
+    Q_EMIT backupsChanged();
+}
+
+void HomeModel::importFile(const QString& path)
+{
+    openBackups();
+    m_backups->askImport(path);
 }
 
 void HomeModel::refresh()
