@@ -56,6 +56,7 @@
 #include "SystemVersion.h"
 #include "WidgetCenter.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -102,7 +103,11 @@ int main(int argc, char** argv)
              QStringLiteral("澄屿：编辑桌面小组件的文件夹。每个用户只运行一个；再次启动会把链接交给正在运行的 "
                             "App。链接可以是文件夹的配置链接或快捷指令链接（shortcuts://run-shortcut?name=…）。")}))
         return *ended;
-    const QStringList arguments = parser.positionalArguments();
+    QStringList arguments = parser.positionalArguments();
+    // A file named from here means the same to the running app.
+    for (QString& argument : arguments)
+        if (QFileInfo(argument).isFile())
+            argument = QFileInfo(argument).absoluteFilePath();
     const bool asked = parser.isSet(inBackground);
     // Shortcut links from elsewhere only run shortcuts: no window for them,
     // unless one has to ask first (the app shows it then).

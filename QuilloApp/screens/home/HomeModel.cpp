@@ -3,11 +3,13 @@
 #include "AppGroup.h"
 #include "BackupsModel.h"
 #include "FolderEditorModel.h"
+#include "FolderExportFile.h"
 #include "FolderGridView.h"
 #include "FolderStore.h"
 #include "SlotIconView.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace FolderCard {
@@ -108,6 +110,17 @@ void HomeModel::importFile(const QString& path)
 {
     openBackups();
     m_backups->askImport(path);
+}
+
+bool HomeModel::importLink(const QString& text)
+{
+    const QUrl url(text);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : text;
+    if (!path.startsWith(QLatin1Char('/')) ||
+        !path.endsWith(QLatin1Char('.') + QLatin1String(FolderExportFile::suffix), Qt::CaseInsensitive))
+        return false;
+    importFile(path);
+    return true;
 }
 
 void HomeModel::refresh()

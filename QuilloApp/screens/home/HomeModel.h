@@ -77,6 +77,9 @@ public:
     // imported); with a path, it asks there whether to import that file.
     Q_INVOKABLE void openBackups();
     void importFile(const QString& path);
+    // A ".quillo" file by its path or file: URL (opened or dropped on the
+    // app) is imported after asking; false for anything else.
+    Q_INVOKABLE bool importLink(const QString& text);
     // Reads the shared-space condition again; the app calls this whenever
     // its window becomes active.
     Q_INVOKABLE void refresh();
