@@ -11,6 +11,7 @@
 #include "AppStoreApplicationSearch.h"
 #include "DesktopApplicationWorkspace.h"
 #include "DesktopShortcuts.h"
+#include "DesktopFakes.h"
 #include "DesktopURLOpener.h"
 #include "FolderEditorWindow.h"
 #include "FolderStore.h"
@@ -59,10 +60,11 @@ struct Screen {
     DesktopShortcuts shortcuts;
     SlotLauncher launcher{urls, workspace, shortcuts, SystemVersion::current(), {}};
     PhotoLibrary photos;
+    FakeFileChooser files;
     WidgetCenter widgets;
     FolderStore store{shared, &widgets};
     AppStoreApplicationSearch appStore;
-    FolderEditorModel model{AppServices{store, appStore, launcher, urls, photos, widgets, InstalledApplications::all,
+    FolderEditorModel model{AppServices{store, appStore, launcher, urls, photos, files, widgets, InstalledApplications::all,
                                         shortcuts, SystemVersion::current()},
                             namedFolder(), false, std::nullopt};
     FolderEditorWindow window{model, photos};

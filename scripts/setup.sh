@@ -14,7 +14,7 @@ PACKAGES=(
   qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts
   qml6-module-qtquick-templates qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
   fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont
   libvips-tools time bc openssl libglib2.0-0 libglib2.0-dev xdg-utils
   xvfb xauth xdotool x11-utils x11-xserver-utils openbox picom hsetroot imagemagick dbus-daemon

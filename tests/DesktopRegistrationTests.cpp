@@ -273,7 +273,8 @@ TEST_F(DesktopRegistrationTest, ABuildHasAnEntryOfItsOwn)
                                                       "Exec=\"/opt/澄屿 app/quillo\" %u\n"
                                                       "TryExec=/opt/澄屿 app/quillo\n"
                                                       "Icon=/opt/澄屿 app/Quillo.app/AppIcon.png\n"
-                                                      "MimeType=x-scheme-handler/quillo;x-scheme-handler/shortcuts;\n");
+                                                      "MimeType=x-scheme-handler/quillo;x-scheme-handler/"
+                                                      "shortcuts;application/x-quillo-folders;\n");
     EXPECT_FALSE(QFileInfo::exists(userEntry("com.tovren.quillo.desktop")));
     EXPECT_EQ(readFileBytes(mimeAppsPath()).toStdString(), buildDefaults);
 

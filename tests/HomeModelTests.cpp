@@ -1,6 +1,8 @@
 #include "AppStoreApplicationSearch.h"
+#include "BackupsModel.h"
 #include "ContentLayout.h"
 #include "FolderEditorModel.h"
+#include "FolderExportFile.h"
 #include "FolderStore.h"
 #include "FoldersFileWriter.h"
 #include "HomeModel.h"
@@ -431,3 +433,38 @@ INSTANTIATE_TEST_SUITE_P(
                       ShownPath{"root_as_home", "/x", "/", "/x"}, ShownPath{"no_home", "/x", "", "/x"},
                       ShownPath{"chinese", "/home/安/文件夹/x", "/home/安", "~/文件夹/x"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct ImportLink {
+    const char* name;
+    const char* text;
+    bool imports;
+};
+
+void PrintTo(const ImportLink& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class HomeImportLinkTest : public HomeModelTest, public ::testing::WithParamInterface<ImportLink> {};
+
+// Opened or dropped: a .quillo file opens the backups screen, which asks
+// (here it says the file is missing); nothing else is taken.
+TEST_P(HomeImportLinkTest, TakesOnlyExportFiles)
+{
+    FolderStore folders(sharedStore);
+    HomeModel home(desktop.services(folders, appStore));
+
+    EXPECT_EQ(home.importLink(QString::fromUtf8(GetParam().text)), GetParam().imports);
+    EXPECT_EQ(home.backups() != nullptr, GetParam().imports);
+    if (home.backups()) {
+        EXPECT_EQ(home.backups()->noticeMessage(), FolderExportFile::message(FolderExportFile::Failure::notReadable));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Home, HomeImportLinkTest,
+                         ::testing::Values(ImportLink{"path", "/nonexistent/工作.quillo", true},
+                                           ImportLink{"fileURL", "file:///nonexistent/%E5%AE%B6.QUILLO", true},
+                                           ImportLink{"relative", "工作.quillo", false},
+                                           ImportLink{"otherSuffix", "/nonexistent/a.json", false},
+                                           ImportLink{"web", "https://example.com/a.quillo", false}),
+                         [](const auto& row) { return std::string(row.param.name); });

@@ -340,9 +340,9 @@ echo "== desktop files"
 for entry in "$prefix"/share/applications/*.desktop; do
   desktop-file-validate "$entry" || fail "$entry does not validate"
 done
-grep -qx 'MimeType=x-scheme-handler/quillo;x-scheme-handler/shortcuts;' \
+grep -qx 'MimeType=x-scheme-handler/quillo;x-scheme-handler/shortcuts;application/x-quillo-folders;' \
   "$prefix/share/applications/com.tovren.quillo.desktop" ||
-  fail "the app's entry does not handle quillo: and shortcuts: links"
+  fail "the app's entry does not handle quillo: and shortcuts: links and .quillo files"
 appstreamcli validate --no-net "$prefix/share/metainfo/com.tovren.quillo.metainfo.xml" ||
   fail "the metainfo does not validate"
 

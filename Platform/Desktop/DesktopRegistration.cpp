@@ -185,7 +185,8 @@ QByteArray buildEntry(const QString& program, const QString& scheme, const QStri
            "Name=" +
            appName + QStringLiteral("（本地构建）").toUtf8() + "\nExec=" + execValue(program) +
            "\nTryExec=" + DesktopEntryText::stringValue(program) + "\n" +
-           (icon.isEmpty() ? QByteArray() : "Icon=" + DesktopEntryText::stringValue(icon) + "\n") + mimeTypes(scheme);
+           (icon.isEmpty() ? QByteArray() : "Icon=" + DesktopEntryText::stringValue(icon) + "\n") +
+           mimeTypes(scheme).chopped(1) + "application/x-quillo-folders;\n";
 }
 
 std::optional<QString> formerBuildProgram(const QByteArray& entry, const QString& scheme)

@@ -29,6 +29,7 @@
 #include "AppIntentService.h"
 #include "AppServices.h"
 #include "AppStoreApplicationSearch.h"
+#include "AppWindow.h"
 #include "Bundle.h"
 #include "CanonicalUuid.h"
 #include "CommandLine.h"
@@ -38,11 +39,13 @@
 #include "DesktopRegistration.h"
 #include "DesktopShortcuts.h"
 #include "DesktopURLOpener.h"
+#include "DialogFileChooser.h"
 #include "FolderStore.h"
 #include "InstalledApplications.h"
 #include "LaunchDiagnostics.h"
 #include "LaunchURLBuilder.h"
 #include "PhotoLibrary.h"
+#include "PortalFileChooser.h"
 #include "QuilloApp.h"
 #include "SchemePalette.h"
 #include "SharedStore.h"
@@ -53,6 +56,7 @@
 #include "SystemVersion.h"
 #include "WidgetCenter.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -99,7 +103,11 @@ int main(int argc, char** argv)
              QStringLiteral("澄屿：编辑桌面小组件的文件夹。每个用户只运行一个；再次启动会把链接交给正在运行的 "
                             "App。链接可以是文件夹的配置链接或快捷指令链接（shortcuts://run-shortcut?name=…）。")}))
         return *ended;
-    const QStringList arguments = parser.positionalArguments();
+    QStringList arguments = parser.positionalArguments();
+    // A file named from here means the same to the running app.
+    for (QString& argument : arguments)
+        if (QFileInfo(argument).isFile())
+            argument = QFileInfo(argument).absoluteFilePath();
     const bool asked = parser.isSet(inBackground);
     // Shortcut links from elsewhere only run shortcuts: no window for them,
     // unless one has to ask first (the app shows it then).
@@ -162,11 +170,14 @@ int main(int argc, char** argv)
                               LaunchDiagnostics::record(stage, startedInBackground, usedForegroundFallback);
                           });
     PhotoLibrary photos;
+    // The dialog, over the app's window, only where the portal is not.
+    DialogFileChooser dialogs([&running]() -> QQuickView* { return &running->window(); });
+    PortalFileChooser files(DesktopColorScheme::sessionBus(), dialogs);
     WidgetCenter widgets;
     FolderStore folders(store, &widgets);
     AppStoreApplicationSearch appStore;
-    QuilloApp app(
-        AppServices{folders, appStore, launcher, urls, photos, widgets, InstalledApplications::all, shortcuts, system});
+    QuilloApp app(AppServices{folders, appStore, launcher, urls, photos, files, widgets, InstalledApplications::all,
+                              shortcuts, system});
     running = &app;
     if (tracing) {
         // From the render thread, as the frame goes out.

@@ -4,6 +4,7 @@
 #include "SystemVersion.h"
 
 class AppStoreApplicationSearch;
+class FileChooser;
 class FolderStore;
 class PhotoLibrary;
 class Shortcuts;
@@ -20,6 +21,8 @@ struct AppServices {
     SlotLauncher& launcher;
     URLOpener& urls;
     PhotoLibrary& photos;
+    // Where the person picks the files folders are exported to and imported from.
+    FileChooser& files;
     WidgetCenter& widgets;
     InstalledApplications::Listing installedApplications;
     Shortcuts& shortcuts;

@@ -59,6 +59,11 @@ void FolderStore::deleteUnused(const QSet<QString>& candidates, const QList<Quil
             deleteIcon(name);
 }
 
+QDateTime FolderStore::now() const
+{
+    return m_store.now();
+}
+
 void FolderStore::setConfigureRequest(const std::optional<ConfigureRequest>& request)
 {
     if (m_configureRequest == request)

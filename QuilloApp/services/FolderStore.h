@@ -30,6 +30,8 @@ public:
     explicit FolderStore(SharedStore& store, WidgetCenter* widgets = nullptr, QObject* parent = nullptr);
 
     [[nodiscard]] const QList<QuilloModel>& folders() const { return m_folders; }
+    // The time the store stamps its saves with.
+    [[nodiscard]] QDateTime now() const;
     [[nodiscard]] const std::optional<ConfigureRequest>& configureRequest() const { return m_configureRequest; }
     // The presenting screen clears the request when it is dismissed.
     void setConfigureRequest(const std::optional<ConfigureRequest>& request);

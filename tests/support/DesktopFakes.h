@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApplicationWorkspace.h"
+#include "FileChooser.h"
 #include "InstalledApplications.h"
 #include "PhotoLibrary.h"
 #include "Shortcuts.h"
@@ -8,6 +9,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -77,6 +79,37 @@ public:
     [[nodiscard]] PictureListing pictureListing(int, int) const override
     {
         return [](const std::stop_token&) { return QStringList(); };
+    }
+};
+
+// Picks `answer` for every question (nothing: the person cancels), later, as
+// a dialog does, and keeps what it was asked.
+class FakeFileChooser : public FileChooser {
+public:
+    std::optional<QString> answer;
+    QList<Request> opened;
+    QList<Request> saved;
+    // The answers handed on so far.
+    int answered = 0;
+
+    void openFile(const Request& request, QObject* context, Completion completion) override
+    {
+        opened.append(request);
+        answerLater(context, std::move(completion));
+    }
+    void saveFile(const Request& request, QObject* context, Completion completion) override
+    {
+        saved.append(request);
+        answerLater(context, std::move(completion));
+    }
+
+private:
+    void answerLater(QObject* context, Completion completion)
+    {
+        QTimer::singleShot(0, context, [this, completion = std::move(completion), chosen = answer] {
+            ++answered;
+            completion(chosen);
+        });
     }
 };
 

@@ -25,7 +25,7 @@ public:
     // The same with a photo library of the test's own.
     [[nodiscard]] AppServices services(FolderStore& folders, AppStoreApplicationSearch& appStore, PhotoLibrary& library)
     {
-        return {folders, appStore, launcher, urls, library, widgets, installed.listing(), shortcuts, system};
+        return {folders, appStore, launcher, urls, library, files, widgets, installed.listing(), shortcuts, system};
     }
 
     FakeURLOpener urls;
@@ -41,6 +41,8 @@ public:
                               recorded.append(QStringLiteral("%1 %2 %3").arg(stage).arg(background).arg(fallback));
                           }};
     EmptyPhotoLibrary photos;
+    // No dialog is shown: the test says what the person picks.
+    FakeFileChooser files;
     WidgetCenter widgets;
     // What the picker finds installed.
     FakeInstalledApplications installed;

@@ -1,12 +1,15 @@
 #include "HomeModel.h"
 
 #include "AppGroup.h"
+#include "BackupsModel.h"
 #include "FolderEditorModel.h"
+#include "FolderExportFile.h"
 #include "FolderGridView.h"
 #include "FolderStore.h"
 #include "SlotIconView.h"
 
 #include <QDir>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace FolderCard {
@@ -79,6 +82,45 @@ void HomeModel::openFolder(int row)
     if (row < 0 || row >= folders.size())
         return;
     present({folders[row], false});
+}
+
+BackupsModel* HomeModel::backups() const
+{
+    return m_backups;
+}
+
+void HomeModel::openBackups()
+{
+    if (m_backups)
+        return;
+    auto* backups = new BackupsModel(m_services, this);
+    connect(backups, &BackupsModel::dismissRequested, this, [this, backups] {
+        if (backups != m_backups)
+            return;
+        // The view may still be running the handler that asked.
+        m_backups->deleteLater();
+        m_backups.clear();
+        Q_EMIT backupsChanged();
+    });
+    m_backups = backups;
+    Q_EMIT backupsChanged();
+}
+
+void HomeModel::importFile(const QString& path)
+{
+    openBackups();
+    m_backups->askImport(path);
+}
+
+bool HomeModel::importLink(const QString& text)
+{
+    const QUrl url(text);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : text;
+    if (!path.startsWith(QLatin1Char('/')) ||
+        !path.endsWith(QLatin1Char('.') + QLatin1String(FolderExportFile::suffix), Qt::CaseInsensitive))
+        return false;
+    importFile(path);
+    return true;
 }
 
 void HomeModel::refresh()

@@ -13,6 +13,7 @@
 
 #include <optional>
 
+class BackupsModel;
 class FolderEditorModel;
 class FolderStore;
 
@@ -43,6 +44,7 @@ class HomeModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the app.")
     Q_MOC_INCLUDE("FolderEditorModel.h")
+    Q_MOC_INCLUDE("BackupsModel.h")
     // [{name, subtitle, accessibilityLabel, preview}] in the store's order.
     Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(bool showsSharedSpaceWarning READ showsSharedSpaceWarning NOTIFY sharedSpaceWarningChanged)
@@ -52,6 +54,8 @@ class HomeModel : public QObject {
     Q_PROPERTY(bool showsKeptCopyNotice READ showsKeptCopyNotice NOTIFY keptCopyChanged)
     // The FolderEditorModel of the request, or null while none is open.
     Q_PROPERTY(FolderEditorModel* folderEditor READ folderEditor NOTIFY editorRequestChanged)
+    // The BackupsModel of the backups screen, or null while it is not open.
+    Q_PROPERTY(BackupsModel* backups READ backups NOTIFY backupsChanged)
 
 public:
     explicit HomeModel(AppServices services, QObject* parent = nullptr);
@@ -63,11 +67,19 @@ public:
     [[nodiscard]] bool showsKeptCopyNotice() const { return !m_keptCopyPath.isEmpty(); }
     [[nodiscard]] const std::optional<FolderEditorRequest>& editorRequest() const { return m_editorRequest; }
     [[nodiscard]] FolderEditorModel* folderEditor() const;
+    [[nodiscard]] BackupsModel* backups() const;
 
     // Opens the editor on a new blank folder "新文件夹", not stored yet.
     Q_INVOKABLE void newFolder();
     // Opens the editor on a copy of the stored folder at `row`.
     Q_INVOKABLE void openFolder(int row);
+    // Opens the backups screen (where folders are also exported and
+    // imported); with a path, it asks there whether to import that file.
+    Q_INVOKABLE void openBackups();
+    void importFile(const QString& path);
+    // A ".quillo" file by its path or file: URL (opened or dropped on the
+    // app) is imported after asking; false for anything else.
+    Q_INVOKABLE bool importLink(const QString& text);
     // Reads the shared-space condition again; the app calls this whenever
     // its window becomes active.
     Q_INVOKABLE void refresh();
@@ -79,6 +91,7 @@ Q_SIGNALS:
     void sharedSpaceWarningChanged();
     void keptCopyChanged();
     void editorRequestChanged();
+    void backupsChanged();
 
 private:
     void present(FolderEditorRequest request);
@@ -95,4 +108,5 @@ private:
     QString m_keptCopyPath;
     std::optional<FolderEditorRequest> m_editorRequest;
     QPointer<FolderEditorModel> m_folderEditor;
+    QPointer<BackupsModel> m_backups;
 };

@@ -33,7 +33,17 @@ Page {
             font.bold: true
             anchors.centerIn: parent
         }
-        // Shown as the symbol alone, as a toolbar shows it.
+        // Shown as the symbols alone, as a toolbar shows them.
+        SymbolButton {
+            objectName: "backupsToolButton"
+            text: "备份与迁移"
+            symbol: "clock.arrow.circlepath"
+            pointSize: 22
+            symbolColor: palette.highlight
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: view.home.openBackups()
+        }
         SymbolButton {
             objectName: "newFolderToolButton"
             text: "新建文件夹"
@@ -155,5 +165,14 @@ Page {
         // Never closed from outside; the editor asks to be dismissed. Its
         // view answers Escape itself, as its "取消".
         onDismissed: if (view.home.folderEditor) view.home.folderEditor.cancel()
+    }
+
+    SheetPopup {
+        objectName: "backupsSheet"
+        source: "qrc:/Quillo/Backups/BackupsView.qml"
+        modelProperty: "backups"
+        shown: view.home.backups !== null
+        picker: view.home.backups
+        onDismissed: if (view.home.backups) view.home.backups.close()
     }
 }

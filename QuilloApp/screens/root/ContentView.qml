@@ -19,6 +19,17 @@ Page {
 
     background: Rectangle { color: palette.window }
 
+    // A ".quillo" file dropped on the window is imported after asking.
+    DropArea {
+        objectName: "exportFileDropArea"
+        anchors.fill: parent
+        keys: ["text/uri-list"]
+        onDropped: drop => {
+            if (drop.hasUrls && root.home.importLink(drop.urls[0].toString()))
+                drop.accept(Qt.CopyAction)
+        }
+    }
+
     StackLayout {
         anchors.fill: parent
         currentIndex: root.content.currentTab

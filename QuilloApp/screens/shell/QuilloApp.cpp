@@ -51,6 +51,10 @@ void QuilloApp::openURL(const QString& text)
             bringForward();
         return;
     }
+    if (m_home.importLink(text)) {
+        bringForward();
+        return;
+    }
     // Any other link is opened only when a slot holds exactly this text.
     if (LaunchURLBuilder::isConfiguredTarget(text, m_services.folders.folders()))
         m_services.urls.open(text, [](bool) {});
