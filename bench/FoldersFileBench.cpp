@@ -131,7 +131,7 @@ void saveFolders(benchmark::State& state)
     FoldersFileVersion version = store.loadFoldersWithVersion().version;
     WidgetCenter widgets;
     for (auto _ : state)
-        if (!FoldersFileWriter(store, &widgets).save(folders, version))
+        if (!FoldersFileWriter(store, &widgets).save(folders, version, &folders))
             std::abort();
 }
 
