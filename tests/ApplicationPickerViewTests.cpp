@@ -459,6 +459,33 @@ TEST_F(ApplicationPickerViewBehaviourTest, IconOnlyButtonsShowTheirNamesAsToolTi
     }
 }
 
+TEST_F(ApplicationPickerViewBehaviourTest, TheCellAndTheFieldWithTheKeyboardShowIt)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Picker picker(catalog());
+    ASSERT_TRUE(picker.show());
+    QQuickItem* search = picker.item(QStringLiteral("searchField"));
+    ASSERT_NE(search, nullptr);
+    QQuickItem* clicked = picker.item(QStringLiteral("resultCell"));
+    ASSERT_NE(clicked, nullptr);
+    clicked->forceActiveFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(showsFocusRing(clicked)) << "a click shows no ring";
+    EXPECT_FALSE(showsFocusRing(search));
+    search->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(showsFocusRing(search));
+    // Tab goes on from the field to the results; the cell it lands on shows it.
+    QQuickItem* cell = nullptr;
+    for (int press = 0; press < 10 && !cell; ++press) {
+        QTest::keyClick(&picker.window, Qt::Key_Tab);
+        QQuickItem* focused = picker.window.activeFocusItem();
+        if (focused && focused->objectName() == QLatin1String("resultCell"))
+            cell = focused;
+    }
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(showsFocusRing(search));
+    EXPECT_TRUE(showsFocusRing(cell));
+}
+
 TEST_F(ApplicationPickerViewBehaviourTest, EscapeCancels)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

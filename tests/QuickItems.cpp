@@ -50,3 +50,14 @@ QStringList textsReadAsMarkup(QQuickItem* root, const QString& marker)
         found += textsReadAsMarkup(child, marker);
     return found;
 }
+
+bool showsFocusRing(const QQuickItem* control)
+{
+    const auto* background = control->property("background").value<QQuickItem*>();
+    if (!background)
+        return false;
+    if (const auto* ring = background->findChild<QQuickItem*>(QStringLiteral("focusRing")))
+        return ring->isVisible();
+    const QObject* border = background->property("border").value<QObject*>();
+    return border && border->property("width").toReal() > 0;
+}

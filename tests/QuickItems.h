@@ -15,3 +15,7 @@ class QQuickItem;
 // The texts shown under `root` that would be read as markup: visible text
 // items whose text contains `marker` and whose format is not plain text.
 [[nodiscard]] QStringList textsReadAsMarkup(QQuickItem* root, const QString& marker);
+
+// Whether `control` shows that it has the keyboard: the ring of a field's
+// frame, or the border of a button's background.
+[[nodiscard]] bool showsFocusRing(const QQuickItem* control);

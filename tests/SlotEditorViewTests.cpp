@@ -252,6 +252,35 @@ TEST_F(SlotEditorViewBehaviourTest, TabMovesThroughTheControlsInVisualOrder)
                                   "symbolGroupToggle", "clearSlotButton", "cancelButton"}));
 }
 
+TEST_F(SlotEditorViewBehaviourTest, TheControlWithTheKeyboardShowsIt)
+{
+    const struct {
+        const char* control;
+        Qt::FocusReason reason;
+        bool shown;
+    } rows[] = {
+        {"nameField", Qt::TabFocusReason, true},
+        {"chooseApplicationButton", Qt::TabFocusReason, true},
+        {"testLaunchButton", Qt::BacktabFocusReason, true},
+        // A click gives a button no ring; a field shows where the typing goes.
+        {"chooseApplicationButton", Qt::MouseFocusReason, false},
+        {"nameField", Qt::MouseFocusReason, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.control << " " << row.reason);
+        Sheet sheet(applicationSlot());
+        ASSERT_TRUE(sheet.show());
+        QQuickItem* control = sheet.item(row.control);
+        ASSERT_NE(control, nullptr);
+        EXPECT_FALSE(showsFocusRing(control));
+        control->forceActiveFocus(row.reason);
+        EXPECT_EQ(showsFocusRing(control), row.shown);
+        // Only the control that has the keyboard shows it.
+        QTest::keyClick(&sheet.window, Qt::Key_Tab);
+        EXPECT_FALSE(showsFocusRing(control));
+    }
+}
+
 TEST_F(SlotEditorViewBehaviourTest, KeyboardFinishesAndCancels)
 {
     {

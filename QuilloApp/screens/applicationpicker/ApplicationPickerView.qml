@@ -128,7 +128,7 @@ Page {
                                     onTextEdited: view.picker.query = text
                                     inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                                     EnterKey.type: Qt.EnterKeySearch
-                                    background: null
+                                    background: FocusFrame { shown: searchField.activeFocus }
                                     Layout.fillWidth: true
                                     onActiveFocusChanged: view.picker.isSearchFocused = activeFocus
                                     Keys.onReturnPressed: view.picker.submitSearchKey()

@@ -23,6 +23,8 @@ AbstractButton {
     background: Rectangle {
         radius: 12
         color: cell.backgroundColor
+        border.width: cell.visualFocus ? 2 : 0
+        border.color: palette.highlight
     }
 
     contentItem: Item { // qmllint disable deferred-property-id

@@ -117,6 +117,7 @@ Page {
                 Layout.bottomMargin: nameFooter.visible ? 0 : 24
 
                 TextField {
+                    id: nameField
                     objectName: "nameField"
                     placeholderText: "文件夹名称"
                     Accessible.name: "文件夹名称"
@@ -124,7 +125,7 @@ Page {
                     onTextEdited: view.editor.name = text
                     font.pixelSize: 17
                     font.weight: Font.DemiBold
-                    background: null
+                    background: FocusFrame { shown: nameField.activeFocus; outset: 8 }
                     leftPadding: 0
                     Layout.fillWidth: true
                     Layout.minimumHeight: 44

@@ -218,6 +218,7 @@ Page {
                     Layout.rightMargin: 16
 
                     TextField {
+                        id: shortcutField
                         objectName: "shortcutField"
                         visible: view.editor.draftLaunchKind === SlotEditorModel.ShortcutTarget
                         width: parent.width
@@ -227,7 +228,7 @@ Page {
                         onTextEdited: view.editor.launchValue = text
                         inputMethodHints: Qt.ImhNoPredictiveText
                         font.pixelSize: 17
-                        background: null
+                        background: FocusFrame { shown: shortcutField.activeFocus; outset: 8 }
                         leftPadding: 0
                     }
                     // The existing shortcuts, to pick instead of typing.
@@ -265,6 +266,7 @@ Page {
                             font.pixelSize: 17
                         }
                         TextField {
+                            id: linkField
                             objectName: "linkField"
                             placeholderText: "例如 weixin:// 或 https://…"
                             Accessible.name: "应用链接"
@@ -273,7 +275,7 @@ Page {
                             onTextEdited: view.editor.launchValue = text
                             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                             font.pixelSize: 17
-                            background: null
+                            background: FocusFrame { shown: linkField.activeFocus; outset: 8 }
                             Layout.fillWidth: true
                         }
                     }
@@ -320,6 +322,7 @@ Page {
                 footer: view.editor.appearanceFooter
 
                 TextField {
+                    id: nameField
                     objectName: "nameField"
                     placeholderText: "名称，例如微信"
                     Accessible.name: "名称"
@@ -327,7 +330,7 @@ Page {
                     text: view.editor.displayName
                     onTextEdited: view.editor.displayName = text
                     font.pixelSize: 17
-                    background: null
+                    background: FocusFrame { shown: nameField.activeFocus; outset: 8 }
                     leftPadding: 0
                     Layout.fillWidth: true
                     Layout.minimumHeight: 44

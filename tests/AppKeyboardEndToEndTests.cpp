@@ -1,0 +1,223 @@
+#include "AccessibilityBus.h"
+#include "CanonicalUuid.h"
+#include "DesktopSession.h"
+#include "FolderStore.h"
+#include "ProcessSession.h"
+#include "SharedStore.h"
+#include "SlotTaps.h"
+#include "TestEnvironment.h"
+#include "TestFoldersFile.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+namespace {
+
+constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
+// More than any screen has controls: a walk that goes round without meeting
+// its control has lost its way.
+constexpr int tabLimit = 60;
+const QString app = QStringLiteral("quillo");
+
+// The role|name of the node that has the keyboard, or empty: the last node
+// that reports the focus, the pages and lists around it report it too.
+QString focusedNode(const QStringList& tree)
+{
+    QString node;
+    for (const QString& line : tree) {
+        const QStringList fields = line.trimmed().split(QLatin1Char('|'));
+        if (fields.size() >= 4 && fields[3].split(QLatin1Char(',')).contains(QLatin1String("focused")))
+            node = fields[0] + QLatin1Char('|') + fields[1];
+    }
+    return node;
+}
+
+// The app on a desktop of the test's own (an X server and openbox, which
+// gives its window the keyboard), used with key presses alone; the
+// accessibility bus says where the keyboard is.
+class AppKeyboardEndToEndTest : public WithTestEnvironment {
+protected:
+    void SetUp() override
+    {
+        const QString missing = DesktopSession::missingProgram();
+        if (!missing.isEmpty())
+            GTEST_FAIL() << missing.toStdString() << " is needed (scripts/setup.sh installs it)";
+        ASSERT_TRUE(m_bus.isRunning());
+        QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+        base.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        logOpenedLinks(base, environment.root() + QStringLiteral("/bin"),
+                       environment.root() + QStringLiteral("/opened.log"));
+        m_desktop = std::make_unique<DesktopSession>(base, QColor(0x20, 0x40, 0x60));
+        ASSERT_TRUE(m_desktop->isReady()) << m_desktop->failure().toStdString();
+        m_environment = m_desktop->environment();
+        m_bus.join(m_environment);
+    }
+    void TearDown() override
+    {
+        for (auto& program : m_apps)
+            program.reset();
+        endAppsOf(qgetenv("XDG_RUNTIME_DIR"));
+        m_desktop.reset();
+    }
+
+    // Starts the app and gives its window the keyboard.
+    void startApp(const QString& until)
+    {
+        m_apps.push_back(std::make_unique<ProcessSession>(
+            QCoreApplication::applicationDirPath() + QLatin1Char('/') + app, QStringList{}, m_environment));
+        ASSERT_FALSE(m_bus.tree(app, until).isEmpty()) << m_apps.back()->transcript().toStdString();
+        QString window;
+        ASSERT_TRUE(eventually([&] {
+            const QList<DesktopSession::Client> clients = m_desktop->clientsBottomFirst();
+            window = clients.isEmpty() ? QString() : clients.last().id;
+            return !window.isEmpty();
+        }));
+        (void)m_desktop->run(QStringLiteral("xdotool"),
+                             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        ASSERT_TRUE(eventually([&] { return m_desktop->activeWindow() == window; }));
+    }
+
+    // Key presses as xdotool names them ("Tab", "space", "ctrl+a").
+    void keys(const QStringList& names) const
+    {
+        (void)m_desktop->run(QStringLiteral("xdotool"),
+                             QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} +
+                                 names);
+    }
+    void type(const QString& text) const
+    {
+        (void)m_desktop->run(QStringLiteral("xdotool"),
+                             {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+
+    // Waits until the keyboard is on `node` ("role|name").
+    [[nodiscard]] bool focusIsOn(const QString& node, QString* seen) const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                *seen = focusedNode(m_bus.tree(app));
+                return *seen == node;
+            },
+            waitLimit);
+    }
+    void expectFocus(const QString& node) const
+    {
+        QString seen;
+        EXPECT_TRUE(focusIsOn(node, &seen))
+            << "the keyboard is on " << seen.toStdString() << ", not " << node.toStdString();
+    }
+
+    // Presses Tab until the keyboard is on `node`, each press once the last
+    // has moved it.
+    void tabTo(const QString& node) const
+    {
+        QString last = focusedNode(m_bus.tree(app));
+        for (int press = 0; press < tabLimit && last != node; ++press) {
+            keys({QStringLiteral("Tab")});
+            QString seen;
+            (void)QTest::qWaitFor(
+                [&] {
+                    seen = focusedNode(m_bus.tree(app));
+                    return seen != last;
+                },
+                waitLimit);
+            ASSERT_NE(seen.toStdString(), last.toStdString()) << "Tab did not move the keyboard";
+            last = seen;
+        }
+        ASSERT_EQ(last.toStdString(), node.toStdString()) << "Tab never reached it in\n"
+                                                          << m_bus.tree(app).join(QLatin1Char('\n')).toStdString();
+    }
+
+    [[nodiscard]] QList<QuilloModel> savedFolders(int count) const
+    {
+        SharedStore shared;
+        FolderStore store(shared);
+        (void)QTest::qWaitFor([&] { return store.folders().size() == count; }, waitLimit);
+        return store.folders();
+    }
+
+    // A new folder's slot editor for its first slot, opened by keys.
+    void openFirstSlotOfANewFolder(const QString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|新建文件夹")));
+        keys({QStringLiteral("space")});
+        expectFocus(QStringLiteral("push button|取消"));
+        ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("text|文件夹名称")));
+        keys({QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+        type(name);
+        ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|编辑位置 1，未设置")));
+        keys({QStringLiteral("space")});
+        expectFocus(QStringLiteral("push button|取消"));
+    }
+
+    // 完成 in the slot editor, then 保存 in the folder editor; the keyboard
+    // is on `after` in between.
+    void finishAndSave(const QString& after)
+    {
+        ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|完成")));
+        keys({QStringLiteral("space")});
+        expectFocus(after);
+        ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|保存")));
+        keys({QStringLiteral("space")});
+    }
+
+    AccessibilityBus m_bus;
+    std::unique_ptr<DesktopSession> m_desktop;
+    QProcessEnvironment m_environment;
+    std::vector<std::unique_ptr<ProcessSession>> m_apps;
+};
+
+} // namespace
+
+TEST_F(AppKeyboardEndToEndTest, AFolderIsMadeNamedLinkedAndSavedWithKeysAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("push button:新建文件夹")));
+    ASSERT_NO_FATAL_FAILURE(openFirstSlotOfANewFolder(QStringLiteral("daily")));
+
+    // 打开方式 opens with Space; the arrows move to 自定义链接, Return takes it.
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("combo box|打开方式")));
+    keys({QStringLiteral("space")});
+    keys({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("text|应用链接")));
+    type(QStringLiteral("https://example.com/today"));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("text|名称")));
+    type(QStringLiteral("today"));
+    // Back where the person was, on the slot's button with its new name.
+    ASSERT_NO_FATAL_FAILURE(finishAndSave(QStringLiteral("push button|编辑位置 1，today")));
+
+    const QList<QuilloModel> saved = savedFolders(1);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].name, QStringLiteral("daily"));
+    EXPECT_EQ(saved[0].slots[0].launchKind, SlotLaunchKind::url);
+    EXPECT_EQ(saved[0].slots[0].launchValue, QStringLiteral("https://example.com/today"));
+    EXPECT_EQ(saved[0].slots[0].displayName, QStringLiteral("today"));
+}
+
+TEST_F(AppKeyboardEndToEndTest, AConfigureLinkOpensAnEditorThatHasTheKeyboard)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("work"));
+    ASSERT_TRUE(writeFoldersFile({folder}));
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("push button:新建文件夹")));
+
+    // The desktop's opener starts the app again with the link; the running
+    // one shows it.
+    QProcess later;
+    later.setProcessEnvironment(m_environment);
+    later.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + app,
+                {QStringLiteral("quillo://configure/%1/2").arg(CanonicalUuid::toString(folder.id))});
+    ASSERT_TRUE(later.waitForFinished(waitLimit));
+    ASSERT_FALSE(m_bus.tree(app, QStringLiteral("page tab:位置 3")).isEmpty());
+    expectFocus(QStringLiteral("push button|取消"));
+
+    // The keys work in it at once: a name typed there is saved.
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("text|名称")));
+    type(QStringLiteral("notes"));
+    // The person came from no control of the folder editor: the keyboard
+    // goes to its first.
+    ASSERT_NO_FATAL_FAILURE(finishAndSave(QStringLiteral("push button|取消")));
+    SharedStore shared;
+    FolderStore store(shared);
+    const auto savedName = [&] { return store.folders().value(0).slots.value(2).displayName; };
+    (void)QTest::qWaitFor([&] { return savedName() == QLatin1String("notes"); }, waitLimit);
+    EXPECT_EQ(savedName(), QStringLiteral("notes"));
+}
