@@ -725,3 +725,130 @@ TEST_F(FolderEditorModelTest, ThePreviewKeepsEachSizesShape)
     EXPECT_EQ(editor->previewSize(), QSizeF(100, 100));
     EXPECT_EQ(editor->previewCells().size(), 9);
 }
+
+namespace {
+
+// Slots named "a", "b", … in their order, so that an order reads as a word.
+QuilloModel lettered(int count)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("常用"));
+    folder.slots.resize(count);
+    for (int i = 0; i < count; ++i) {
+        folder.slots[i] = SlotConfig::blank();
+        folder.slots[i].displayName = QString(QChar(u'a' + i));
+    }
+    return folder;
+}
+
+// The stored folder holds as many slots as its largest layout, the rest blank.
+QString order(const QuilloModel& folder)
+{
+    QString names;
+    for (const SlotConfig& slot : folder.slots)
+        names += slot.displayName.isEmpty() ? QStringLiteral("_") : slot.displayName;
+    return names;
+}
+
+} // namespace
+
+TEST_F(FolderEditorModelTest, MovingASlotShiftsTheSlotsBetween)
+{
+    enum class Move { to, earlier, later, clear };
+    struct Row {
+        const char* name;
+        Move move;
+        int from;
+        int to;
+        bool done;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"forward", Move::to, 1, 4, true, QStringLiteral("acdebfghi")},
+        {"backward", Move::to, 6, 2, true, QStringLiteral("abgcdefhi")},
+        {"last to first", Move::to, 8, 0, true, QStringLiteral("iabcdefgh")},
+        {"first to last", Move::to, 0, 8, true, QStringLiteral("bcdefghia")},
+        {"onto itself", Move::to, 3, 3, true, QStringLiteral("abcdefghi")},
+        {"past the end", Move::to, 2, 9, false, QStringLiteral("abcdefghi")},
+        {"from before the start", Move::to, -1, 2, false, QStringLiteral("abcdefghi")},
+        {"one earlier", Move::earlier, 4, 0, true, QStringLiteral("abcedfghi")},
+        {"the first earlier", Move::earlier, 0, 0, false, QStringLiteral("abcdefghi")},
+        {"one later", Move::later, 4, 0, true, QStringLiteral("abcdfeghi")},
+        {"the last later", Move::later, 8, 0, false, QStringLiteral("abcdefghi")},
+        {"cleared", Move::clear, 2, 0, true, QStringLiteral("ab_defghi")},
+        {"cleared outside", Move::clear, 9, 0, false, QStringLiteral("abcdefghi")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QuilloModel folder = lettered(9);
+        open(folder);
+        const auto act = [&] {
+            switch (row.move) {
+            case Move::to:
+                return editor->moveSlot(row.from, row.to);
+            case Move::earlier:
+                return editor->moveSlotEarlier(row.from);
+            case Move::later:
+                return editor->moveSlotLater(row.from);
+            case Move::clear:
+                break;
+            }
+            return editor->clearSlot(row.from);
+        };
+        EXPECT_EQ(act(), row.done);
+        EXPECT_EQ(order(editor->draft()), row.expected);
+        EXPECT_EQ(editor->hasUnsavedChanges(), row.expected != order(folder));
+    }
+}
+
+TEST_F(FolderEditorModelTest, AMovedSlotTakesItsTargetAndIconAlong)
+{
+    QuilloModel folder = lettered(9);
+    folder.slots[0].launchKind = SlotLaunchKind::url;
+    folder.slots[0].launchValue = QStringLiteral("https://example.com/");
+    folder.slots[0].iconFileName = QStringLiteral("a.png");
+    open(folder);
+    ASSERT_TRUE(editor->moveSlot(0, 5));
+    EXPECT_EQ(editor->draft().slots[5], folder.slots[0]);
+    EXPECT_EQ(editor->previewCells()[5].label, QStringLiteral("编辑位置 6，a")) << "the cell names its new place";
+}
+
+TEST_F(FolderEditorModelTest, MovesAreStoredOnlyBySaving)
+{
+    const QuilloModel folder = lettered(9);
+    openStored(folder);
+    ASSERT_TRUE(editor->moveSlot(0, 2));
+    ASSERT_TRUE(editor->clearSlot(8));
+    EXPECT_EQ(order(*store.folder(folder.id)).left(9), QStringLiteral("abcdefghi"))
+        << "nothing is stored before saving";
+    editor->discard();
+    EXPECT_EQ(order(*store.folder(folder.id)).left(9), QStringLiteral("abcdefghi"));
+
+    open(*store.folder(folder.id));
+    ASSERT_TRUE(editor->moveSlot(0, 2));
+    ASSERT_TRUE(editor->clearSlot(8));
+    editor->save();
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(order(*store.folder(folder.id)).left(9), QStringLiteral("bcadefgh_"));
+}
+
+TEST_F(FolderEditorModelTest, ClearingASlotLetsSavingDeleteTheIconStagedForIt)
+{
+    openStored(lettered(9));
+    const QString file = stageIcon(3);
+    ASSERT_TRUE(editor->clearSlot(3));
+    EXPECT_EQ(editor->draft().slots[3].iconFileName, std::nullopt);
+    editor->save();
+    EXPECT_FALSE(iconExists(file));
+}
+
+TEST_F(FolderEditorModelTest, NothingMovesUnderAnOpenSlotEditor)
+{
+    open(lettered(9));
+    editor->selectSlot(2);
+    ASSERT_NE(editor->slotEditor(), nullptr);
+    EXPECT_FALSE(editor->moveSlot(2, 0));
+    EXPECT_FALSE(editor->clearSlot(2));
+    EXPECT_EQ(order(editor->draft()), QStringLiteral("abcdefghi"));
+    closeSlotEditor(editor->slotEditor());
+    EXPECT_TRUE(editor->moveSlot(2, 0));
+}
