@@ -5,14 +5,18 @@
 #include "IconImageStore.h"
 #include "PhotoLibrary.h"
 #include "SharedStore.h"
+#include "SlotDrop.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -851,4 +855,132 @@ TEST_F(FolderEditorModelTest, NothingMovesUnderAnOpenSlotEditor)
     EXPECT_EQ(order(editor->draft()), QStringLiteral("abcdefghi"));
     closeSlotEditor(editor->slotEditor());
     EXPECT_TRUE(editor->moveSlot(2, 0));
+}
+
+TEST_F(FolderEditorModelTest, WhatIsDroppedOntoASlotSetsItsTargetOrIcon)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const auto path = [&](const char* name) { return files.filePath(QString::fromUtf8(name)); };
+    writeFile(path("org.example.Notes.desktop"), "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n");
+    writeFile(path("runs-something.desktop"), "[Desktop Entry]\nType=Application\nName=Evil\nExec=rm -rf /\n");
+    writeFile(path("docs.desktop"), "[Desktop Entry]\nType=Link\nName=文档\nURL=https://example.com/docs\n");
+    writeFile(path("no-url.desktop"), "[Desktop Entry]\nType=Link\nName=空\n");
+    writeFile(path("photo.png"), picture(Qt::green));
+    writeFile(path("notes.txt"), "text");
+    desktop.installed.set({{QStringLiteral("org.example.Notes"), QStringLiteral("笔记"), {}, {}, {}}});
+
+    enum class Sets { application, link, icon, nothing };
+    struct Row {
+        const char* name;
+        SlotDrop::Dropped dropped;
+        Sets sets;
+        QString expected; // the target, or the refusal
+    };
+    const auto file = [&](const char* name) { return QList<QUrl>{QUrl::fromLocalFile(path(name))}; };
+    const Row rows[] = {
+        {"installed application's entry",
+         {file("org.example.Notes.desktop"), {}, {}},
+         Sets::application,
+         QStringLiteral("org.example.Notes")},
+        {"menu's application by ID",
+         {{}, {}, "org.example.Notes.desktop"},
+         Sets::application,
+         QStringLiteral("org.example.Notes")},
+        {"foreign application entry",
+         {file("runs-something.desktop"), {}, {}},
+         Sets::nothing,
+         SlotDrop::foreignEntryMessage()},
+        {"foreign entry's bytes",
+         {{}, {}, "[Desktop Entry]\nType=Application\nExec=evil\n"},
+         Sets::nothing,
+         SlotDrop::foreignEntryMessage()},
+        {"link entry", {file("docs.desktop"), {}, {}}, Sets::link, QStringLiteral("https://example.com/docs")},
+        {"link entry's bytes",
+         {{}, {}, "[Desktop Entry]\nType=Link\nURL=https://example.org/a\n"},
+         Sets::link,
+         QStringLiteral("https://example.org/a")},
+        {"link entry without a URL", {file("no-url.desktop"), {}, {}}, Sets::nothing, SlotDrop::foreignEntryMessage()},
+        {"URL",
+         {{QUrl(QStringLiteral("https://example.net/x?y=1"))}, {}, {}},
+         Sets::link,
+         QStringLiteral("https://example.net/x?y=1")},
+        {"URL as text",
+         {{}, QStringLiteral("  weixin://dl/chat \n"), {}},
+         Sets::link,
+         QStringLiteral("weixin://dl/chat")},
+        {"words as text", {{}, QStringLiteral("hello world"), {}}, Sets::nothing, SlotDrop::unsupportedMessage()},
+        {"picture", {file("photo.png"), {}, {}}, Sets::icon, {}},
+        {"other file", {file("notes.txt"), {}, {}}, Sets::nothing, SlotDrop::unsupportedMessage()},
+        {"nothing", {}, Sets::nothing, SlotDrop::unsupportedMessage()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuilloModel folder = folderNamed(QStringLiteral("常用"));
+        openStored(folder);
+        const SlotConfig before = editor->draft().slots[0];
+        EXPECT_EQ(editor->dropOnSlot(0, row.dropped), row.sets != Sets::nothing);
+        const SlotConfig& after = editor->draft().slots[0];
+        EXPECT_EQ(editor->draft().slots.mid(1), store.folder(folder.id)->slots.mid(1)) << "only that slot changes";
+        switch (row.sets) {
+        case Sets::application:
+            EXPECT_EQ(after.launchKind, SlotLaunchKind::application);
+            EXPECT_EQ(after.launchValue, row.expected);
+            EXPECT_EQ(after.displayName, QStringLiteral("笔记"));
+            EXPECT_EQ(after.applicationName, QStringLiteral("笔记"));
+            break;
+        case Sets::link:
+            EXPECT_EQ(after.launchKind, SlotLaunchKind::url);
+            EXPECT_EQ(after.launchValue, row.expected);
+            EXPECT_EQ(after.displayName, before.displayName) << "a named slot keeps its name";
+            break;
+        case Sets::icon:
+            ASSERT_TRUE(after.iconFileName);
+            EXPECT_TRUE(iconExists(*after.iconFileName));
+            EXPECT_EQ(editor->stagedIcons(), QSet<QString>{*after.iconFileName});
+            EXPECT_EQ(after.launchKind, before.launchKind);
+            break;
+        case Sets::nothing:
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(editor->dropRefusal(), row.expected);
+            EXPECT_FALSE(editor->hasUnsavedChanges());
+            break;
+        }
+        if (row.sets != Sets::nothing) {
+            EXPECT_EQ(editor->dropRefusal(), QString());
+        }
+        editor->discard();
+        EXPECT_TRUE(QDir(storage() + QStringLiteral("/Icons")).entryList(QDir::Files).isEmpty())
+            << "discarding deletes what the drop imported";
+    }
+}
+
+TEST_F(FolderEditorModelTest, ALinkDroppedOntoAnEmptySlotNamesIt)
+{
+    QTemporaryDir files;
+    const QString entry = files.filePath(QStringLiteral("docs.desktop"));
+    writeFile(entry, "[Desktop Entry]\nType=Link\nName=文档\nURL=https://example.com/docs\n");
+    open(lettered(9));
+    ASSERT_TRUE(editor->clearSlot(1));
+    ASSERT_TRUE(editor->dropOnSlot(1, {{QUrl::fromLocalFile(entry)}, {}, {}}));
+    EXPECT_EQ(editor->draft().slots[1].displayName, QStringLiteral("文档"));
+    ASSERT_TRUE(editor->clearSlot(2));
+    ASSERT_TRUE(editor->dropOnSlot(2, {{}, QStringLiteral("https://example.org/page"), {}}));
+    EXPECT_EQ(editor->draft().slots[2].displayName, QStringLiteral("example.org"));
+}
+
+TEST_F(FolderEditorModelTest, ADroppedPictureReplacesAnIconDroppedBefore)
+{
+    QTemporaryDir files;
+    const QString photo = files.filePath(QStringLiteral("photo.png"));
+    writeFile(photo, picture(Qt::green));
+    openStored(folderNamed(QStringLiteral("常用")));
+    ASSERT_TRUE(editor->dropOnSlot(0, {{QUrl::fromLocalFile(photo)}, {}, {}}));
+    const QString first = *editor->draft().slots[0].iconFileName;
+    ASSERT_TRUE(editor->dropOnSlot(0, {{QUrl::fromLocalFile(photo)}, {}, {}}));
+    const QString second = *editor->draft().slots[0].iconFileName;
+    editor->save();
+    EXPECT_FALSE(iconExists(first)) << "the replaced icon is in no saved slot";
+    EXPECT_TRUE(iconExists(second));
+    EXPECT_EQ(store.folder(editor->draft().id)->slots[0].iconFileName, second);
 }
