@@ -5,14 +5,18 @@
 #include "IconImageStore.h"
 #include "PhotoLibrary.h"
 #include "SharedStore.h"
+#include "SlotDrop.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -724,4 +728,259 @@ TEST_F(FolderEditorModelTest, ThePreviewKeepsEachSizesShape)
     editor->setPreviewWidth(100);
     EXPECT_EQ(editor->previewSize(), QSizeF(100, 100));
     EXPECT_EQ(editor->previewCells().size(), 9);
+}
+
+namespace {
+
+// Slots named "a", "b", … in their order, so that an order reads as a word.
+QuilloModel lettered(int count)
+{
+    QuilloModel folder = QuilloModel::blank(QStringLiteral("常用"));
+    folder.slots.resize(count);
+    for (int i = 0; i < count; ++i) {
+        folder.slots[i] = SlotConfig::blank();
+        folder.slots[i].displayName = QString(QChar(u'a' + i));
+    }
+    return folder;
+}
+
+// The stored folder holds as many slots as its largest layout, the rest blank.
+QString order(const QuilloModel& folder)
+{
+    QString names;
+    for (const SlotConfig& slot : folder.slots)
+        names += slot.displayName.isEmpty() ? QStringLiteral("_") : slot.displayName;
+    return names;
+}
+
+} // namespace
+
+TEST_F(FolderEditorModelTest, MovingASlotShiftsTheSlotsBetween)
+{
+    enum class Move { to, earlier, later, clear };
+    struct Row {
+        const char* name;
+        Move move;
+        int from;
+        int to;
+        bool done;
+        QString expected;
+    };
+    const Row rows[] = {
+        {"forward", Move::to, 1, 4, true, QStringLiteral("acdebfghi")},
+        {"backward", Move::to, 6, 2, true, QStringLiteral("abgcdefhi")},
+        {"last to first", Move::to, 8, 0, true, QStringLiteral("iabcdefgh")},
+        {"first to last", Move::to, 0, 8, true, QStringLiteral("bcdefghia")},
+        {"onto itself", Move::to, 3, 3, true, QStringLiteral("abcdefghi")},
+        {"past the end", Move::to, 2, 9, false, QStringLiteral("abcdefghi")},
+        {"from before the start", Move::to, -1, 2, false, QStringLiteral("abcdefghi")},
+        {"one earlier", Move::earlier, 4, 0, true, QStringLiteral("abcedfghi")},
+        {"the first earlier", Move::earlier, 0, 0, false, QStringLiteral("abcdefghi")},
+        {"one later", Move::later, 4, 0, true, QStringLiteral("abcdfeghi")},
+        {"the last later", Move::later, 8, 0, false, QStringLiteral("abcdefghi")},
+        {"cleared", Move::clear, 2, 0, true, QStringLiteral("ab_defghi")},
+        {"cleared outside", Move::clear, 9, 0, false, QStringLiteral("abcdefghi")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QuilloModel folder = lettered(9);
+        open(folder);
+        const auto act = [&] {
+            switch (row.move) {
+            case Move::to:
+                return editor->moveSlot(row.from, row.to);
+            case Move::earlier:
+                return editor->moveSlotEarlier(row.from);
+            case Move::later:
+                return editor->moveSlotLater(row.from);
+            case Move::clear:
+                break;
+            }
+            return editor->clearSlot(row.from);
+        };
+        EXPECT_EQ(act(), row.done);
+        EXPECT_EQ(order(editor->draft()), row.expected);
+        EXPECT_EQ(editor->hasUnsavedChanges(), row.expected != order(folder));
+    }
+}
+
+TEST_F(FolderEditorModelTest, AMovedSlotTakesItsTargetAndIconAlong)
+{
+    QuilloModel folder = lettered(9);
+    folder.slots[0].launchKind = SlotLaunchKind::url;
+    folder.slots[0].launchValue = QStringLiteral("https://example.com/");
+    folder.slots[0].iconFileName = QStringLiteral("a.png");
+    open(folder);
+    ASSERT_TRUE(editor->moveSlot(0, 5));
+    EXPECT_EQ(editor->draft().slots[5], folder.slots[0]);
+    EXPECT_EQ(editor->previewCells()[5].label, QStringLiteral("编辑位置 6，a")) << "the cell names its new place";
+}
+
+TEST_F(FolderEditorModelTest, MovesAreStoredOnlyBySaving)
+{
+    const QuilloModel folder = lettered(9);
+    openStored(folder);
+    ASSERT_TRUE(editor->moveSlot(0, 2));
+    ASSERT_TRUE(editor->clearSlot(8));
+    EXPECT_EQ(order(*store.folder(folder.id)).left(9), QStringLiteral("abcdefghi"))
+        << "nothing is stored before saving";
+    editor->discard();
+    EXPECT_EQ(order(*store.folder(folder.id)).left(9), QStringLiteral("abcdefghi"));
+
+    open(*store.folder(folder.id));
+    ASSERT_TRUE(editor->moveSlot(0, 2));
+    ASSERT_TRUE(editor->clearSlot(8));
+    editor->save();
+    EXPECT_EQ(dismissals, 1);
+    EXPECT_EQ(order(*store.folder(folder.id)).left(9), QStringLiteral("bcadefgh_"));
+}
+
+TEST_F(FolderEditorModelTest, ClearingASlotLetsSavingDeleteTheIconStagedForIt)
+{
+    openStored(lettered(9));
+    const QString file = stageIcon(3);
+    ASSERT_TRUE(editor->clearSlot(3));
+    EXPECT_EQ(editor->draft().slots[3].iconFileName, std::nullopt);
+    editor->save();
+    EXPECT_FALSE(iconExists(file));
+}
+
+TEST_F(FolderEditorModelTest, NothingMovesUnderAnOpenSlotEditor)
+{
+    open(lettered(9));
+    editor->selectSlot(2);
+    ASSERT_NE(editor->slotEditor(), nullptr);
+    EXPECT_FALSE(editor->moveSlot(2, 0));
+    EXPECT_FALSE(editor->clearSlot(2));
+    EXPECT_EQ(order(editor->draft()), QStringLiteral("abcdefghi"));
+    closeSlotEditor(editor->slotEditor());
+    EXPECT_TRUE(editor->moveSlot(2, 0));
+}
+
+TEST_F(FolderEditorModelTest, WhatIsDroppedOntoASlotSetsItsTargetOrIcon)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const auto path = [&](const char* name) { return files.filePath(QString::fromUtf8(name)); };
+    writeFile(path("org.example.Notes.desktop"), "[Desktop Entry]\nType=Application\nName=Notes\nExec=notes\n");
+    writeFile(path("runs-something.desktop"), "[Desktop Entry]\nType=Application\nName=Evil\nExec=rm -rf /\n");
+    writeFile(path("docs.desktop"), "[Desktop Entry]\nType=Link\nName=文档\nURL=https://example.com/docs\n");
+    writeFile(path("no-url.desktop"), "[Desktop Entry]\nType=Link\nName=空\n");
+    writeFile(path("photo.png"), picture(Qt::green));
+    writeFile(path("notes.txt"), "text");
+    desktop.installed.set({{QStringLiteral("org.example.Notes"), QStringLiteral("笔记"), {}, {}, {}}});
+
+    enum class Sets { application, link, icon, nothing };
+    struct Row {
+        const char* name;
+        SlotDrop::Dropped dropped;
+        Sets sets;
+        QString expected; // the target, or the refusal
+    };
+    const auto file = [&](const char* name) { return QList<QUrl>{QUrl::fromLocalFile(path(name))}; };
+    const Row rows[] = {
+        {"installed application's entry",
+         {file("org.example.Notes.desktop"), {}, {}},
+         Sets::application,
+         QStringLiteral("org.example.Notes")},
+        {"menu's application by ID",
+         {{}, {}, "org.example.Notes.desktop"},
+         Sets::application,
+         QStringLiteral("org.example.Notes")},
+        {"foreign application entry",
+         {file("runs-something.desktop"), {}, {}},
+         Sets::nothing,
+         SlotDrop::foreignEntryMessage()},
+        {"foreign entry's bytes",
+         {{}, {}, "[Desktop Entry]\nType=Application\nExec=evil\n"},
+         Sets::nothing,
+         SlotDrop::foreignEntryMessage()},
+        {"link entry", {file("docs.desktop"), {}, {}}, Sets::link, QStringLiteral("https://example.com/docs")},
+        {"link entry's bytes",
+         {{}, {}, "[Desktop Entry]\nType=Link\nURL=https://example.org/a\n"},
+         Sets::link,
+         QStringLiteral("https://example.org/a")},
+        {"link entry without a URL", {file("no-url.desktop"), {}, {}}, Sets::nothing, SlotDrop::foreignEntryMessage()},
+        {"URL",
+         {{QUrl(QStringLiteral("https://example.net/x?y=1"))}, {}, {}},
+         Sets::link,
+         QStringLiteral("https://example.net/x?y=1")},
+        {"URL as text",
+         {{}, QStringLiteral("  weixin://dl/chat \n"), {}},
+         Sets::link,
+         QStringLiteral("weixin://dl/chat")},
+        {"words as text", {{}, QStringLiteral("hello world"), {}}, Sets::nothing, SlotDrop::unsupportedMessage()},
+        {"picture", {file("photo.png"), {}, {}}, Sets::icon, {}},
+        {"other file", {file("notes.txt"), {}, {}}, Sets::nothing, SlotDrop::unsupportedMessage()},
+        {"nothing", {}, Sets::nothing, SlotDrop::unsupportedMessage()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuilloModel folder = folderNamed(QStringLiteral("常用"));
+        openStored(folder);
+        const SlotConfig before = editor->draft().slots[0];
+        EXPECT_EQ(editor->dropOnSlot(0, row.dropped), row.sets != Sets::nothing);
+        const SlotConfig& after = editor->draft().slots[0];
+        EXPECT_EQ(editor->draft().slots.mid(1), store.folder(folder.id)->slots.mid(1)) << "only that slot changes";
+        switch (row.sets) {
+        case Sets::application:
+            EXPECT_EQ(after.launchKind, SlotLaunchKind::application);
+            EXPECT_EQ(after.launchValue, row.expected);
+            EXPECT_EQ(after.displayName, QStringLiteral("笔记"));
+            EXPECT_EQ(after.applicationName, QStringLiteral("笔记"));
+            break;
+        case Sets::link:
+            EXPECT_EQ(after.launchKind, SlotLaunchKind::url);
+            EXPECT_EQ(after.launchValue, row.expected);
+            EXPECT_EQ(after.displayName, before.displayName) << "a named slot keeps its name";
+            break;
+        case Sets::icon:
+            ASSERT_TRUE(after.iconFileName);
+            EXPECT_TRUE(iconExists(*after.iconFileName));
+            EXPECT_EQ(editor->stagedIcons(), QSet<QString>{*after.iconFileName});
+            EXPECT_EQ(after.launchKind, before.launchKind);
+            break;
+        case Sets::nothing:
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(editor->dropRefusal(), row.expected);
+            EXPECT_FALSE(editor->hasUnsavedChanges());
+            break;
+        }
+        if (row.sets != Sets::nothing) {
+            EXPECT_EQ(editor->dropRefusal(), QString());
+        }
+        editor->discard();
+        EXPECT_TRUE(QDir(storage() + QStringLiteral("/Icons")).entryList(QDir::Files).isEmpty())
+            << "discarding deletes what the drop imported";
+    }
+}
+
+TEST_F(FolderEditorModelTest, ALinkDroppedOntoAnEmptySlotNamesIt)
+{
+    QTemporaryDir files;
+    const QString entry = files.filePath(QStringLiteral("docs.desktop"));
+    writeFile(entry, "[Desktop Entry]\nType=Link\nName=文档\nURL=https://example.com/docs\n");
+    open(lettered(9));
+    ASSERT_TRUE(editor->clearSlot(1));
+    ASSERT_TRUE(editor->dropOnSlot(1, {{QUrl::fromLocalFile(entry)}, {}, {}}));
+    EXPECT_EQ(editor->draft().slots[1].displayName, QStringLiteral("文档"));
+    ASSERT_TRUE(editor->clearSlot(2));
+    ASSERT_TRUE(editor->dropOnSlot(2, {{}, QStringLiteral("https://example.org/page"), {}}));
+    EXPECT_EQ(editor->draft().slots[2].displayName, QStringLiteral("example.org"));
+}
+
+TEST_F(FolderEditorModelTest, ADroppedPictureReplacesAnIconDroppedBefore)
+{
+    QTemporaryDir files;
+    const QString photo = files.filePath(QStringLiteral("photo.png"));
+    writeFile(photo, picture(Qt::green));
+    openStored(folderNamed(QStringLiteral("常用")));
+    ASSERT_TRUE(editor->dropOnSlot(0, {{QUrl::fromLocalFile(photo)}, {}, {}}));
+    const QString first = *editor->draft().slots[0].iconFileName;
+    ASSERT_TRUE(editor->dropOnSlot(0, {{QUrl::fromLocalFile(photo)}, {}, {}}));
+    const QString second = *editor->draft().slots[0].iconFileName;
+    editor->save();
+    EXPECT_FALSE(iconExists(first)) << "the replaced icon is in no saved slot";
+    EXPECT_TRUE(iconExists(second));
+    EXPECT_EQ(store.folder(editor->draft().id)->slots[0].iconFileName, second);
 }

@@ -5,12 +5,16 @@
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
 #include "SharedStore.h"
+#include "SlotDrop.h"
 #include "SlotEditorModel.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
 #include "TestPictures.h"
 
 #include <QAccessible>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -414,4 +418,132 @@ TEST_F(FolderEditorViewTest, TabMovesThroughTheControlsInVisualOrder)
     EXPECT_EQ(order, QStringList({"cancelButton", "saveButton", "nameField", "size-0", "size-1", "size-2",
                                   "layoutPicker", "cell-0", "cell-1", "cell-2", "cell-3", "showNamesToggle",
                                   "appearanceGroupToggle", "deleteButton", "cancelButton", "saveButton"}));
+}
+
+namespace {
+
+QString slotOrder(const QuilloModel& folder, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names.append(folder.slots[i].displayName);
+    return names.join(QLatin1Char(' '));
+}
+
+QPoint centreOf(const QQuickItem* item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+TEST_F(FolderEditorViewTest, DraggingACellMovesItsSlot)
+{
+    Editor editor(store, sampleFolder());
+    ASSERT_TRUE(editor.show());
+    QQuickItem* from = editor.item(QStringLiteral("cell-0"));
+    QQuickItem* to = editor.item(QStringLiteral("cell-5"));
+    ASSERT_TRUE(from && to);
+    const QPoint start = centreOf(from);
+    const QPoint end = centreOf(to);
+    QTest::mousePress(&editor.window, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&editor.window, start + (end - start) * step / 10);
+    QTest::mouseRelease(&editor.window, Qt::LeftButton, {}, end);
+    EXPECT_EQ(slotOrder(editor.model.draft(), 9), QStringLiteral("支付宝 淘宝 抖音 QQ 地图 微信 相册 设置 浏览器"));
+    EXPECT_EQ(editor.model.slotEditor(), nullptr) << "a drag is no tap";
+    EXPECT_EQ(accessibleName(editor.item(QStringLiteral("cell-5"))), QStringLiteral("编辑位置 6，微信"));
+    EXPECT_EQ(accessibleName(editor.item(QStringLiteral("cell-0"))), QStringLiteral("编辑位置 1，支付宝"));
+    EXPECT_TRUE(editor.model.hasUnsavedChanges());
+    EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warningText().toStdString();
+}
+
+TEST_F(FolderEditorViewTest, AltAndAnArrowMoveTheFocusedSlot)
+{
+    const struct {
+        Qt::Key key;
+        int from;
+        int to; // where the slot and the focus are after
+    } rows[] = {
+        {Qt::Key_Right, 4, 5}, {Qt::Key_Left, 4, 3},  {Qt::Key_Down, 1, 4}, {Qt::Key_Up, 4, 1},
+        {Qt::Key_Left, 0, 0},  {Qt::Key_Right, 8, 8}, // the preview's ends: nothing moves out of sight
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.key << " from " << row.from);
+        const QuilloModel folder = sampleFolder();
+        Editor editor(store, folder);
+        ASSERT_TRUE(editor.show());
+        QQuickItem* cell = editor.item(QStringLiteral("cell-%1").arg(row.from));
+        ASSERT_NE(cell, nullptr);
+        cell->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&editor.window, row.key, Qt::AltModifier);
+        EXPECT_EQ(editor.model.draft().slots[row.to], folder.slots[row.from]);
+        QTRY_COMPARE(editor.window.activeFocusItem()->objectName(), QStringLiteral("cell-%1").arg(row.to));
+        EXPECT_EQ(editor.model.slotEditor(), nullptr);
+    }
+}
+
+TEST_F(FolderEditorViewTest, TheCellMenuMovesAndClears)
+{
+    const struct {
+        const char* item;
+        bool byKey; // the Menu key instead of a right-click
+        QString order;
+    } rows[] = {
+        {"moveEarlierItem", false, QStringLiteral("微信 支付宝 抖音 淘宝 QQ")},
+        {"moveLaterItem", true, QStringLiteral("微信 支付宝 淘宝 QQ 抖音")},
+        {"clearItem", true, QStringLiteral("微信 支付宝 淘宝  QQ")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        Editor editor(store, sampleFolder());
+        ASSERT_TRUE(editor.show());
+        QQuickItem* cell = editor.item(QStringLiteral("cell-3"));
+        ASSERT_NE(cell, nullptr);
+        if (row.byKey) {
+            cell->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(&editor.window, Qt::Key_Menu);
+        } else {
+            QTest::mouseClick(&editor.window, Qt::RightButton, {}, centreOf(cell));
+        }
+        ASSERT_TRUE(editor.waitForOpened("slotMenu"));
+        EXPECT_TRUE(popupShows(editor.window.contentItem(), QStringLiteral("移到前面")));
+        QQuickItem* item = editor.item(QString::fromUtf8(row.item));
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(&editor.window, Qt::LeftButton, {}, centreOf(item));
+        ASSERT_TRUE(editor.waitForClosed("slotMenu"));
+        EXPECT_EQ(slotOrder(editor.model.draft(), 5), row.order);
+        EXPECT_EQ(editor.model.slotEditor(), nullptr);
+    }
+}
+
+TEST_F(FolderEditorViewTest, DroppingALinkOntoACellSetsThatSlot)
+{
+    Editor editor(store, sampleFolder());
+    ASSERT_TRUE(editor.show());
+    QQuickItem* cell = editor.item(QStringLiteral("cell-2"));
+    ASSERT_NE(cell, nullptr);
+    const QPoint at = centreOf(cell);
+    QMimeData link;
+    link.setUrls({QUrl(QStringLiteral("https://example.com/shop"))});
+    QDragEnterEvent enter(at, Qt::CopyAction, &link, Qt::NoButton, {});
+    QGuiApplication::sendEvent(&editor.window, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &link, Qt::NoButton, {});
+    QGuiApplication::sendEvent(&editor.window, &move);
+    QDropEvent drop(at, Qt::CopyAction, &link, Qt::NoButton, {});
+    QGuiApplication::sendEvent(&editor.window, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(editor.model.draft().slots[2].launchKind, SlotLaunchKind::url);
+    EXPECT_EQ(editor.model.draft().slots[2].launchValue, QStringLiteral("https://example.com/shop"));
+
+    // What a slot cannot take is refused with a message.
+    QMimeData words;
+    words.setText(QStringLiteral("not a link"));
+    QDragEnterEvent enterAgain(at, Qt::CopyAction, &words, Qt::NoButton, {});
+    QGuiApplication::sendEvent(&editor.window, &enterAgain);
+    QDropEvent refused(at, Qt::CopyAction, &words, Qt::NoButton, {});
+    QGuiApplication::sendEvent(&editor.window, &refused);
+    ASSERT_TRUE(editor.waitForOpened("dropRefusalAlert"));
+    EXPECT_TRUE(popupShows(editor.window.contentItem(), SlotDrop::unsupportedMessage()));
+    EXPECT_TRUE(editor.warnings.isEmpty()) << editor.warningText().toStdString();
 }

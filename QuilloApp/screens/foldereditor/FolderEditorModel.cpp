@@ -5,9 +5,11 @@
 #include "FolderGridView.h"
 #include "FolderStore.h"
 #include "IconImageStore.h"
+#include "InstalledApplicationEntries.h"
 #include "SlotEditorModel.h"
 #include "SlotIconView.h"
 
+#include <QFile>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -535,6 +537,126 @@ void FolderEditorModel::openInitialSlot()
             return;
         }
     }
+}
+
+bool FolderEditorModel::editsSlot(int index) const
+{
+    // The slot editor edits a slot by index: nothing moves under it.
+    return !m_finished && !m_slotEditor && index >= 0 && index < m_draft.slots.size();
+}
+
+bool FolderEditorModel::moveSlot(int from, int to)
+{
+    if (!editsSlot(from) || !editsSlot(to))
+        return false;
+    QuilloModel draft = m_draft;
+    draft.slots.move(from, to);
+    setDraft(std::move(draft));
+    return true;
+}
+
+bool FolderEditorModel::clearSlot(int index)
+{
+    if (!editsSlot(index))
+        return false;
+    QuilloModel draft = m_draft;
+    SlotConfig cleared = SlotConfig::blank();
+    cleared.id = draft.slots[index].id;
+    draft.slots[index] = cleared;
+    setDraft(std::move(draft));
+    return true;
+}
+
+bool FolderEditorModel::dropOnSlot(int index, const SlotDrop::Dropped& dropped)
+{
+    if (!editsSlot(index))
+        return false;
+    const QList<InstalledApplication> installed =
+        m_services.installedApplications ? m_services.installedApplications() : QList<InstalledApplication>();
+    QuilloModel draft = m_draft;
+    const bool taken = std::visit([&](const auto& outcome) { return take(draft.slots[index], outcome); },
+                                  SlotDrop::read(dropped, installed));
+    if (taken)
+        setDraft(std::move(draft));
+    return taken;
+}
+
+bool FolderEditorModel::dropOnSlot(int index, const QList<QUrl>& urls, const QString& text,
+                                   const QByteArray& desktopEntry)
+{
+    return dropOnSlot(index, SlotDrop::Dropped{urls, text, desktopEntry});
+}
+
+bool FolderEditorModel::take(SlotConfig& slot, const SlotDrop::Application& application)
+{
+    slot.launchKind = SlotLaunchKind::application;
+    slot.launchValue = application.identifier;
+    slot.launchSource = SlotLaunchSource::app;
+    slot.applicationName = application.name;
+    slot.displayName = application.name;
+    slot.symbolName = QStringLiteral("app.fill");
+    slot.iconFileName.reset();
+    // Without an icon of its own the application still opens; its slot shows the symbol.
+    if (!application.icon.isEmpty())
+        (void)importIcon(slot, InstalledApplicationEntries::importedPNG(application.icon));
+    setDropRefusal({});
+    return true;
+}
+
+bool FolderEditorModel::take(SlotConfig& slot, const SlotDrop::Link& link)
+{
+    slot.launchKind = SlotLaunchKind::url;
+    slot.launchValue = link.url;
+    slot.launchSource = SlotLaunchSource::app;
+    slot.applicationName.reset();
+    if (slot.displayName.trimmed().isEmpty())
+        slot.displayName = link.name;
+    setDropRefusal({});
+    return true;
+}
+
+bool FolderEditorModel::take(SlotConfig& slot, const SlotDrop::Picture& picture)
+{
+    // A picture too large to import is refused by its header, not its bytes:
+    // the file is read whole, as the photo library reads one.
+    QFile file(picture.path);
+    std::optional<QByteArray> bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!importIcon(slot, bytes))
+        return false;
+    setDropRefusal({});
+    return true;
+}
+
+bool FolderEditorModel::take(SlotConfig&, const SlotDrop::Refusal& refusal)
+{
+    setDropRefusal(refusal.message);
+    return false;
+}
+
+bool FolderEditorModel::importIcon(SlotConfig& slot, const std::optional<QByteArray>& bytes)
+{
+    IconImageStore::SaveFailure failure = IconImageStore::SaveFailure::notAPicture;
+    const std::optional<QString> name =
+        bytes ? m_store.importIcon(*bytes, m_draft.id, slot.id, &failure) : std::nullopt;
+    if (!name) {
+        setDropRefusal(failure == IconImageStore::SaveFailure::tooLarge ? IconImageStore::tooLargeMessage()
+                                                                        : QStringLiteral("未能导入这张图片。"));
+        return false;
+    }
+    // Written and staged in one step: no file goes unrecorded.
+    slot.iconFileName = name;
+    setStagedIcons(m_stagedIcons | QSet<QString>{*name});
+    return true;
+}
+
+void FolderEditorModel::setDropRefusal(const QString& message)
+{
+    if (message == m_dropRefusal)
+        return;
+    m_dropRefusal = message;
+    Q_EMIT presentationChanged();
 }
 
 void FolderEditorModel::setShowDiscard(bool shows)

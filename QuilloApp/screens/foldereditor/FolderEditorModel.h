@@ -6,6 +6,7 @@
 #include "FolderWidgetSize.h"
 #include "QuilloModel.h"
 #include "SlotConfig.h"
+#include "SlotDrop.h"
 #include "SlotEditorRequest.h"
 
 #include <QList>
@@ -15,6 +16,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -124,6 +126,8 @@ class FolderEditorModel : public QObject {
     Q_PROPERTY(bool showDiscard READ showDiscard WRITE setShowDiscard NOTIFY presentationChanged)
     Q_PROPERTY(bool showDelete READ showDelete WRITE setShowDelete NOTIFY presentationChanged)
     Q_PROPERTY(bool showSaveError READ showSaveError WRITE setShowSaveError NOTIFY presentationChanged)
+    // Why the last drop onto a slot set nothing; the view clears it when its alert closes.
+    Q_PROPERTY(QString dropRefusal READ dropRefusal WRITE setDropRefusal NOTIFY presentationChanged)
     // -1 while no slot editor is open.
     Q_PROPERTY(int selectedSlotIndex READ selectedSlotIndex NOTIFY slotEditorChanged)
     Q_PROPERTY(SlotEditorModel* slotEditor READ slotEditor NOTIFY slotEditorChanged)
@@ -210,6 +214,24 @@ public:
     // The slot the opener asked for, in the first size that shows it; runs once.
     Q_INVOKABLE void openInitialSlot();
 
+    // Moves slot `from` of the draft to `to` with its target, name and icon,
+    // the slots between shifting one place; every size shows the one order.
+    // False when either index is outside the draft or a slot editor is open.
+    Q_INVOKABLE bool moveSlot(int from, int to);
+    Q_INVOKABLE bool moveSlotEarlier(int index) { return moveSlot(index, index - 1); }
+    Q_INVOKABLE bool moveSlotLater(int index) { return moveSlot(index, index + 1); }
+    // Empties the slot in its place: no name, icon or target.
+    Q_INVOKABLE bool clearSlot(int index);
+    // What was dropped onto slot `index` of the preview sets its target (an
+    // installed application, a link) or its icon (a picture, imported and
+    // staged as the slot editor imports a photo). False, with dropRefusal
+    // set when the person should know why, when it sets nothing.
+    bool dropOnSlot(int index, const SlotDrop::Dropped& dropped);
+    Q_INVOKABLE bool dropOnSlot(int index, const QList<QUrl>& urls, const QString& text,
+                                const QByteArray& desktopEntry);
+    [[nodiscard]] QString dropRefusal() const { return m_dropRefusal; }
+    void setDropRefusal(const QString& message);
+
     [[nodiscard]] bool showDiscard() const { return m_showDiscard; }
     void setShowDiscard(bool shows);
     [[nodiscard]] bool showDelete() const { return m_showDelete; }
@@ -233,6 +255,13 @@ Q_SIGNALS:
 
 private:
     void setDraft(QuilloModel draft);
+    [[nodiscard]] bool editsSlot(int index) const;
+    [[nodiscard]] bool take(SlotConfig& slot, const SlotDrop::Application& application);
+    [[nodiscard]] bool take(SlotConfig& slot, const SlotDrop::Link& link);
+    [[nodiscard]] bool take(SlotConfig& slot, const SlotDrop::Picture& picture);
+    [[nodiscard]] bool take(SlotConfig& slot, const SlotDrop::Refusal& refusal);
+    // Imports the icon for the slot and stages it; false with the person's message.
+    [[nodiscard]] bool importIcon(SlotConfig& slot, const std::optional<QByteArray>& bytes);
     void setStagedIcons(QSet<QString> icons);
     void setFlag(bool& flag, bool value);
     void closeSlotEditor();
@@ -250,6 +279,7 @@ private:
     bool m_showDiscard = false;
     bool m_showDelete = false;
     bool m_showSaveError = false;
+    QString m_dropRefusal;
     bool m_openedInitialSlot = false;
     const QuilloModel m_original;
     const bool m_isNew;

@@ -21,7 +21,7 @@ Page {
     readonly property color secondaryColor: palette.placeholderText
     // A sheet or dialog on top takes the keyboard.
     readonly property bool covered: slotSheet.visible || discardDialog.visible || deleteDialog.visible
-                                    || saveErrorAlert.visible
+                                    || saveErrorAlert.visible || dropRefusalAlert.visible
     // Read once per change, not once per cell.
     readonly property var cells: editor.previewCells
     readonly property var sliders: editor.appearanceSliders
@@ -279,6 +279,7 @@ Page {
                         // By position, so a change updates the buttons instead
                         // of building them again (and losing focus).
                         Repeater {
+                            id: cellButtons
                             model: view.cells.length
                             delegate: AbstractButton {
                                 id: cell
@@ -289,16 +290,64 @@ Page {
                                 y: entry.y
                                 width: entry.width
                                 height: entry.height
+                                opacity: moving.active ? 0.5 : 1
                                 Accessible.role: Accessible.Button
                                 Accessible.name: entry.label
                                 Accessible.onPressAction: clicked()
                                 onClicked: view.editor.selectSlot(entry.index)
+                                Keys.onPressed: event => view.cellKey(cell, event)
+
+                                DragHandler {
+                                    id: moving
+                                    target: null
+                                    onActiveChanged: {
+                                        const at = view.cellAt(centroid.scenePosition)
+                                        view.dropTarget = active ? cell.entry.index : -1
+                                        if (!active && at >= 0)
+                                            view.moveCell(cell.entry.index, at)
+                                    }
+                                    onCentroidChanged: if (active) view.dropTarget = view.cellAt(centroid.scenePosition)
+                                }
+                                TapHandler {
+                                    acceptedButtons: Qt.RightButton
+                                    onTapped: view.openSlotMenu(cell, point.position)
+                                }
                                 background: Rectangle {
                                     radius: 8
                                     color: cell.down ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
                                     border.width: cell.visualFocus ? 2 : 0
                                     border.color: palette.highlight
                                 }
+                            }
+                        }
+
+                        // Where a dragged cell or a dropped file lands.
+                        Rectangle {
+                            readonly property var entry: view.cells[view.dropTarget] ?? view.noCell
+                            visible: view.dropTarget >= 0
+                            x: entry.x
+                            y: entry.y
+                            width: entry.width
+                            height: entry.height
+                            radius: 8
+                            color: "transparent"
+                            border.width: 2
+                            border.color: palette.highlight
+                        }
+                        DropArea {
+                            objectName: "previewDropArea"
+                            anchors.fill: parent
+                            onPositionChanged: drag => view.dropTarget = view.cellAt(mapToItem(null, drag.x, drag.y))
+                            onExited: view.dropTarget = -1
+                            onDropped: drop => {
+                                view.dropTarget = -1
+                                const at = view.cellAt(mapToItem(null, drop.x, drop.y))
+                                if (at < 0)
+                                    return
+                                const desktopEntry = drop.formats.includes("application/x-desktop")
+                                    ? drop.getDataAsArrayBuffer("application/x-desktop") : new ArrayBuffer(0)
+                                if (view.editor.dropOnSlot(at, drop.urls, drop.hasText ? drop.text : "", desktopEntry))
+                                    drop.accept(Qt.CopyAction)
                             }
                         }
                     }
@@ -473,6 +522,73 @@ Page {
         }
     }
 
+    // The slot a cell drag started from or a drop would land on; -1 while none.
+    property int dropTarget: -1
+    function cellAt(scenePoint) {
+        const p = previewFrame.mapFromItem(null, scenePoint.x, scenePoint.y)
+        for (const entry of cells) {
+            if (p.x >= entry.x && p.x < entry.x + entry.width && p.y >= entry.y && p.y < entry.y + entry.height)
+                return entry.index
+        }
+        return -1
+    }
+    // Within the cells the preview shows, so a slot never moves out of sight.
+    function moveCell(from, to) {
+        if (to < 0 || to >= cells.length || !editor.moveSlot(from, to))
+            return
+        // Later: a menu that closes gives the focus back first.
+        Qt.callLater(() => {
+            for (let i = 0; i < cellButtons.count; ++i) {
+                const button = cellButtons.itemAt(i) as AbstractButton
+                if (button && button.objectName === "cell-" + to)
+                    button.forceActiveFocus(Qt.OtherFocusReason)
+            }
+        })
+    }
+    function cellKey(cell, event) {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers & Qt.ShiftModifier)) {
+            openSlotMenu(cell, Qt.point(cell.width / 2, cell.height / 2))
+            event.accepted = true
+            return
+        }
+        if (!(event.modifiers & Qt.AltModifier))
+            return
+        const columns = cells.filter(entry => entry.y === cells[0].y).length
+        const offsets = { [Qt.Key_Left]: -1, [Qt.Key_Right]: 1, [Qt.Key_Up]: -columns, [Qt.Key_Down]: columns }
+        const offset = offsets[event.key]
+        if (offset === undefined)
+            return
+        moveCell(cell.entry.index, cell.entry.index + offset)
+        event.accepted = true
+    }
+    function openSlotMenu(cell, position) {
+        slotMenu.slot = cell.entry.index
+        slotMenu.popup(cell, position)
+    }
+
+    Menu {
+        id: slotMenu
+        objectName: "slotMenu"
+        property int slot: -1
+        MenuItem {
+            objectName: "moveEarlierItem"
+            text: "移到前面"
+            enabled: slotMenu.slot > 0
+            onTriggered: view.moveCell(slotMenu.slot, slotMenu.slot - 1)
+        }
+        MenuItem {
+            objectName: "moveLaterItem"
+            text: "移到后面"
+            enabled: slotMenu.slot + 1 < view.cells.length
+            onTriggered: view.moveCell(slotMenu.slot, slotMenu.slot + 1)
+        }
+        MenuItem {
+            objectName: "clearItem"
+            text: "清空"
+            onTriggered: view.editor.clearSlot(slotMenu.slot)
+        }
+    }
+
     SheetPopup {
         id: slotSheet
         objectName: "slotSheet"
@@ -521,5 +637,15 @@ Page {
         buttonText: "继续编辑"
         shown: view.editor.showSaveError
         onClosed: view.editor.showSaveError = false
+    }
+
+    AlertDialog {
+        id: dropRefusalAlert
+        objectName: "dropRefusalAlert"
+        title: "不能放到这里"
+        message: view.editor.dropRefusal
+        buttonText: "好"
+        shown: view.editor.dropRefusal.length > 0
+        onClosed: view.editor.dropRefusal = ""
     }
 }
