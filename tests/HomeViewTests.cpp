@@ -1,5 +1,6 @@
 #include "AppQuickEngine.h"
 #include "AppStoreApplicationSearch.h"
+#include "BackupsModel.h"
 #include "FolderEditorModel.h"
 #include "FolderStore.h"
 #include "FoldersFileWriter.h"
@@ -14,12 +15,14 @@
 #include "TestPictures.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QFont>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -397,6 +400,189 @@ TEST_F(HomeViewTest, ACardOpensItsFolder)
     QTest::keyClick(&screen->view, Qt::Key_Escape);
     EXPECT_FALSE(home->editorRequest()); // nothing changed, so Escape closes it
     EXPECT_TRUE(sheetSettles(false));
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The backups screen, opened with the clock button of the home screen: two
+// saves after the first leave two versions of the folders file.
+class BackupsViewTest : public HomeViewTest {
+protected:
+    void openBackups()
+    {
+        showHome({folderNamed(QStringLiteral("工作"), 5)});
+        ASSERT_TRUE(store->save(folderNamed(QStringLiteral("家"), 3)));
+        ASSERT_TRUE(store->save(folderNamed(QStringLiteral("学校"), 1)));
+        screen->click(screen->item(QStringLiteral("backupsToolButton")));
+        ASSERT_NE(home->backups(), nullptr);
+        ASSERT_TRUE(backupsSettle(true));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->shows(QStringLiteral("versionButton-1")); }));
+        ASSERT_EQ(namesOnDisk(), (QStringList{QStringLiteral("工作"), QStringLiteral("家"), QStringLiteral("学校")}));
+    }
+
+    bool backupsSettle(bool open)
+    {
+        const QObject* sheet = screen->object("backupsSheet");
+        return sheet && QTest::qWaitFor([&] {
+                   return open ? sheet->property("opened").toBool() : !sheet->property("visible").toBool();
+               });
+    }
+
+    [[nodiscard]] QString focused() const
+    {
+        const QQuickItem* item = screen->view.activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+
+    // Waits for the dialog named `name` to finish opening, its button with the keyboard.
+    bool dialogOpens(const char* name)
+    {
+        QObject* dialog = nullptr;
+        return QTest::qWaitFor([&] {
+            const QList<QObject*> found = screen->view.contentItem()->findChildren<QObject*>(QLatin1String(name));
+            dialog = found.isEmpty() ? nullptr : found.first();
+            return dialog && dialog->property("opened").toBool() && !focused().isEmpty();
+        });
+    }
+
+    bool dialogOpen(const char* name) const
+    {
+        const QList<QObject*> found = screen->view.contentItem()->findChildren<QObject*>(QLatin1String(name));
+        return !found.isEmpty() && found.first()->property("visible").toBool();
+    }
+
+    // The folder names of the folders file as it is on disk.
+    [[nodiscard]] QStringList namesOnDisk()
+    {
+        QStringList names;
+        for (const QuilloModel& folder : sharedStore.loadFolders())
+            names.append(folder.name);
+        return names;
+    }
+
+    QTemporaryDir elsewhere;
+};
+
+TEST_F(BackupsViewTest, TabReachesAVersionAndReturnRestoresItAfterAsking)
+{
+    openBackups();
+    EXPECT_GT(colourCount(screen->picture("backups.png")), 8);
+    EXPECT_EQ(focused(), QStringLiteral("backupsDoneButton"));
+
+    const QStringList order{QStringLiteral("exportAllButton"),      QStringLiteral("exportFolderButton-0"),
+                            QStringLiteral("exportFolderButton-1"), QStringLiteral("exportFolderButton-2"),
+                            QStringLiteral("importButton"),         QStringLiteral("versionButton-0")};
+    for (const QString& next : order) {
+        QTest::keyClick(&screen->view, Qt::Key_Tab);
+        EXPECT_EQ(focused(), next);
+    }
+    ASSERT_EQ(focused(), QStringLiteral("versionButton-0"));
+    // The newest version is the one the last save replaced.
+    ASSERT_EQ(store->backups().size(), 2);
+    const QStringList now{QStringLiteral("工作"), QStringLiteral("家"), QStringLiteral("学校")};
+
+    QTest::keyClick(&screen->view, Qt::Key_Return);
+    ASSERT_TRUE(home->backups()->asks());
+    ASSERT_TRUE(dialogOpens("backupsQuestion"));
+    EXPECT_EQ(focused(), QStringLiteral("confirmButton"));
+    EXPECT_EQ(namesOnDisk(), now) << "nothing before the answer";
+
+    QTest::keyClick(&screen->view, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return namesOnDisk() == now.mid(0, 2); }))
+        << namesOnDisk().join(QLatin1Char(',')).toStdString();
+    ASSERT_TRUE(dialogOpens("backupsNotice"));
+    EXPECT_EQ(home->backups()->noticeTitle(), QStringLiteral("已恢复"));
+    QTest::keyClick(&screen->view, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogOpen("backupsNotice"); }));
+    EXPECT_FALSE(home->backups()->showsNotice());
+    // The folders the restore replaced are a version of their own now.
+    EXPECT_EQ(store->backups().size(), 3);
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+TEST_F(BackupsViewTest, EscapeAndDoneClose)
+{
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "done button");
+        if (!home)
+            openBackups();
+        else {
+            screen->click(screen->item(QStringLiteral("backupsToolButton")));
+            ASSERT_TRUE(backupsSettle(true));
+        }
+        if (escape)
+            QTest::keyClick(&screen->view, Qt::Key_Escape);
+        else
+            screen->click(screen->item(QStringLiteral("backupsDoneButton")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return home->backups() == nullptr; }));
+        EXPECT_TRUE(backupsSettle(false));
+        EXPECT_EQ(namesOnDisk().size(), 3);
+    }
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
+// Each button asks the file chooser, and what the person picks is written or read.
+struct ChooserRow {
+    const char* button;
+    bool saves;
+    const char* suggestedName;
+    friend void PrintTo(const ChooserRow& row, std::ostream* out) { *out << row.button; }
+};
+
+class BackupsViewChooserTest : public BackupsViewTest, public ::testing::WithParamInterface<ChooserRow> {};
+
+TEST_P(BackupsViewChooserTest, AsksTheFileChooser)
+{
+    openBackups();
+    const ChooserRow row = GetParam();
+
+    screen->click(screen->item(QLatin1String(row.button)));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.files.answered == 1; }));
+    const QList<FileChooser::Request>& asked = row.saves ? desktop.files.saved : desktop.files.opened;
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE((row.saves ? desktop.files.opened : desktop.files.saved).isEmpty());
+    EXPECT_EQ(asked.first().pattern, QStringLiteral("*.quillo"));
+    EXPECT_EQ(asked.first().suggestedName, QString::fromUtf8(row.suggestedName));
+    EXPECT_FALSE(home->backups()->asks()) << "the person cancelled";
+    EXPECT_FALSE(home->backups()->showsNotice());
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, BackupsViewChooserTest,
+                         ::testing::Values(ChooserRow{"exportAllButton", true, "澄屿文件夹.quillo"},
+                                           ChooserRow{"exportFolderButton-2", true, "学校.quillo"},
+                                           ChooserRow{"importButton", false, ""}),
+                         [](const auto& row) {
+                             std::string name = row.param.button;
+                             std::erase(name, '-');
+                             return name;
+                         });
+
+// A file exported with one button comes back in with the other, after asking.
+TEST_F(BackupsViewTest, AnExportedFileImportsAfterAsking)
+{
+    openBackups();
+    desktop.files.answer = elsewhere.filePath(QStringLiteral("全部.quillo"));
+
+    screen->click(screen->item(QStringLiteral("exportAllButton")));
+    ASSERT_TRUE(dialogOpens("backupsNotice"));
+    EXPECT_EQ(home->backups()->noticeTitle(), QStringLiteral("已导出"));
+    EXPECT_TRUE(QFile::exists(*desktop.files.answer));
+    QTest::keyClick(&screen->view, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogOpen("backupsNotice"); }));
+
+    screen->click(screen->item(QStringLiteral("importButton")));
+    ASSERT_TRUE(dialogOpens("backupsQuestion"));
+    EXPECT_EQ(home->backups()->questionTitle(), QStringLiteral("导入 3 个文件夹？"));
+    const QStringList before = namesOnDisk();
+    ASSERT_EQ(before.size(), 3) << "nothing before the answer";
+    QTest::keyClick(&screen->view, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return namesOnDisk().size() == 6; }));
+    EXPECT_EQ(namesOnDisk(), before + before) << "added after the folders there are";
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 

@@ -6,6 +6,7 @@
 #include "QuilloWidgetBundle.h"
 #include "SharedStore.h"
 #include "TestEnvironment.h"
+#include "TestFoldersFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -406,4 +407,37 @@ TEST_F(AppEndToEndTest, AnInstalledApplicationAndAShortcutRunFromTheDesktop)
     openLink(QStringLiteral("e2e 其他"));
     click(QStringLiteral("confirmButton"), QStringLiteral("运行"));
     EXPECT_TRUE(ran("other")) << m_app->transcript().toStdString();
+}
+
+// A ".quillo" file the desktop opens with a later start of the app (as a
+// file manager does) goes to the running app, which imports it after asking.
+TEST_F(AppEndToEndTest, AFileGivenToALaterStartIsImportedByTheRunningAppAfterAsking)
+{
+    const QString file = environment.root() + QStringLiteral("/带来的.quillo");
+    ASSERT_TRUE(writeFoldersFile({QuilloModel::blank(QStringLiteral("带来的"))}));
+    QProcess tool;
+    tool.setProcessEnvironment(m_environment);
+    tool.start(program("quillo-tool"), {QStringLiteral("export"), file});
+    ASSERT_TRUE(tool.waitForFinished(waitLimit));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ASSERT_TRUE(writeFoldersFile({QuilloModel::blank(QStringLiteral("原有"))}));
+    m_app = std::make_unique<ProcessSession>(program("quillo"), QStringList{}, m_environment);
+    ASSERT_TRUE(m_app->next(QRegularExpression(QStringLiteral("^first-frame$")), waitLimit).hasMatch())
+        << m_app->transcript().toStdString();
+
+    QProcess later;
+    later.setProcessEnvironment(m_environment);
+    later.setWorkingDirectory(environment.root());
+    // Named as the file manager's directory sees it.
+    later.start(program("quillo"), {QStringLiteral("带来的.quillo")});
+    ASSERT_TRUE(later.waitForFinished(waitLimit));
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(waitFor(QStringLiteral("confirmButton"), QStringLiteral("导入"))) << shownItems();
+    EXPECT_EQ(stored().size(), 1) << "nothing before the answer";
+    click(QStringLiteral("confirmButton"), QStringLiteral("导入"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stored().size() == 2; }, waitLimit)) << shownItems();
+    EXPECT_EQ(stored().first().name, QStringLiteral("原有"));
+    EXPECT_EQ(stored().last().name, QStringLiteral("带来的"));
+    EXPECT_TRUE(waitFor(QStringLiteral("okButton"))) << "the notice of the import\n" << shownItems();
 }

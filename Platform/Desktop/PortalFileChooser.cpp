@@ -10,32 +10,46 @@
 
 namespace {
 
-// One filter as the portal takes it: a(sa(us)), the patterns globs (0).
+// One filter as the portal takes it: a(sa(us)), its patterns globs (0).
+struct PortalPattern {
+    uint kind = 0;
+    QString glob;
+};
+
 struct PortalFilter {
     QString name;
-    QString pattern;
+    QList<PortalPattern> patterns;
 };
 
 } // namespace
 
+Q_DECLARE_METATYPE(PortalPattern)
 Q_DECLARE_METATYPE(PortalFilter)
 
 namespace {
 
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalPattern& pattern)
+{
+    argument.beginStructure();
+    argument << pattern.kind << pattern.glob;
+    argument.endStructure();
+    return argument;
+}
+
 QDBusArgument& operator<<(QDBusArgument& argument, const PortalFilter& filter)
 {
     argument.beginStructure();
-    argument << filter.name;
-    argument.beginArray(QDBusMetaType::signatureToMetaType("(us)"));
-    argument.beginStructure();
-    argument << 0u << filter.pattern;
-    argument.endStructure();
-    argument.endArray();
+    argument << filter.name << filter.patterns;
     argument.endStructure();
     return argument;
 }
 
 // Never read: the portal only receives filters.
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalPattern&)
+{
+    return argument;
+}
+
 const QDBusArgument& operator>>(const QDBusArgument& argument, PortalFilter&)
 {
     return argument;
@@ -67,6 +81,8 @@ public Q_SLOTS:
 PortalFileChooser::PortalFileChooser(QDBusConnection bus, FileChooser& fallback)
     : m_bus(std::move(bus)), m_fallback(fallback)
 {
+    qDBusRegisterMetaType<PortalPattern>();
+    qDBusRegisterMetaType<QList<PortalPattern>>();
     qDBusRegisterMetaType<PortalFilter>();
     qDBusRegisterMetaType<QList<PortalFilter>>();
 }
@@ -97,7 +113,7 @@ void PortalFileChooser::ask(bool saving, const Request& request, QObject* contex
     m_bus.connect(QLatin1String(service), requestPath, QStringLiteral("org.freedesktop.portal.Request"),
                   QStringLiteral("Response"), answer, SLOT(take(uint, QVariantMap)));
 
-    const QList<PortalFilter> filters{{request.filterName, request.pattern}};
+    const QList<PortalFilter> filters{{request.filterName, {{0, request.pattern}}}};
     QVariantMap options{{QStringLiteral("handle_token"), token},
                         {QStringLiteral("modal"), true},
                         {QStringLiteral("filters"), QVariant::fromValue(filters)}};
