@@ -1,7 +1,6 @@
 #include "AccessibilityBus.h"
 #include "CanonicalUuid.h"
 #include "DesktopSession.h"
-#include "FolderStore.h"
 #include "ProcessSession.h"
 #include "SharedStore.h"
 #include "SlotTaps.h"
@@ -128,12 +127,19 @@ protected:
                                                           << m_bus.tree(app).join(QLatin1Char('\n')).toStdString();
     }
 
+    // The folders file as the app saves it, read afresh until it holds
+    // `count` folders: the save comes after the last key press.
     [[nodiscard]] QList<QuilloModel> savedFolders(int count) const
     {
-        SharedStore shared;
-        FolderStore store(shared);
-        (void)QTest::qWaitFor([&] { return store.folders().size() == count; }, waitLimit);
-        return store.folders();
+        QList<QuilloModel> folders;
+        (void)QTest::qWaitFor(
+            [&] {
+                SharedStore shared;
+                folders = shared.loadFolders();
+                return folders.size() == count;
+            },
+            waitLimit);
+        return folders;
     }
 
     // A new folder's slot editor for its first slot, opened by keys.
@@ -215,9 +221,7 @@ TEST_F(AppKeyboardEndToEndTest, AConfigureLinkOpensAnEditorThatHasTheKeyboard)
     // The person came from no control of the folder editor: the keyboard
     // goes to its first.
     ASSERT_NO_FATAL_FAILURE(finishAndSave(QStringLiteral("push button|取消")));
-    SharedStore shared;
-    FolderStore store(shared);
-    const auto savedName = [&] { return store.folders().value(0).slots.value(2).displayName; };
+    const auto savedName = [] { return SharedStore().loadFolders().value(0).slots.value(2).displayName; };
     (void)QTest::qWaitFor([&] { return savedName() == QLatin1String("notes"); }, waitLimit);
     EXPECT_EQ(savedName(), QStringLiteral("notes"));
 }
