@@ -1,5 +1,4 @@
 #include "AccessibilityBus.h"
-#include "FolderStore.h"
 #include "ProcessSession.h"
 #include "SharedStore.h"
 #include "SlotTaps.h"
@@ -178,10 +177,10 @@ TEST_F(AppAccessibilityEndToEndTest, TheFolderEditorReadsAndActsAsItsScreenShows
     press(QStringLiteral("text:文件夹名称"), QStringLiteral("SetFocus"));
     expect({{QStringLiteral("text|文件夹名称"), QStringLiteral("focused"), {}}});
     press(QStringLiteral("push button:保存"));
-    SharedStore shared;
-    FolderStore store(shared);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store.folders().isEmpty(); }, waitLimit));
-    const QuilloModel saved = store.folders().first();
+    // Read afresh while waiting: the save comes after the press.
+    QList<QuilloModel> folders;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(folders = SharedStore().loadFolders()).isEmpty(); }, waitLimit));
+    const QuilloModel saved = folders.first();
     EXPECT_EQ(saved.name, QStringLiteral("新文件夹"));
     EXPECT_TRUE(saved.showNames);
     EXPECT_DOUBLE_EQ(saved.iconCornerRatio, 0.26);
