@@ -23,7 +23,8 @@
 #include <unistd.h>
 
 // The real widget host in Wayland sessions of the test's own: sway (layer
-// shell, no XWayland), mutter (XWayland only, or nothing) and KWin. Sway
+// shell, no XWayland), mutter (XWayland only, or nothing) and KWin (layer
+// shell, with XWayland). Sway
 // refuses root, so as root every program of the session runs as an
 // unprivileged user of the tests'; its files stay in a temporary directory.
 
@@ -365,27 +366,32 @@ void checkMutter(WaylandWorld& world, bool withXWayland)
               QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
 }
 
-// The packaged kwin_wayland carries a file capability; where the container
-// withholds it, the program cannot be started at all.
-bool kwinIsWithheld()
+// The packaged kwin_wayland carries a file capability (to raise its own
+// resource limits); where a container withholds it, exec fails. A copy
+// carries no capability and starts: the test runs that one then.
+QString kwinProgram(const WaylandWorld& world)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("kwin_wayland"));
     QProcess probe;
     probe.start(program, {QStringLiteral("--version")});
     const bool started = probe.waitForStarted(10000);
     probe.waitForFinished(10000);
-    return !started && ::getxattr(qPrintable(program), "security.capability", nullptr, 0) > 0;
+    if (started || ::getxattr(qPrintable(program), "security.capability", nullptr, 0) <= 0)
+        return program;
+    const QString copy = world.path(QStringLiteral("kwin_wayland"));
+    QFile::copy(program, copy);
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                    QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    return copy;
 }
 
 void checkKwin(WaylandWorld& world)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")).isEmpty())
         GTEST_FAIL() << "kwin_wayland is needed (scripts/setup.sh installs it)";
-    if (kwinIsWithheld())
-        GTEST_SKIP() << "kwin_wayland's file capability keeps it from starting in this container";
     auto session =
         world.start(QStringLiteral("dbus-run-session"),
-                    {QStringLiteral("--"), QStringLiteral("kwin_wayland"), QStringLiteral("--virtual"),
+                    {QStringLiteral("--"), kwinProgram(world), QStringLiteral("--virtual"),
                      QStringLiteral("--xwayland"), QStringLiteral("--width"), QStringLiteral("1280"),
                      QStringLiteral("--height"), QStringLiteral("800"), QStringLiteral(WIDGET_HOST_PROGRAM)});
     EXPECT_TRUE(session->next(QRegularExpression(QStringLiteral("^surface layer-shell$"))).hasMatch())
