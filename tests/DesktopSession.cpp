@@ -61,16 +61,13 @@ DesktopSession::DesktopSession(const QProcessEnvironment& base, QColor root, Win
     managerEnvironment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
     if (manager == WindowManager::xfwm4) {
         // Its settings come from xfconfd, which the session bus starts.
-        m_bus = std::make_unique<ProcessSession>(
-            QStringLiteral("dbus-daemon"),
-            QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
-            m_environment);
-        const QRegularExpressionMatch address = m_bus->next(QRegularExpression(QStringLiteral("^(unix:.*)$")));
-        if (!address.hasMatch()) {
+        QString address;
+        m_bus = startSessionBus(m_environment, &address);
+        if (!m_bus) {
             m_failure = QStringLiteral("dbus-daemon did not start");
             return;
         }
-        managerEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address.captured(1));
+        managerEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
     }
     const QString program = QLatin1String(windowManagerProgram(manager));
     m_windowManager = std::make_unique<ProcessSession>(program, windowManagerArguments(manager), managerEnvironment);

@@ -82,3 +82,16 @@ std::unique_ptr<ProcessSession> startXServer(QProcessEnvironment& environment, c
     }
     return nullptr;
 }
+
+std::unique_ptr<ProcessSession> startSessionBus(const QProcessEnvironment& environment, QString* address)
+{
+    auto daemon = std::make_unique<ProcessSession>(
+        QStringLiteral("dbus-daemon"),
+        QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
+        environment);
+    const QRegularExpressionMatch printed = daemon->next(QRegularExpression(QStringLiteral("^(unix:.*)$")));
+    if (!printed.hasMatch())
+        return nullptr;
+    *address = printed.captured(1);
+    return daemon;
+}

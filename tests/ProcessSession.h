@@ -34,3 +34,7 @@ private:
 // of `screen` ("1280x900x24"), ready for clients; `environment` gets its
 // DISPLAY. Null when none could be started.
 [[nodiscard]] std::unique_ptr<ProcessSession> startXServer(QProcessEnvironment& environment, const QString& screen);
+
+// A session bus of the test's own (dbus-daemon), ended with the returned
+// session; `address` gets its address. Null when it did not start.
+[[nodiscard]] std::unique_ptr<ProcessSession> startSessionBus(const QProcessEnvironment& environment, QString* address);

@@ -19,16 +19,6 @@ constexpr int waitLimit = 30000; // milliseconds; only reached when something is
 const QPoint widgetPosition(100, 100);
 const QString host = QStringLiteral("quillo-widget-host");
 
-SlotConfig slot(const QString& name, SlotLaunchKind kind, const QString& value)
-{
-    SlotConfig result = SlotConfig::blank();
-    result.displayName = name;
-    result.symbolName = QStringLiteral("star.fill");
-    result.launchKind = kind;
-    result.launchValue = value;
-    return result;
-}
-
 // The host's widgets as a screen reader meets them, on a bus of the test's own.
 class WidgetHostAccessibilityEndToEndTest : public WithTestEnvironment {
 protected:
@@ -90,9 +80,9 @@ protected:
 QuilloModel folderOfEveryKindOfSlot()
 {
     QuilloModel folder = QuilloModel::blank(QStringLiteral("读屏"));
-    folder.slots[0] = slot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/a"));
-    folder.slots[1] = slot(QStringLiteral("待定"), SlotLaunchKind::none, {}); // named, no target
-    folder.slots[3] = slot(QStringLiteral("文档"), SlotLaunchKind::url, QStringLiteral("https://example.com/b"));
+    folder.slots[0] = targetSlot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/a"));
+    folder.slots[1] = targetSlot(QStringLiteral("待定"), SlotLaunchKind::none, {}); // named, no target
+    folder.slots[3] = targetSlot(QStringLiteral("文档"), SlotLaunchKind::url, QStringLiteral("https://example.com/b"));
     return folder; // slot 2 and the rest are empty
 }
 

@@ -67,13 +67,8 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             GTEST_FAIL() << "dbus-daemon is needed (scripts/setup.sh installs it)";
-        m_daemon = std::make_unique<ProcessSession>(
-            QStringLiteral("dbus-daemon"),
-            QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
-            QProcessEnvironment::systemEnvironment());
-        const QRegularExpressionMatch address = m_daemon->next(QRegularExpression(QStringLiteral("^(unix:.*)$")));
-        ASSERT_TRUE(address.hasMatch());
-        m_address = address.captured(1);
+        m_daemon = startSessionBus(QProcessEnvironment::systemEnvironment(), &m_address);
+        ASSERT_TRUE(m_daemon);
         m_thread.start();
     }
     void TearDown() override

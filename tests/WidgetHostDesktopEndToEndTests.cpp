@@ -329,14 +329,12 @@ TEST_F(DesktopEndToEndTest, InAWaylandSessionItRunsThroughXWaylandAndWhatItStart
     writeScript(environment.root() + QStringLiteral("/bin/xdg-open"),
                 "printf '%s\\n' \"${QT_QPA_PLATFORM-none}\" >> '" + QFile::encodeName(platformLog) + "'");
     QuilloModel folder = QuilloModel::blank(QStringLiteral("打开"));
-    folder.slots[0].symbolName = QStringLiteral("star.fill");
-    folder.slots[0].launchKind = SlotLaunchKind::url;
-    folder.slots[0].launchValue = QStringLiteral("https://example.com/a");
+    folder.slots[0] = targetSlot({}, SlotLaunchKind::url, QStringLiteral("https://example.com/a"));
     ASSERT_TRUE(writeFoldersFile({folder}));
     const QPoint place(400, 300);
-    ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath())
-                    .save({PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall,
-                                              place)}));
+    ASSERT_TRUE(
+        PlacementStore(PlacementStore::defaultPath())
+            .save({PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, place)}));
     QProcessEnvironment wayland = desktop->environment();
     // No compositor answers there: a host that tried Wayland would not start.
     wayland.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("wayland-quillo-test-none"));
@@ -349,9 +347,9 @@ TEST_F(DesktopEndToEndTest, InAWaylandSessionItRunsThroughXWaylandAndWhatItStart
 
     // The app a tap starts is the session's, not forced onto X11 with the host.
     const QPoint at = place + slotCentre(folder, WidgetKit::WidgetFamily::systemSmall, 0);
-    (void)desktop->run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                                  QString::number(at.y()), QStringLiteral("click"),
-                                                  QStringLiteral("1")});
+    (void)desktop->run(QStringLiteral("xdotool"),
+                       {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                        QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(eventually([&] { return readFileBytes(platformLog) == "none\n"; }))
         << readFileBytes(platformLog).toStdString() << transcript();
 }
@@ -387,10 +385,7 @@ TEST_P(OnEveryWindowManager, AWidgetIsBelowOnEveryWorkspaceOutOfTaskListsUnfocus
     const QImage bare = desktop->screenshot();
 
     QuilloModel folder = QuilloModel::blank(QStringLiteral("打开"));
-    folder.slots[0].displayName = QStringLiteral("链接");
-    folder.slots[0].symbolName = QStringLiteral("star.fill");
-    folder.slots[0].launchKind = SlotLaunchKind::url;
-    folder.slots[0].launchValue = QStringLiteral("https://example.com/a");
+    folder.slots[0] = targetSlot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/a"));
     ASSERT_TRUE(writeFoldersFile({folder}));
     ASSERT_TRUE(
         PlacementStore(PlacementStore::defaultPath())

@@ -18,16 +18,6 @@ namespace {
 constexpr int waitLimit = 30000; // milliseconds; only reached when something is broken
 const QPoint widgetPosition(100, 100);
 
-SlotConfig slot(const QString& name, SlotLaunchKind kind, const QString& value)
-{
-    SlotConfig result = SlotConfig::blank();
-    result.displayName = name;
-    result.symbolName = QStringLiteral("star.fill");
-    result.launchKind = kind;
-    result.launchValue = value;
-    return result;
-}
-
 class WidgetHostLaunchEndToEndTest : public WithTestEnvironment {
 protected:
     void SetUp() override
@@ -115,8 +105,9 @@ TEST_F(WidgetHostLaunchEndToEndTest, TappingASlotOpensItsTargetThroughTheApp)
 {
     QuilloModel folder = QuilloModel::blank(QStringLiteral("打开"));
     folder.slots[0] =
-        slot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/p?q=1&r=;x"));
-    folder.slots[1] = slot(QStringLiteral("标记"), SlotLaunchKind::application, QStringLiteral("org.example.Marker"));
+        targetSlot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/p?q=1&r=;x"));
+    folder.slots[1] =
+        targetSlot(QStringLiteral("标记"), SlotLaunchKind::application, QStringLiteral("org.example.Marker"));
     ASSERT_TRUE(writeFoldersFile({folder}));
     startHost(folder);
     ASSERT_TRUE(next(QRegularExpression(QStringLiteral("^repainted \\S+ QuilloWidget27 small buttons=2$"))).hasMatch())
@@ -141,7 +132,8 @@ TEST_F(WidgetHostLaunchEndToEndTest, TappingASlotOpensItsTargetThroughTheApp)
 TEST_F(WidgetHostLaunchEndToEndTest, AFolderCarriedFromAnotherStorageOpensItsTarget)
 {
     QuilloModel folder = QuilloModel::blank(QStringLiteral("带来的"));
-    folder.slots[0] = slot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/carried"));
+    folder.slots[0] =
+        targetSlot(QStringLiteral("链接"), SlotLaunchKind::url, QStringLiteral("https://example.com/carried"));
     const QString elsewhere = environment.root() + QStringLiteral("/elsewhere");
     writeFile(elsewhere + QStringLiteral("/folders.json"), FolderJson::encodeFolders({folder}).value_or(QByteArray()));
     const QString carried = environment.root() + QStringLiteral("/带来的.quillo");

@@ -13,14 +13,9 @@ constexpr int waitLimit = 60000; // milliseconds; the script waits 30 s for what
 
 AccessibilityBus::AccessibilityBus()
 {
-    m_daemon = std::make_unique<ProcessSession>(
-        QStringLiteral("dbus-daemon"),
-        QStringList{QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")},
-        QProcessEnvironment::systemEnvironment());
-    const QRegularExpressionMatch address = m_daemon->next(QRegularExpression(QStringLiteral("^(unix:.*)$")));
-    if (!address.hasMatch())
+    m_daemon = startSessionBus(QProcessEnvironment::systemEnvironment(), &m_address);
+    if (!m_daemon)
         return;
-    m_address = address.captured(1);
     bool started = false;
     (void)run({QStringLiteral("start")}, &started);
     if (!started)

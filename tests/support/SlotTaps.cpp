@@ -23,6 +23,16 @@ QPoint slotCentre(const QuilloModel& folder, WidgetKit::WidgetFamily family, int
     return layout.buttons()[index].rect.center().toPoint();
 }
 
+SlotConfig targetSlot(const QString& name, SlotLaunchKind kind, const QString& value)
+{
+    SlotConfig result = SlotConfig::blank();
+    result.displayName = name;
+    result.symbolName = QStringLiteral("star.fill");
+    result.launchKind = kind;
+    result.launchValue = value;
+    return result;
+}
+
 void writeScript(const QString& path, const QByteArray& body)
 {
     writeFile(path, "#!/bin/sh\n" + body + "\n");

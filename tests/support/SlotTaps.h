@@ -14,6 +14,9 @@
 // in the widget's own coordinates; (-1, -1) when it draws no such slot.
 [[nodiscard]] QPoint slotCentre(const QuilloModel& folder, WidgetKit::WidgetFamily family, int index);
 
+// A slot named `name` with the star symbol that opens `value` as `kind`.
+[[nodiscard]] SlotConfig targetSlot(const QString& name, SlotLaunchKind kind, const QString& value);
+
 // Writes an executable shell script.
 void writeScript(const QString& path, const QByteArray& body);
 
