@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 
-// The app's own colours, beside the platform palette the views use for the
+// The app's own colours and type scale, beside the platform palette the views use for the
 // rest: red for destructive choices and orange for warnings, each with its
 // shade on a dark window.
 QtObject {
@@ -13,4 +13,13 @@ QtObject {
         return dark ? "#ff453a" : "#ff3b30"
     }
     readonly property color warning: "#ff9500"
+
+    // The type scale, in pixels: every text size the screens use.
+    readonly property int titleSize: 20
+    readonly property int bodySize: 17
+    readonly property int subheadSize: 15
+    readonly property int footnoteSize: 13
+    readonly property int caption1Size: 12
+    readonly property int caption2Size: 11
+    readonly property int badgeSize: 10
 }
