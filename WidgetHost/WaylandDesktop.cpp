@@ -5,9 +5,9 @@
 #include "LayerShellProtocol.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstring>
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
@@ -145,12 +145,10 @@ void WaylandDesktop::capabilities(void* data, wl_seat* seat, uint32_t capabiliti
 
 void WaylandDesktop::startDispatching()
 {
-    auto* notifier = new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read, this);
-    QObject::connect(notifier, &QSocketNotifier::activated, this, [this] {
-        if (wl_display_dispatch(m_display) < 0) {
-            // The compositor went away: so did the desktop the widgets were on.
-            QCoreApplication::exit(1);
-        }
+    m_notifier = new QSocketNotifier(wl_display_get_fd(m_display), QSocketNotifier::Read, this);
+    QObject::connect(m_notifier, &QSocketNotifier::activated, this, [this] {
+        if (wl_display_dispatch(m_display) < 0)
+            lose(errno);
     });
     // Requests made while handling other events leave before the loop sleeps.
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
@@ -159,13 +157,39 @@ void WaylandDesktop::startDispatching()
 
 void WaylandDesktop::dispatch()
 {
-    wl_display_dispatch_pending(m_display);
+    if (wl_display_dispatch_pending(m_display) < 0)
+        lose(errno);
     flush();
 }
 
 void WaylandDesktop::flush()
 {
-    wl_display_flush(m_display);
+    // A full socket empties with the next dispatch.
+    if (wl_display_flush(m_display) < 0 && errno != EAGAIN)
+        lose(errno);
+}
+
+void WaylandDesktop::lose(int error)
+{
+    if (m_lost)
+        return;
+    m_lost = true;
+    // A hang-up keeps the socket readable: stop listening to it.
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    if (const int displayError = wl_display_get_error(m_display); displayError != 0)
+        error = displayError;
+    QString reason = QString::fromLocal8Bit(std::strerror(error));
+    const wl_interface* interface = nullptr;
+    uint32_t id = 0;
+    if (error == EPROTO) {
+        const uint32_t code = wl_display_get_protocol_error(m_display, &interface, &id);
+        reason = QStringLiteral("protocol error %1 of %2@%3")
+                     .arg(code)
+                     .arg(QLatin1String(interface ? interface->name : "?"))
+                     .arg(id);
+    }
+    Q_EMIT connectionLost(reason);
 }
 
 void WaylandDesktop::addSurface(wl_surface* surface, LayerSurface* layer)

@@ -19,6 +19,7 @@ struct wl_shm;
 struct wl_surface;
 struct zwlr_layer_shell_v1;
 class LayerSurface;
+class QSocketNotifier;
 
 // The host's own connection to a Wayland compositor that offers the layer
 // shell, where widgets are surfaces of the desktop's bottom layer. It runs on
@@ -49,12 +50,18 @@ public:
     void addSurface(wl_surface* surface, LayerSurface* layer);
     void removeSurface(wl_surface* surface);
 
+Q_SIGNALS:
+    // Once, when the connection breaks: a read or write failed, the
+    // compositor hung up or sent a protocol error. Nothing is shown after it.
+    void connectionLost(const QString& reason);
+
 private:
     explicit WaylandDesktop(wl_display* display);
     static void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version);
     static void globalRemove(void* data, wl_registry* registry, uint32_t name);
     static void capabilities(void* data, wl_seat* seat, uint32_t capabilities);
     void dispatch();
+    void lose(int error);
     void addOutput(wl_output* output);
 
     struct Output {
@@ -74,6 +81,8 @@ private:
     [[nodiscard]] LayerSurface* pointed() const;
 
     wl_display* m_display = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
+    bool m_lost = false;
     wl_registry* m_registry = nullptr;
     wl_compositor* m_compositor = nullptr;
     wl_shm* m_shm = nullptr;

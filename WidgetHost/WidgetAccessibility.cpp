@@ -1,9 +1,11 @@
 #include "WidgetAccessibility.h"
 
+#include "ChoiceBoxAccessible.h"
 #include "WidgetWindow.h"
 #include "WidgetWindowAccessible.h"
 
 #include <QAccessibleObject>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -48,6 +50,8 @@ QAccessibleInterface* hostInterface(const QString& className, QObject* object)
 {
     if (className == QLatin1String(WidgetWindow::staticMetaObject.className()))
         return new WidgetWindowAccessible(static_cast<WidgetWindow*>(object));
+    if (className == QLatin1String(QComboBox::staticMetaObject.className()))
+        return new ChoiceBoxAccessible(static_cast<QComboBox*>(object));
     if (object && object == qApp)
         return new HostApplicationAccessible;
     return nullptr;

@@ -368,6 +368,11 @@ int host(int argc, char** argv, const QStringList& arguments)
         std::fflush(stdout);
     }
     if (surface->layerDesktop) {
+        // A session program ends with its session, and says why.
+        QObject::connect(surface->layerDesktop.get(), &WaylandDesktop::connectionLost, &app, [](const QString& reason) {
+            fail(QStringLiteral("与 Wayland 混成器的连接已断开（%1），小组件宿主退出").arg(reason));
+            QCoreApplication::exit(1);
+        });
         surface->layerDesktop->startDispatching();
         widgetHost->setLayerDesktop(surface->layerDesktop.get());
     }

@@ -15,15 +15,16 @@ ProcessSession::ProcessSession(const QString& program, const QStringList& argume
     m_process.setChildProcessModifier([] { ::setsid(); });
     m_process.start(program, arguments);
     m_process.waitForStarted();
+    m_group = m_process.processId();
 }
 
 ProcessSession::~ProcessSession()
 {
-    const qint64 group = m_process.processId();
-    if (group > 0)
-        ::kill(pid_t(-group), SIGTERM);
-    if (!m_process.waitForFinished(5000) && group > 0)
-        ::kill(pid_t(-group), SIGKILL);
+    // The program may have ended already, what it started not.
+    if (m_group > 0)
+        ::kill(pid_t(-m_group), SIGTERM);
+    if (!m_process.waitForFinished(5000) && m_group > 0)
+        ::kill(pid_t(-m_group), SIGKILL);
     m_process.waitForFinished(5000);
 }
 
@@ -49,6 +50,21 @@ void ProcessSession::write(const QByteArray& bytes)
 {
     m_process.write(bytes);
     m_process.waitForBytesWritten(5000);
+}
+
+void ProcessSession::signal(int signal)
+{
+    if (const qint64 pid = m_process.processId(); pid > 0)
+        ::kill(pid_t(pid), signal);
+}
+
+std::optional<int> ProcessSession::exitCode(int waitMilliseconds)
+{
+    if (!QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning; }, waitMilliseconds))
+        return std::nullopt;
+    if (m_process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return m_process.exitCode();
 }
 
 std::unique_ptr<ProcessSession> startXServer(QProcessEnvironment& environment, const QString& screen)

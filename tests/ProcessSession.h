@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // A program run in a session of its own, so that it ends together with
 // everything it started (an X server, the widget host) when this goes. Its
@@ -22,11 +23,17 @@ public:
     QRegularExpressionMatch next(const QRegularExpression& pattern, int waitMilliseconds = 30000);
     // Writes to the program's standard input.
     void write(const QByteArray& bytes);
+    // Sends `signal` to the program alone, not to what it started.
+    void signal(int signal);
+    // The status the program exited with, once it has ended by itself within
+    // `waitMilliseconds`; none while it runs or when a signal ended it.
+    [[nodiscard]] std::optional<int> exitCode(int waitMilliseconds);
     // Every line read so far, for failure messages.
     [[nodiscard]] QString transcript() const { return m_lines.join(QLatin1Char('\n')); }
 
 private:
     QProcess m_process;
+    qint64 m_group = 0; // outlives the program, for what it started
     QStringList m_lines;
 };
 

@@ -1,4 +1,5 @@
 #include "AccessibilityBus.h"
+#include "CanonicalUuid.h"
 #include "PlacementStore.h"
 #include "ProcessSession.h"
 #include "SlotTaps.h"
@@ -47,12 +48,15 @@ protected:
 
     [[nodiscard]] QString opened() const { return environment.root() + QStringLiteral("/opened.log"); }
 
-    // Places one small widget of `folder` and waits until it shows it.
-    void showWidget(const QuilloModel& folder)
+    // Places one small widget configured with `configuration`, `folder` and
+    // `others` in the folders file, and waits until it shows `folder`.
+    void showWidget(const QuilloModel& folder, const QList<QuilloModel>& others = {},
+                    const WidgetKit::Configuration& configuration = {})
     {
-        ASSERT_TRUE(writeFoldersFile({folder}));
+        ASSERT_TRUE(writeFoldersFile(QList<QuilloModel>{folder} + others));
         PlacedWidget widget =
             PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemSmall, widgetPosition);
+        widget.configuration = configuration;
         ASSERT_TRUE(PlacementStore(PlacementStore::defaultPath()).save({widget}));
         m_host = std::make_unique<ProcessSession>(QCoreApplication::applicationDirPath() + QLatin1Char('/') + host,
                                                   QStringList{}, m_environment);
@@ -84,6 +88,41 @@ QuilloModel folderOfEveryKindOfSlot()
     folder.slots[1] = targetSlot(QStringLiteral("待定"), SlotLaunchKind::none, {}); // named, no target
     folder.slots[3] = targetSlot(QStringLiteral("文档"), SlotLaunchKind::url, QStringLiteral("https://example.com/b"));
     return folder; // slot 2 and the rest are empty
+}
+
+// Each drop-down of `tree` as "name = value", the value being its selected
+// choice, as a screen reader reads it.
+QStringList dropDowns(const QStringList& tree)
+{
+    QStringList found;
+    qsizetype depth = -1;
+    for (const QString& line : tree) {
+        const qsizetype indent = line.size() - line.trimmed().size();
+        const QStringList fields = line.trimmed().split(QLatin1Char('|'));
+        if (fields.value(0) == QLatin1String("combo box")) {
+            found.append(fields.value(1) + QStringLiteral(" = "));
+            depth = indent;
+        } else if (depth >= 0 && indent == depth + 1 &&
+                   fields.value(3).split(QLatin1Char(',')).contains(QLatin1String("selected"))) {
+            found.last() += fields.value(1);
+        } else if (indent <= depth) {
+            depth = -1;
+        }
+    }
+    return found;
+}
+
+WidgetKit::EntityValue folderValue(const QuilloModel& folder)
+{
+    return {CanonicalUuid::toString(folder.id), folder.name};
+}
+
+// The folder a placed widget's configuration names.
+QString chosenFolder(const PlacedWidget& widget)
+{
+    const WidgetKit::ParameterValue value = widget.configuration.value(QStringLiteral("folder"));
+    const auto* entity = std::get_if<WidgetKit::EntityValue>(&value);
+    return entity ? entity->identifier : QString();
 }
 
 // The node of `tree` for `node` ("role|name"), with its extents.
@@ -154,4 +193,34 @@ TEST_F(WidgetHostAccessibilityEndToEndTest, TheWidgetsMenuIsOnTheBusWhileItIsOpe
     for (const QString& item : {QStringLiteral("menu item|编辑小组件"), QStringLiteral("menu item|移除小组件"),
                                 QStringLiteral("menu item|添加小组件…")})
         EXPECT_TRUE(nodes.contains(item)) << item.toStdString() << "\n" << tree.join(QLatin1Char('\n')).toStdString();
+}
+
+// The editing sheet's drop-downs are named by their labels and read out with
+// their choices; choosing through the bus is what the sheet saves.
+TEST_F(WidgetHostAccessibilityEndToEndTest, TheEditingSheetNamesItsDropDownsByTheirLabels)
+{
+    const QuilloModel shown = folderOfEveryKindOfSlot();
+    const QuilloModel other = QuilloModel::blank(QStringLiteral("备用"));
+    showWidget(shown, {other}, {{QStringLiteral("folder"), folderValue(shown)}});
+    click(widgetPosition + slotCentre(shown, WidgetKit::WidgetFamily::systemSmall, 0), 3);
+    ASSERT_TRUE(m_bus.act(host, QStringLiteral("menu item:编辑小组件"), QStringLiteral("Press")))
+        << m_host->transcript().toStdString();
+    const QStringList tree = m_bus.tree(host, QStringLiteral("combo box:位置 12"));
+    ASSERT_FALSE(tree.isEmpty()) << m_host->transcript().toStdString();
+    QStringList expected{QStringLiteral("文件夹 = 读屏")};
+    for (int position = 1; position <= 12; ++position)
+        expected.append(QStringLiteral("位置 %1 = 无").arg(position));
+    EXPECT_EQ(dropDowns(tree), expected) << tree.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(m_bus.act(host, QStringLiteral("combo box:文件夹>list item:备用"), QStringLiteral("Press")));
+    EXPECT_EQ(dropDowns(m_bus.tree(host)).value(0), QStringLiteral("文件夹 = 备用"));
+    ASSERT_TRUE(m_bus.act(host, QStringLiteral("push button:保存"), QStringLiteral("Press")));
+    const PlacementStore placements(PlacementStore::defaultPath());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<PlacedWidget> widgets = placements.load().widgets;
+            return widgets.size() == 1 && chosenFolder(widgets.first()) == CanonicalUuid::toString(other.id);
+        },
+        waitLimit))
+        << readFileBytes(placements.path()).toStdString();
 }

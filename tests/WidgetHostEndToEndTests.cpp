@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <csignal>
+
 namespace {
 
 // The real widget host with the real plug-in, on an X server of its own
@@ -58,4 +60,21 @@ TEST_F(WidgetHostEndToEndTest, APlacedWidgetRedrawsWhenTheAppSavesAFolder)
     ASSERT_TRUE(after.hasMatch()) << host.transcript().toStdString();
     EXPECT_EQ(after.captured(1), first.captured(1));
     EXPECT_EQ(after.captured(2), QStringLiteral("2"));
+}
+
+// A session program ends with its session: when the X server goes away the
+// host does too, with a status that says it did not end as asked.
+TEST_F(WidgetHostEndToEndTest, TheHostEndsWhenItsXServerDoes)
+{
+    QProcessEnvironment session = hostEnvironment();
+    std::unique_ptr<ProcessSession> server = startXServer(session, QStringLiteral("800x600x24"));
+    ASSERT_TRUE(server);
+    ProcessSession host(QStringLiteral(WIDGET_HOST_PROGRAM), {}, session);
+    ASSERT_TRUE(host.next(QRegularExpression(QStringLiteral("^repainted "))).hasMatch())
+        << host.transcript().toStdString();
+
+    server->signal(SIGTERM);
+    const std::optional<int> status = host.exitCode(30000);
+    ASSERT_TRUE(status.has_value()) << "the host still runs, or a signal ended it\n" << host.transcript().toStdString();
+    EXPECT_NE(*status, 0);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <pwd.h>
@@ -171,6 +172,8 @@ public:
     }
 
     [[nodiscard]] bool isReady() const { return m_ready; }
+    // Ends the compositor alone, as a crash or a logout does.
+    void end(int signal) { m_sway->signal(signal); }
     [[nodiscard]] QImage screenshot() const
     {
         const QString file = m_world.path(QStringLiteral("shots/screen.png"));
@@ -249,11 +252,17 @@ struct SessionRow {
     std::function<void(WaylandWorld&)> check;
 };
 
-void checkSway(WaylandWorld& world)
+void requireSway()
 {
     for (const char* program : {"sway", "swaybg", "grim", "foot", "swaymsg"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             GTEST_FAIL() << program << " is needed (scripts/setup.sh installs it)";
+}
+
+void checkSway(WaylandWorld& world)
+{
+    requireSway();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     SwaySession sway(world);
     ASSERT_TRUE(sway.isReady());
     Pointer pointer(world);
@@ -409,5 +418,54 @@ INSTANTIATE_TEST_SUITE_P(
                       SessionRow{"MutterWithoutXWayland", [](WaylandWorld& world) { checkMutter(world, false); }},
                       SessionRow{"KWinLayerShell", checkKwin}),
     RowNamed());
+
+// How the compositor goes away under the host, and where the host's own
+// windows are: on the compositor (Qt's Wayland platform), or on an X server
+// that outlives it, so that only the host's layer connection sees the end.
+struct CompositorEnd {
+    const char* name;
+    int signal;
+    bool windowsOnX;
+};
+
+class WaylandCompositorEndEndToEndTest : public ::testing::TestWithParam<CompositorEnd> {};
+
+// A session program ends with its session: the host does not stay behind
+// with nothing to draw on, says why, and its status says it did not end as
+// asked.
+TEST_P(WaylandCompositorEndEndToEndTest, TheHostEndsWhenItsCompositorDoes)
+{
+    WaylandWorld world;
+    ASSERT_TRUE(world.hasAccount()) << "no unprivileged user for the session";
+    requireSway();
+    ASSERT_FALSE(HasFatalFailure());
+    SwaySession sway(world);
+    ASSERT_TRUE(sway.isReady());
+    std::unique_ptr<ProcessSession> xServer;
+    if (GetParam().windowsOnX) {
+        xServer = startXServer(world.environment(), QStringLiteral("800x600x24"));
+        ASSERT_TRUE(xServer);
+    }
+    // Its messages with its output, so that the test reads them.
+    auto host = world.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" 2>&1"),
+                                                   QStringLiteral(WIDGET_HOST_PROGRAM)});
+    ASSERT_TRUE(host->next(QRegularExpression(QStringLiteral("^surface layer-shell$"))).hasMatch())
+        << transcriptOf(host);
+    ASSERT_TRUE(host->next(repainted).hasMatch()) << transcriptOf(host);
+
+    sway.end(GetParam().signal);
+    EXPECT_TRUE(host->next(QRegularExpression(QStringLiteral("Wayland.*(connection broke|连接已断开)"))).hasMatch())
+        << transcriptOf(host);
+    const std::optional<int> status = host->exitCode(30000);
+    ASSERT_TRUE(status.has_value()) << "the host still runs, or a signal ended it\n" << transcriptOf(host);
+    EXPECT_NE(*status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, WaylandCompositorEndEndToEndTest,
+                         ::testing::Values(CompositorEnd{"Quits", SIGTERM, false},
+                                           CompositorEnd{"Crashes", SIGKILL, false},
+                                           CompositorEnd{"Quits with the windows on X", SIGTERM, true},
+                                           CompositorEnd{"Crashes with the windows on X", SIGKILL, true}),
+                         RowNamed());
 
 } // namespace

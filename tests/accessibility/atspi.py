@@ -5,8 +5,9 @@ reader does, for the tests.
       Prints APP's tree, one line per node: its depth in spaces, then
       role|name|x,y,w,h|states|value|actions. With --until, waits until a
       node of that role and name is in the tree first.
-  atspi.py do APP ROLE:NAME ACTION
-      Performs the action of that node.
+  atspi.py do APP ROLE:NAME[>ROLE:NAME…] ACTION
+      Performs the action of that node; each ROLE:NAME after a ">" is
+      looked for under the node before it.
   atspi.py start
       Starts the accessibility bus, as a desktop session does before its
       programs (Qt joins it only when it is there).
@@ -65,9 +66,17 @@ def role_and_name(node):
     return node.getRoleName() + ":" + (node.name or "")
 
 
+def find_in(root, path):
+    for wanted in path:
+        root = next((n for _, n in nodes(root) if n is not root and role_and_name(n) == wanted), None)
+        if root is None:
+            return None
+    return root
+
+
 def find_node(app, wanted):
     def find():
-        found = next((n for _, n in nodes(app) if role_and_name(n) == wanted), None)
+        found = find_in(app, wanted.split(">"))
         if found is None and time.monotonic() > deadline:
             # What there is instead, for the failure message.
             for depth, node in nodes(app):
