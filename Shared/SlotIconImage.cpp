@@ -6,12 +6,13 @@
 #include "FileIdentity.h"
 #include "RegularFile.h"
 
-#include <QCache>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -29,16 +30,20 @@ QSize shrunk(QSize size, int limit)
 
 // Decoded icons, kept while their file stays the same: a reload redraws every
 // widget after each save, and almost all of their icons are unchanged files.
-// The widgets' drawings share the pixels, so a hit costs no memory.
+// An icon that a drawing still holds costs the cache nothing (the drawing
+// shares its pixels), so every icon on screen stays, however many widgets
+// there are; only icons no drawing holds any more are bounded, oldest use
+// first.
 class DecodedIcons {
 public:
     std::optional<QImage> find(const QString& key, const FileIdentity& identity)
     {
         const QMutexLocker locker(&m_lock);
-        const Entry* entry = m_entries.object(key);
-        if (!entry || entry->identity != identity)
+        const auto found = m_entries.find(key);
+        if (found == m_entries.end() || found->identity != identity)
             return std::nullopt;
-        return entry->image;
+        found->lastUse = ++m_uses;
+        return found->image;
     }
 
     void insert(const QString& key, const FileIdentity& identity, const QImage& image)
@@ -48,17 +53,47 @@ public:
         if (!identity.isSettledAt(FileIdentity::nowNanoseconds()))
             return;
         const QMutexLocker locker(&m_lock);
-        m_entries.insert(key, new Entry{identity, image}, std::max<qsizetype>(1, image.sizeInBytes() / 1024));
+        m_entries.insert(key, Entry{identity, image, ++m_uses});
+        m_addedBytes += image.sizeInBytes();
+        if (m_addedBytes > unheldBytes)
+            dropUnheld();
     }
 
 private:
     struct Entry {
         FileIdentity identity;
         QImage image;
+        quint64 lastUse = 0;
     };
-    static constexpr int capacityKilobytes = 16 * 1024;
+
+    // Drops the least recently used icons that only the cache holds, down to
+    // the bound.
+    void dropUnheld()
+    {
+        m_addedBytes = 0;
+        std::vector<std::pair<quint64, QString>> unheld;
+        qint64 bytes = 0;
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+            if (it->image.isDetached()) {
+                unheld.emplace_back(it->lastUse, it.key());
+                bytes += it->image.sizeInBytes();
+            }
+        std::sort(unheld.begin(), unheld.end());
+        for (const auto& [use, key] : unheld) {
+            if (bytes <= unheldBytes / 2)
+                break;
+            bytes -= m_entries.value(key).image.sizeInBytes();
+            m_entries.remove(key);
+        }
+    }
+
+    // What icons that no drawing holds may take; checked whenever this much
+    // more has been decoded since the last check.
+    static constexpr qint64 unheldBytes = 8 * 1024 * 1024;
     QMutex m_lock;
-    QCache<QString, Entry> m_entries{capacityKilobytes};
+    QHash<QString, Entry> m_entries;
+    quint64 m_uses = 0;
+    qint64 m_addedBytes = 0;
 };
 
 DecodedIcons& decodedIcons()
@@ -86,17 +121,19 @@ std::optional<QImage> loadSlotIconImage(const std::optional<QString>& fileName, 
     if (path.isEmpty())
         return std::nullopt;
 
+    const int limit = std::max(1, maximumPixelSize);
+    const QString key = path + QLatin1Char('\n') + QString::number(limit);
+    // An unchanged file is known from its identity alone, without opening it.
+    if (const std::optional<FileIdentity> known = FileIdentity::of(path))
+        if (std::optional<QImage> cached = decodedIcons().find(key, *known))
+            return cached;
+
     QFile file;
     if (!RegularFile::open(file, path) || file.size() > slotIconMaximumFileBytes)
         return std::nullopt;
     // The identity of the file being read, so a replacement cannot be
     // cached under the identity of what it replaced.
     const std::optional<FileIdentity> identity = FileIdentity::ofDescriptor(file.handle());
-    const int limit = std::max(1, maximumPixelSize);
-    const QString key = path + QLatin1Char('\n') + QString::number(limit);
-    if (identity)
-        if (std::optional<QImage> cached = decodedIcons().find(key, *identity))
-            return cached;
     const QImage image = decode(file, limit);
     if (image.isNull())
         return std::nullopt;

@@ -1,10 +1,12 @@
-// From a successful save of the folders file to the moment every one of ten
+// From a successful save of the folders file to the moment every one of the
 // placed large widgets (grid 8 × 8, 64 slots, each with an imported icon)
-// has painted the new content, in one process with the real plug-in; and the
-// memory that loading the plug-in and drawing those widgets adds to the host;
-// and how often the folders file was decoded for it.
+// has painted the new content, in one process with the real plug-in; the
+// time from the host's start to their first drawing; the memory that loading
+// the plug-in and drawing those widgets adds to the host, after the first
+// drawing, after 100 and 1000 rounds and after the last; and how often the
+// folders file was decoded for it.
 //
-//   build/bin/widget-reload-bench [ROUNDS]
+//   build/bin/widget-reload-bench [ROUNDS] [WIDGETS]     (21 rounds, 10 widgets)
 //
 // Runs in private XDG directories and offscreen unless QT_QPA_PLATFORM says
 // otherwise.
@@ -36,12 +38,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int widgetCount = 10;
 constexpr int slotCount = 64;
+// Rounds after which the memory is told, besides the last.
+constexpr int memoryRounds[] = {100, 1000};
 
 // Resident memory of this process in kB, from /proc: "VmRSS" for all of it,
 // "RssAnon" for what is not a mapped file (fonts and libraries are).
@@ -68,7 +73,7 @@ void writeIcon(const QString& path, int seed)
     image.save(path, "PNG");
 }
 
-QList<QuilloModel> makeFolders(const QString& storage)
+QList<QuilloModel> makeFolders(const QString& storage, int widgetCount)
 {
     QDir().mkpath(storage + QLatin1Char('/') + QLatin1String(IconFileName::directoryName));
     QList<QuilloModel> folders;
@@ -127,9 +132,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 21;
+    const int widgetCount = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
 
     const QString storage = AppGroup::storageDirectoryURL().value_or(QString());
-    QList<QuilloModel> folders = makeFolders(storage);
+    QList<QuilloModel> folders = makeFolders(storage, widgetCount);
     SharedStore store;
     if (!FoldersFileWriter(store).save(folders)) {
         std::fprintf(stderr, "could not save the folders in %s\n", qPrintable(storage));
@@ -143,7 +149,7 @@ int main(int argc, char** argv)
     QList<PlacedWidget> placed;
     for (int i = 0; i < widgetCount; ++i) {
         PlacedWidget widget = PlacedWidget::make(QStringLiteral("QuilloWidget27"), WidgetKit::WidgetFamily::systemLarge,
-                                                 QPoint(40 * i, 20 * i));
+                                                 QPoint(40 * (i % 10), 20 * i));
         widget.configuration.insert(
             QStringLiteral("folder"),
             WidgetKit::EntityValue{folders[i].id.toString(QUuid::WithoutBraces).toUpper(), folders[i].name});
@@ -166,16 +172,20 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    QElapsedTimer firstDrawing;
+    firstDrawing.start();
     host->start();
     if (!waitFor(*host)) {
         std::fprintf(stderr, "the widgets were never drawn\n");
         return 1;
     }
+    const double firstDrawingMilliseconds = firstDrawing.nsecsElapsed() / 1e6;
     settle();
     const long after = residentKilobytes();
     const long anonymousAfter = residentKilobytes("RssAnon");
 
     std::vector<double> milliseconds;
+    std::vector<std::pair<int, long>> memoryAtRound;
     const FolderDecodeCounter decodes;
     WidgetCenter widgets;
     for (int round = 0; round < rounds; ++round) {
@@ -190,22 +200,35 @@ int main(int argc, char** argv)
             return 1;
         }
         milliseconds.push_back(timer.nsecsElapsed() / 1e6);
+        if (std::find(std::begin(memoryRounds), std::end(memoryRounds), round + 1) != std::end(memoryRounds)) {
+            settle();
+            memoryAtRound.emplace_back(round + 1, residentKilobytes("RssAnon"));
+        }
     }
     settle();
     const int decoded = decodes.count();
     const long peak = residentKilobytes();
     const long anonymousPeak = residentKilobytes("RssAnon");
 
+    const double reload = median(milliseconds);
     std::printf("widget-reload-bench: %d large widgets, %d slots each with an imported icon, %d rounds\n", widgetCount,
                 slotCount, rounds);
-    std::printf("save to all repainted: median %.1f ms (min %.1f, max %.1f); goal 50 ms\n", median(milliseconds),
+    std::printf("save to all repainted: median %.1f ms (min %.1f, max %.1f); goal 50 ms: %.2fx\n", reload,
                 *std::min_element(milliseconds.begin(), milliseconds.end()),
-                *std::max_element(milliseconds.begin(), milliseconds.end()));
+                *std::max_element(milliseconds.begin(), milliseconds.end()), reload / 50);
+    std::printf("start to first drawing: %.0f ms; goal 1000 ms: %.2fx\n", firstDrawingMilliseconds,
+                firstDrawingMilliseconds / 1000);
     std::printf("decodes of the folders file: %d for %d saved versions; goal one each\n", decoded, rounds);
     std::printf("memory added by the plug-in and its widgets: %.1f MB after the first drawing, %.1f MB after all "
-                "rounds; goal 30 MB\n",
+                "rounds\n",
                 (after - before) / 1024.0, (peak - before) / 1024.0);
-    std::printf("  of which not mapped files (fonts, libraries): %.1f MB and %.1f MB\n",
-                (anonymousAfter - anonymousBefore) / 1024.0, (anonymousPeak - anonymousBefore) / 1024.0);
+    std::printf("  of which not mapped files (fonts, libraries): %.1f MB and %.1f MB; goal 30 MB: %.2fx\n",
+                (anonymousAfter - anonymousBefore) / 1024.0, (anonymousPeak - anonymousBefore) / 1024.0,
+                (anonymousPeak - anonymousBefore) / 1024.0 / 30);
+    for (const auto& [round, kilobytes] : memoryAtRound)
+        std::printf("  not mapped files after round %d: %.1f MB\n", round, (kilobytes - anonymousBefore) / 1024.0);
+    if (memoryAtRound.size() == 2)
+        std::printf("  growth from round %d to round %d: %.1f MB; goal none\n", memoryAtRound[0].first,
+                    memoryAtRound[1].first, (memoryAtRound[1].second - memoryAtRound[0].second) / 1024.0);
     return 0;
 }

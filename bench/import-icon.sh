@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Icon import of a 4032 × 3024 photo to a 240 × 240 PNG, as whole processes:
 # quillo-tool import-icon against vipsthumbnail, run alternately so that both
-# see the same machine. Prints the median wall time and peak memory of each.
+# see the same machine. Prints the median wall time and peak memory of each
+# and the ratios of each pair of runs (median, min, max).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -33,10 +34,16 @@ for _ in $(seq "$runs"); do
     measure "${vips[@]}" >>"$out/vips.txt"
 done
 
+# Each quillo run against the vips run beside it, so drift between the two
+# is not in the ratio.
+paste -d' ' "$out/quillo.txt" "$out/vips.txt" | awk '{ print $1 / $3, $2 / $4 }' >"$out/ratios.txt"
+spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2fx (min %.2fx, max %.2fx)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+
 qt=$(cut -d' ' -f1 "$out/quillo.txt" | median); vt=$(cut -d' ' -f1 "$out/vips.txt" | median)
 qm=$(cut -d' ' -f2 "$out/quillo.txt" | median); vm=$(cut -d' ' -f2 "$out/vips.txt" | median)
 printf '%-28s %12s %14s\n' "4032x3024 JPEG -> 240 PNG" "wall ms" "peak MB"
 printf '%-28s %12.1f %14.1f\n' "quillo-tool import-icon" "$(echo "$qt * 1000" | bc -l)" "$(echo "$qm / 1024" | bc -l)"
 printf '%-28s %12.1f %14.1f\n' "vipsthumbnail" "$(echo "$vt * 1000" | bc -l)" "$(echo "$vm / 1024" | bc -l)"
-printf '%-28s %11.2fx %13.2fx\n' "ratio" "$(echo "$qt / $vt" | bc -l)" "$(echo "$qm / $vm" | bc -l)"
-echo "goals: at most 0.8x the wall time and 0.6x the peak memory (median of $runs runs each)"
+echo "wall ratio, run by run: $(cut -d' ' -f1 "$out/ratios.txt" | spread); goal at most 0.7x"
+echo "peak memory ratio, run by run: $(cut -d' ' -f2 "$out/ratios.txt" | spread); goal at most 0.6x"
+echo "($runs alternating runs each; medians above)"

@@ -6,6 +6,8 @@
 #include "TestPictures.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -483,5 +485,65 @@ TEST_F(SlotIconViewTest, LargeIconsAreRefusedBeforeTheirPixelsAreRead)
         const auto whole = [](QSize stored) { return stored; };
         EXPECT_TRUE(PictureReader::read(buffer, whole, slotIconBounds).isNull());
         EXPECT_LT(buffer.furthest, 64 * 1024) << "read beyond the header";
+    }
+}
+
+// A reload draws every widget again; with many widgets on screen their
+// icons together are far more than any fixed bound, yet an icon whose file
+// did not change is not read again while a drawing still shows it. Icons no
+// drawing holds are let go, the oldest first; a changed file is read again.
+TEST_F(SlotIconViewTest, IconsOnScreenAreNotReadAgainWhileTheirFilesStayTheSame)
+{
+    // 240 × 240 decoded is 225 kB an icon: 120 of them are 27 MB.
+    constexpr int icons = 120;
+    const QString directory = environment.sharedContainer() + QStringLiteral("/Icons/");
+    const auto name = [](int i) { return QStringLiteral("icon-%1.png").arg(i); };
+    const auto write = [&](int i, QColor color, int secondsAgo) {
+        writeIcon(name(i), bands({240, 240}, {color}));
+        // Older than the file times' tick, as icons the app saved a while ago.
+        QFile file(directory + name(i));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    };
+    const struct {
+        const char* name;
+        bool held;
+        bool changed;
+        bool firstReadAgain, lastReadAgain;
+    } rows[] = {
+        {"held by drawings", true, false, false, false},
+        {"held, files replaced", true, true, true, true},
+        {"held by none", false, false, true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (int i = 0; i < icons; ++i)
+            write(i, Qt::red, 60);
+        QList<QImage> held;
+        QList<qint64> keys;
+        for (int i = 0; i < icons; ++i) {
+            const std::optional<QImage> image = loadSlotIconImage(name(i), 240);
+            ASSERT_TRUE(image);
+            keys.append(image->cacheKey());
+            if (row.held)
+                held.append(*image);
+        }
+        if (row.changed)
+            for (int i = 0; i < icons; ++i)
+                write(i, Qt::blue, 30);
+        QList<QImage> again;
+        for (int i = 0; i < icons; ++i) {
+            const std::optional<QImage> image = loadSlotIconImage(name(i), 240);
+            ASSERT_TRUE(image);
+            EXPECT_EQ(image->pixelColor(120, 120), row.changed ? QColor(Qt::blue) : QColor(Qt::red));
+            again.append(*image);
+        }
+        EXPECT_EQ(again.first().cacheKey() != keys.first(), row.firstReadAgain);
+        EXPECT_EQ(again.last().cacheKey() != keys.last(), row.lastReadAgain);
+        if (row.held && !row.changed) {
+            for (int i = 0; i < icons; ++i)
+                EXPECT_EQ(again[i].cacheKey(), keys[i]) << i;
+        }
     }
 }

@@ -15,6 +15,11 @@
 
 namespace {
 
+// Qt's PNG quality 65 is deflate level 3: for a 240 × 240 icon about a tenth
+// of the import's time less than the default level 6, for a file about 15 %
+// larger (85 kB instead of 74 kB for a photo).
+constexpr int pngQuality = 65;
+
 // Decoded already shrunk to about the size that fills the square.
 QImage decodeForIcon(const QByteArray& data, int side, PictureReader::Failure* failure)
 {
@@ -55,7 +60,7 @@ std::optional<QByteArray> IconImageStore::resizedPNG(const QImage& image, int si
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!canvas.save(&buffer, "PNG"))
+    if (!canvas.save(&buffer, "PNG", pngQuality))
         return std::nullopt;
     return png;
 }
