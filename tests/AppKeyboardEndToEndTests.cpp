@@ -2,12 +2,15 @@
 #include "CanonicalUuid.h"
 #include "DesktopSession.h"
 #include "ProcessSession.h"
+#include "RowName.h"
 #include "SharedStore.h"
 #include "SlotTaps.h"
 #include "TestEnvironment.h"
 #include "TestFoldersFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -173,7 +176,66 @@ protected:
     std::vector<std::unique_ptr<ProcessSession>> m_apps;
 };
 
+// How the keyboard gets from the picker's search field to a result, and
+// the key that chooses it.
+struct PickerKeys {
+    const char* description;
+    bool byTab; // Tab until the cell has the keyboard, else Down once
+    const char* choose;
+};
+
+// The picker walked with keys, among the applications of a data directory
+// of the test's own.
+class AppKeyboardPickerTest : public AppKeyboardEndToEndTest, public ::testing::WithParamInterface<PickerKeys> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AppKeyboardEndToEndTest::SetUp());
+        const QString share = environment.root() + QStringLiteral("/share");
+        ASSERT_TRUE(QDir().mkpath(share + QStringLiteral("/applications")));
+        QFile entry(share + QStringLiteral("/applications/org.example.Larkspur.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Larkspur Notes\nExec=true\n");
+        entry.close();
+        m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), share);
+    }
+};
+
 } // namespace
+
+TEST_P(AppKeyboardPickerTest, AnApplicationIsSearchedChosenAndSavedWithKeysAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("push button:新建文件夹")));
+    ASSERT_NO_FATAL_FAILURE(openFirstSlotOfANewFolder(QStringLiteral("tools")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|选择应用")));
+    keys({QStringLiteral("space")});
+    expectFocus(QStringLiteral("push button|取消"));
+
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("text|搜索应用")));
+    type(QStringLiteral("larkspur"));
+    const QString cell = QStringLiteral("push button|Larkspur Notes");
+    if (GetParam().byTab) {
+        ASSERT_NO_FATAL_FAILURE(tabTo(cell));
+    } else {
+        keys({QStringLiteral("Down")});
+        expectFocus(cell);
+    }
+    keys({QLatin1String(GetParam().choose)});
+    // The picker closes onto the row that opened it.
+    expectFocus(QStringLiteral("push button|选择应用"));
+    ASSERT_NO_FATAL_FAILURE(finishAndSave(QStringLiteral("push button|编辑位置 1，Larkspur Notes")));
+
+    const QList<QuilloModel> saved = savedFolders(1);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].slots[0].launchKind, SlotLaunchKind::application);
+    EXPECT_EQ(saved[0].slots[0].launchValue, QStringLiteral("org.example.Larkspur"));
+    EXPECT_EQ(saved[0].slots[0].displayName, QStringLiteral("Larkspur Notes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AppKeyboardPickerTest,
+                         ::testing::Values(PickerKeys{"Down from the search field, Return", false, "Return"},
+                                           PickerKeys{"Tab to the cell, Space", true, "space"}),
+                         [](const auto& row) { return rowName(row.param.description); });
 
 TEST_F(AppKeyboardEndToEndTest, AFolderIsMadeNamedLinkedAndSavedWithKeysAlone)
 {

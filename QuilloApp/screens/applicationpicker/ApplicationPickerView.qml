@@ -133,6 +133,11 @@ Page {
                                     onActiveFocusChanged: view.picker.isSearchFocused = activeFocus
                                     Keys.onReturnPressed: view.picker.submitSearchKey()
                                     Keys.onEnterPressed: view.picker.submitSearchKey()
+                                    Keys.onDownPressed: {
+                                        const list = [installedList, catalogList, storeList][view.picker.source]
+                                        if (list.visible)
+                                            list.focusFirst()
+                                    }
                                     Connections {
                                         target: view.picker
                                         function onSearchFocusChanged() {
