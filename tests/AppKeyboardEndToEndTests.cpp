@@ -34,6 +34,17 @@ QString focusedNode(const QStringList& tree)
     return node;
 }
 
+// Whether a node named `name` has `state` on.
+bool hasState(const QStringList& tree, const QString& name, const QString& state)
+{
+    for (const QString& line : tree) {
+        const QStringList fields = line.trimmed().split(QLatin1Char('|'));
+        if (fields.size() >= 4 && fields[1] == name && fields[3].split(QLatin1Char(',')).contains(state))
+            return true;
+    }
+    return false;
+}
+
 // The app on a desktop of the test's own (an X server and openbox, which
 // gives its window the keyboard), used with key presses alone; the
 // accessibility bus says where the keyboard is.
@@ -128,6 +139,29 @@ protected:
         }
         ASSERT_EQ(last.toStdString(), node.toStdString()) << "Tab never reached it in\n"
                                                           << m_bus.tree(app).join(QLatin1Char('\n')).toStdString();
+    }
+
+    // Opens the drop-down list `box` ("combo box|name") with Space, moves
+    // down one item and checks the screen reader hears it: `moved` has the
+    // keyboard, `chosen` is still the selected item. Escape closes the list.
+    void expectListFollowsKeys(const QString& box, const QString& moved, const QString& chosen)
+    {
+        SCOPED_TRACE(box.toStdString());
+        ASSERT_NO_FATAL_FAILURE(tabTo(box));
+        keys({QStringLiteral("space")});
+        keys({QStringLiteral("Down")});
+        QStringList tree;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                tree = m_bus.tree(app);
+                return hasState(tree, moved, QStringLiteral("focused")) &&
+                       hasState(tree, chosen, QStringLiteral("selected")) &&
+                       !hasState(tree, moved, QStringLiteral("selected"));
+            },
+            waitLimit))
+            << tree.join(QLatin1Char('\n')).toStdString();
+        keys({QStringLiteral("Escape")});
+        expectFocus(box);
     }
 
     // The folders file as the app saves it, read afresh until it holds
@@ -237,6 +271,26 @@ INSTANTIATE_TEST_SUITE_P(Keys, AppKeyboardPickerTest,
                                            PickerKeys{"Tab to the cell, Space", true, "space"}),
                          [](const auto& row) { return rowName(row.param.description); });
 
+TEST_F(AppKeyboardEndToEndTest, DropDownListsSayWhichItemTheKeysAreOnAndWhichIsChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("push button:新建文件夹")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|新建文件夹")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(expectListFollowsKeys(QStringLiteral("combo box|图标排布"),
+                                                  QStringLiteral("4 行 × 4 列 · 16 个"),
+                                                  QStringLiteral("3 行 × 3 列 · 9 个")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|编辑位置 1，未设置")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(expectListFollowsKeys(QStringLiteral("combo box|打开方式"), QStringLiteral("应用"),
+                                                  QStringLiteral("暂不设置")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|选择应用")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("page tab|App Store")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(expectListFollowsKeys(QStringLiteral("combo box|App Store 地区"), QStringLiteral("美国"),
+                                                  QStringLiteral("中国大陆")));
+}
+
 TEST_F(AppKeyboardEndToEndTest, AFolderIsMadeNamedLinkedAndSavedWithKeysAlone)
 {
     ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("push button:新建文件夹")));
@@ -274,7 +328,7 @@ TEST_F(AppKeyboardEndToEndTest, AConfigureLinkOpensAnEditorThatHasTheKeyboard)
     later.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + app,
                 {QStringLiteral("quillo://configure/%1/2").arg(CanonicalUuid::toString(folder.id))});
     ASSERT_TRUE(later.waitForFinished(waitLimit));
-    ASSERT_FALSE(m_bus.tree(app, QStringLiteral("page tab:位置 3")).isEmpty());
+    ASSERT_FALSE(m_bus.tree(app, QStringLiteral("dialog:位置 3")).isEmpty());
     expectFocus(QStringLiteral("push button|取消"));
 
     // The keys work in it at once: a name typed there is saved.

@@ -60,13 +60,12 @@ ListView {
         width: results.contentWidthInside
         topPadding: modelData.gap
         spacing: 8
-        Label {
+        HeadingLabel {
             visible: row.modelData.title.length > 0
             text: row.modelData.title
             textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 17
-            Accessible.role: Accessible.Heading
         }
         Row {
             spacing: 8
