@@ -85,6 +85,13 @@ protected:
         EXPECT_TRUE(held) << missing.toStdString() << "\n" << tree.join(QLatin1Char('\n')).toStdString();
     }
 
+    // No page without a name is read out before the controls inside it.
+    void expectNoUnnamedPage()
+    {
+        const QStringList nodes = accessibleNodes(m_bus.tree(app), 2);
+        EXPECT_FALSE(nodes.contains(QStringLiteral("page tab|"))) << nodes.join(QLatin1Char('\n')).toStdString();
+    }
+
     static bool holds(const QStringList& tree, const Expected& row)
     {
         for (const QString& line : tree) {
@@ -115,14 +122,23 @@ TEST_F(AppAccessibilityEndToEndTest, TheFolderEditorReadsAndActsAsItsScreenShows
 {
     expect({{QStringLiteral("page tab|文件夹"), QStringLiteral("checked"), {}},
             {QStringLiteral("page tab|使用帮助"), QStringLiteral("!checked"), {}}});
-    press(QStringLiteral("page tab:使用帮助"));
+    expectNoUnnamedPage();
+    // A tab is chosen by either of its actions; the help's sections are headings.
+    press(QStringLiteral("page tab:使用帮助"), QStringLiteral("Toggle"));
     expect({{QStringLiteral("page tab|使用帮助"), QStringLiteral("checked"), {}},
-            {QStringLiteral("page tab|文件夹"), QStringLiteral("!checked"), {}}});
+            {QStringLiteral("page tab|文件夹"), QStringLiteral("!checked"), {}},
+            {QStringLiteral("heading|1 · 在 App 内设置打开目标与图标"), {}, {}}});
+    expectNoUnnamedPage();
+    press(QStringLiteral("page tab:使用帮助"), QStringLiteral("Toggle"));
+    expect({{QStringLiteral("page tab|使用帮助"), QStringLiteral("checked"), {}}});
     press(QStringLiteral("page tab:文件夹"));
+    expect({{QStringLiteral("page tab|文件夹"), QStringLiteral("checked"), {}}});
     press(QStringLiteral("push button:新建文件夹"));
 
-    // The sheet's page is named after it; the keyboard is on its first control.
-    expect({{QStringLiteral("page tab|新建文件夹"), {}, {}},
+    // The sheet is a dialog named after it, with its controls right inside;
+    // the keyboard is on its first control.
+    expect({{QStringLiteral("dialog|新建文件夹"), {}, {}},
+            {QStringLiteral("heading|组件预览"), {}, {}},
             {QStringLiteral("push button|取消"), QStringLiteral("focused"), {}},
             {QStringLiteral("push button|保存"), {}, {}},
             {QStringLiteral("text|文件夹名称"), {}, {}},
@@ -187,19 +203,22 @@ TEST_F(AppAccessibilityEndToEndTest, TheFolderEditorReadsAndActsAsItsScreenShows
     EXPECT_DOUBLE_EQ(saved.spacing, 9);
 }
 
-TEST_F(AppAccessibilityEndToEndTest, TheSlotEditorAndThePickerNameTheirFieldsAndTabs)
+TEST_F(AppAccessibilityEndToEndTest, TheSlotEditorAndThePickerNameTheirFieldsTabsAndHeadings)
 {
     press(QStringLiteral("push button:新建文件夹"));
     press(QStringLiteral("push button:编辑位置 1，未设置"));
-    expect({{QStringLiteral("page tab|位置 1"), {}, {}},
+    expect({{QStringLiteral("dialog|位置 1"), {}, {}},
+            {QStringLiteral("heading|点击后打开"), {}, {}},
             {QStringLiteral("push button|选择应用"), {}, {}},
             {QStringLiteral("combo box|打开方式"), {}, {}},
             {QStringLiteral("text|名称"), {}, {}}});
     press(QStringLiteral("push button:选择应用"));
-    expect({{QStringLiteral("page tab|选择应用"), {}, {}},
+    expectNoUnnamedPage();
+    expect({{QStringLiteral("dialog|选择应用"), {}, {}},
             {QStringLiteral("text|搜索应用"), {}, {}},
             {QStringLiteral("page tab|本机"), QStringLiteral("checked"), {}}});
-    press(QStringLiteral("page tab:常用"));
+    press(QStringLiteral("page tab:常用"), QStringLiteral("Toggle"));
     expect({{QStringLiteral("page tab|常用"), QStringLiteral("checked"), {}},
             {QStringLiteral("page tab|本机"), QStringLiteral("!checked"), {}}});
+    expectNoUnnamedPage();
 }

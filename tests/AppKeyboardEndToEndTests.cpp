@@ -2,12 +2,15 @@
 #include "CanonicalUuid.h"
 #include "DesktopSession.h"
 #include "ProcessSession.h"
+#include "RowName.h"
 #include "SharedStore.h"
 #include "SlotTaps.h"
 #include "TestEnvironment.h"
 #include "TestFoldersFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -29,6 +32,17 @@ QString focusedNode(const QStringList& tree)
             node = fields[0] + QLatin1Char('|') + fields[1];
     }
     return node;
+}
+
+// Whether a node named `name` has `state` on.
+bool hasState(const QStringList& tree, const QString& name, const QString& state)
+{
+    for (const QString& line : tree) {
+        const QStringList fields = line.trimmed().split(QLatin1Char('|'));
+        if (fields.size() >= 4 && fields[1] == name && fields[3].split(QLatin1Char(',')).contains(state))
+            return true;
+    }
+    return false;
 }
 
 // The app on a desktop of the test's own (an X server and openbox, which
@@ -127,6 +141,29 @@ protected:
                                                           << m_bus.tree(app).join(QLatin1Char('\n')).toStdString();
     }
 
+    // Opens the drop-down list `box` ("combo box|name") with Space, moves
+    // down one item and checks the screen reader hears it: `moved` has the
+    // keyboard, `chosen` is still the selected item. Escape closes the list.
+    void expectListFollowsKeys(const QString& box, const QString& moved, const QString& chosen)
+    {
+        SCOPED_TRACE(box.toStdString());
+        ASSERT_NO_FATAL_FAILURE(tabTo(box));
+        keys({QStringLiteral("space")});
+        keys({QStringLiteral("Down")});
+        QStringList tree;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                tree = m_bus.tree(app);
+                return hasState(tree, moved, QStringLiteral("focused")) &&
+                       hasState(tree, chosen, QStringLiteral("selected")) &&
+                       !hasState(tree, moved, QStringLiteral("selected"));
+            },
+            waitLimit))
+            << tree.join(QLatin1Char('\n')).toStdString();
+        keys({QStringLiteral("Escape")});
+        expectFocus(box);
+    }
+
     // The folders file as the app saves it, read afresh until it holds
     // `count` folders: the save comes after the last key press.
     [[nodiscard]] QList<QuilloModel> savedFolders(int count) const
@@ -173,7 +210,86 @@ protected:
     std::vector<std::unique_ptr<ProcessSession>> m_apps;
 };
 
+// How the keyboard gets from the picker's search field to a result, and
+// the key that chooses it.
+struct PickerKeys {
+    const char* description;
+    bool byTab; // Tab until the cell has the keyboard, else Down once
+    const char* choose;
+};
+
+// The picker walked with keys, among the applications of a data directory
+// of the test's own.
+class AppKeyboardPickerTest : public AppKeyboardEndToEndTest, public ::testing::WithParamInterface<PickerKeys> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(AppKeyboardEndToEndTest::SetUp());
+        const QString share = environment.root() + QStringLiteral("/share");
+        ASSERT_TRUE(QDir().mkpath(share + QStringLiteral("/applications")));
+        QFile entry(share + QStringLiteral("/applications/org.example.Larkspur.desktop"));
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+        entry.write("[Desktop Entry]\nType=Application\nName=Larkspur Notes\nExec=true\n");
+        entry.close();
+        m_environment.insert(QStringLiteral("XDG_DATA_DIRS"), share);
+    }
+};
+
 } // namespace
+
+TEST_P(AppKeyboardPickerTest, AnApplicationIsSearchedChosenAndSavedWithKeysAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("push button:新建文件夹")));
+    ASSERT_NO_FATAL_FAILURE(openFirstSlotOfANewFolder(QStringLiteral("tools")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|选择应用")));
+    keys({QStringLiteral("space")});
+    expectFocus(QStringLiteral("push button|取消"));
+
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("text|搜索应用")));
+    type(QStringLiteral("larkspur"));
+    const QString cell = QStringLiteral("push button|Larkspur Notes");
+    if (GetParam().byTab) {
+        ASSERT_NO_FATAL_FAILURE(tabTo(cell));
+    } else {
+        keys({QStringLiteral("Down")});
+        expectFocus(cell);
+    }
+    keys({QLatin1String(GetParam().choose)});
+    // The picker closes onto the row that opened it.
+    expectFocus(QStringLiteral("push button|选择应用"));
+    ASSERT_NO_FATAL_FAILURE(finishAndSave(QStringLiteral("push button|编辑位置 1，Larkspur Notes")));
+
+    const QList<QuilloModel> saved = savedFolders(1);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].slots[0].launchKind, SlotLaunchKind::application);
+    EXPECT_EQ(saved[0].slots[0].launchValue, QStringLiteral("org.example.Larkspur"));
+    EXPECT_EQ(saved[0].slots[0].displayName, QStringLiteral("Larkspur Notes"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AppKeyboardPickerTest,
+                         ::testing::Values(PickerKeys{"Down from the search field, Return", false, "Return"},
+                                           PickerKeys{"Tab to the cell, Space", true, "space"}),
+                         [](const auto& row) { return rowName(row.param.description); });
+
+TEST_F(AppKeyboardEndToEndTest, DropDownListsSayWhichItemTheKeysAreOnAndWhichIsChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp(QStringLiteral("push button:新建文件夹")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|新建文件夹")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(expectListFollowsKeys(QStringLiteral("combo box|图标排布"),
+                                                  QStringLiteral("4 行 × 4 列 · 16 个"),
+                                                  QStringLiteral("3 行 × 3 列 · 9 个")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|编辑位置 1，未设置")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(expectListFollowsKeys(QStringLiteral("combo box|打开方式"), QStringLiteral("应用"),
+                                                  QStringLiteral("暂不设置")));
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("push button|选择应用")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(tabTo(QStringLiteral("page tab|App Store")));
+    keys({QStringLiteral("space")});
+    ASSERT_NO_FATAL_FAILURE(expectListFollowsKeys(QStringLiteral("combo box|App Store 地区"), QStringLiteral("美国"),
+                                                  QStringLiteral("中国大陆")));
+}
 
 TEST_F(AppKeyboardEndToEndTest, AFolderIsMadeNamedLinkedAndSavedWithKeysAlone)
 {
@@ -212,7 +328,7 @@ TEST_F(AppKeyboardEndToEndTest, AConfigureLinkOpensAnEditorThatHasTheKeyboard)
     later.start(QCoreApplication::applicationDirPath() + QLatin1Char('/') + app,
                 {QStringLiteral("quillo://configure/%1/2").arg(CanonicalUuid::toString(folder.id))});
     ASSERT_TRUE(later.waitForFinished(waitLimit));
-    ASSERT_FALSE(m_bus.tree(app, QStringLiteral("page tab:位置 3")).isEmpty());
+    ASSERT_FALSE(m_bus.tree(app, QStringLiteral("dialog:位置 3")).isEmpty());
     expectFocus(QStringLiteral("push button|取消"));
 
     // The keys work in it at once: a name typed there is saved.

@@ -94,8 +94,9 @@ Page {
                                 required property string modelData
                                 objectName: "sourceButton"
                                 text: modelData
-                                // A screen reader's press chooses the tab.
+                                // A screen reader's press or toggle chooses the tab.
                                 Accessible.onPressAction: checked = true
+                                Accessible.onToggleAction: checked = true
                                 // The bar takes its buttons' height; a fixed
                                 // height would overflow it into its margin.
                                 implicitHeight: 44
@@ -133,6 +134,11 @@ Page {
                                     onActiveFocusChanged: view.picker.isSearchFocused = activeFocus
                                     Keys.onReturnPressed: view.picker.submitSearchKey()
                                     Keys.onEnterPressed: view.picker.submitSearchKey()
+                                    Keys.onDownPressed: {
+                                        const list = [installedList, catalogList, storeList][view.picker.source]
+                                        if (list.visible)
+                                            list.focusFirst()
+                                    }
                                     Connections {
                                         target: view.picker
                                         function onSearchFocusChanged() {
@@ -242,11 +248,13 @@ Page {
                             Layout.rightMargin: 16
                             Layout.minimumHeight: 52
                             ComboBox {
+                                id: regionPicker
                                 objectName: "regionPicker"
                                 Accessible.name: "App Store 地区"
                                 model: view.picker.countries
                                 textRole: "title"
                                 valueRole: "value"
+                                delegate: ChoiceDelegate { box: regionPicker }
                                 implicitHeight: 44
                                 Component.onCompleted: currentIndex = indexOfValue(view.picker.country)
                                 onActivated: view.picker.country = currentValue

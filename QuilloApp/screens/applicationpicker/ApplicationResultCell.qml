@@ -18,6 +18,8 @@ AbstractButton {
     readonly property bool installed: entry.installed === true
     Accessible.name: installed ? entry.name + "，已安装" : entry.name
     onClicked: chosen()
+    Keys.onReturnPressed: chosen()
+    Keys.onEnterPressed: chosen()
 
     readonly property color backgroundColor: cell.down ? palette.mid : palette.alternateBase
     background: Rectangle {

@@ -23,6 +23,14 @@ ListView {
         positionViewAtBeginning()
         contentY = originY - topMargin
     }
+    // The keyboard on the first result, shown from the top.
+    function focusFirst() {
+        showFromTop()
+        const first = itemAtIndex(0)
+        const cell = first ? first.nextItemInFocusChain(true) : null
+        if (cell)
+            cell.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     clip: true
     spacing: 8
@@ -47,17 +55,17 @@ ListView {
     delegate: Column {
         id: row
         required property var modelData
+        required property int index
         x: 16
         width: results.contentWidthInside
         topPadding: modelData.gap
         spacing: 8
-        Label {
+        HeadingLabel {
             visible: row.modelData.title.length > 0
             text: row.modelData.title
             textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 17
-            Accessible.role: Accessible.Heading
         }
         Row {
             spacing: 8
@@ -71,6 +79,8 @@ ListView {
                     width: results.cellWidth
                     onChosen: results.chosen(modelData, row.modelData.first + index)
                     onShowStorePage: url => results.showStorePage(url)
+                    // A row the keys reach is scrolled into sight.
+                    onActiveFocusChanged: if (activeFocus) results.positionViewAtIndex(row.index, ListView.Contain)
                 }
             }
         }

@@ -9,6 +9,8 @@ import Quillo.Backups
 // versions earlier saves kept, each restored after asking. The state lives
 // in the model ("backups"); Escape and "完成" leave it.
 Page {
+    // A sheet is named after its page.
+    Accessible.name: "备份与迁移"
     id: view
     required property BackupsModel backups
 

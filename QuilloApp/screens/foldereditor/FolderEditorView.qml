@@ -238,6 +238,7 @@ Page {
                         currentIndex: view.editor.layoutIndex
                         font.pixelSize: 15
                         implicitContentWidthPolicy: ComboBox.WidestText
+                        delegate: ChoiceDelegate { box: layoutPicker }
                         onActivated: index => {
                             view.editor.layoutIndex = index
                             currentIndex = Qt.binding(() => view.editor.layoutIndex)

@@ -8,6 +8,8 @@ import Quillo.Help
 // The help page: fixed sections of text in a grouped list, no controls.
 Page {
     id: view
+    // The window says it; an unnamed page would be read before each control.
+    Accessible.ignored: true
     background: Rectangle { color: palette.window }
     // The page takes the keyboard to scroll.
     focus: true

@@ -11,6 +11,8 @@ import Quillo.Home
 // live in the model ("home"); this only lays out and binds, and presents the
 // folder editor it asks for.
 Page {
+    // The window says it; an unnamed page would be read before each control.
+    Accessible.ignored: true
     id: view
     required property HomeModel home
 

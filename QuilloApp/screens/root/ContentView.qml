@@ -13,6 +13,8 @@ import Quillo.Root
 // folder is gone), and over everything the question before a shortcut link
 // from another program runs. The state lives in the model ("content").
 Page {
+    // The window says it; an unnamed page would be read before each control.
+    Accessible.ignored: true
     id: root
     required property ContentModel content
     required property HomeModel home
@@ -88,8 +90,9 @@ Page {
                 objectName: "tab-" + index
                 text: modelData.title
                 Accessible.name: modelData.title
-                // A screen reader's press chooses the tab.
+                // A screen reader's press or toggle chooses the tab.
                 Accessible.onPressAction: checked = true
+                Accessible.onToggleAction: checked = true
                 implicitHeight: 52
                 readonly property color tint: checked ? palette.highlight : palette.placeholderText
 

@@ -16,7 +16,7 @@ ColumnLayout {
     Layout.rightMargin: 16
     Layout.bottomMargin: 24
 
-    Label {
+    HeadingLabel {
         visible: section.header.length > 0
         text: section.header
         textFormat: Text.PlainText

@@ -32,6 +32,13 @@ Drawer {
     contentItem: Loader { // qmllint disable deferred-property-id
         id: loader
         clip: true
+        // A screen reader meets the sheet as a dialog named after its
+        // page, and the page's controls right inside it.
+        onLoaded: {
+            const view = item as Item
+            parent.Accessible.name = Qt.binding(() => view.Accessible.name)
+            view.Accessible.ignored = true
+        }
     }
 
     // The view lives only while its picker does.
