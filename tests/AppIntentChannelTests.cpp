@@ -2,6 +2,7 @@
 #include "SingleInstanceLock.h"
 #include "TestEnvironment.h"
 
+#include <QLocalSocket>
 #include <QTest>
 #include <QTimer>
 
@@ -38,7 +39,8 @@ protected:
             ++calls;
         });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, waitLimit));
-        QTest::qWait(50);
+        // Only its sockets could call it again.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.findChildren<QLocalSocket*>().isEmpty(); }, waitLimit));
         EXPECT_EQ(calls, 1);
         return result;
     }

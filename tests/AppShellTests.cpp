@@ -3,6 +3,7 @@
 #include "AppWindow.h"
 #include "CanonicalUuid.h"
 #include "DesktopShortcuts.h"
+#include "FakeWidgetHost.h"
 #include "FolderEditorModel.h"
 #include "FolderJson.h"
 #include "FolderStore.h"
@@ -19,7 +20,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -233,39 +233,6 @@ TEST_F(AppShellTest, ALaterStartHandsItsURLsToTheRunningApp)
 
 namespace {
 
-// Stands in for the widget host: counts the reload requests that arrive.
-class ReloadCounter {
-public:
-    ReloadCounter()
-    {
-        const QString path = WidgetCenter::socketPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QLocalServer::removeServer(path);
-        EXPECT_TRUE(m_server.listen(path)) << m_server.errorString().toStdString();
-        QObject::connect(&m_server, &QLocalServer::newConnection, [this] {
-            while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-                m_sockets.emplace_back(socket);
-                QObject::connect(socket, &QLocalSocket::readyRead, [this, socket] { m_bytes += socket->readAll(); });
-            }
-        });
-    }
-
-    // Waits for this many requests, then a moment for any more.
-    int waitFor(int count)
-    {
-        (void)QTest::qWaitFor([&] { return requests() >= count; }, 5000);
-        QTest::qWait(100);
-        return requests();
-    }
-
-private:
-    [[nodiscard]] int requests() const { return int(m_bytes.count(WidgetCenter::reloadMessage)); }
-
-    QLocalServer m_server;
-    std::vector<std::unique_ptr<QLocalSocket>> m_sockets;
-    QByteArray m_bytes;
-};
-
 class AppShellWindowTest : public AppShellTest {
 protected:
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
@@ -275,17 +242,18 @@ protected:
 
 TEST_F(AppShellWindowTest, TheFirstShowAsksTheWidgetsToReloadOnce)
 {
-    ReloadCounter host;
+    FakeWidgetHost host;
     app->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
-    EXPECT_EQ(host.waitFor(1), 1);
+    ASSERT_TRUE(host.waitFor(1));
+    host.settle();
+    EXPECT_EQ(host.requests(), 1);
 
     app->window().hide();
     app->bringForward();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app->window()));
-    // A save is the marker: once its request is in, any other would be too.
-    ASSERT_TRUE(FoldersFileWriter(sharedStore, &desktop.widgets).save({folder}));
-    EXPECT_EQ(host.waitFor(2), 2);
+    host.settle();
+    EXPECT_EQ(host.requests(), 1);
 }
 
 TEST_F(AppShellWindowTest, ALaterStartAskingToShowBringsTheWindowForward)

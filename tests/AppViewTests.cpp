@@ -123,6 +123,15 @@ protected:
         const QObject* popup = object(sheet);
         return popup && !popup->property("visible").toBool();
     }
+    // Neither coming up nor going down: it is `opened` once it is up, and
+    // no longer `visible` from the moment it starts to go down, when only
+    // its item is still shown.
+    [[nodiscard]] bool atRest(const char* sheet) const
+    {
+        const QObject* popup = object(sheet);
+        const auto* content = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        return content && (opened(sheet) || (closed(sheet) && !content->parentItem()->isVisible()));
+    }
     // The view a sheet under `under` holds, and the model it was given.
     [[nodiscard]] static QObject* sheetView(const QObject* under, const char* sheet)
     {
@@ -224,7 +233,7 @@ TEST_F(AppViewTest, AMissingFolderShowsThePageThatClosesLikeASheet)
     QTest::keyClick(&window(), Qt::Key_Escape);
     EXPECT_FALSE(app->store().configureRequest()) << "closing";
     app->openURL(configureLink(gone));
-    QTest::qWait(400); // longer than the sheet's transitions
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atRest("missingFolderSheet"); }));
     EXPECT_TRUE(opened("missingFolderSheet"));
     EXPECT_TRUE(app->store().configureRequest());
 }
@@ -259,11 +268,9 @@ TEST_F(AppViewTest, ARequestOpensTheFolderEditorOverTheTabsAndANewOneReplacesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened("configureEditorSheet"); }));
     app->content().folderEditor()->cancel();
     app->openURL(configureLink(folder.id));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return opened("configureEditorSheet") && sheetEditor("configureEditorSheet") == app->content().folderEditor();
-    }));
-    QTest::qWait(400); // longer than the sheet's transitions
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atRest("configureEditorSheet"); }));
     EXPECT_TRUE(opened("configureEditorSheet"));
+    EXPECT_EQ(sheetEditor("configureEditorSheet"), app->content().folderEditor());
     EXPECT_TRUE(app->store().configureRequest());
 }
 
@@ -532,7 +539,7 @@ TEST_F(AppViewTest, AConfigureLinkOverAHalfEditedFolderAsksBeforeItDiscardsAnyth
             EXPECT_EQ(app->store().folder(folder.id)->name, QStringLiteral("工作")) << "nothing saved";
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->property("visible").toBool(); }));
-            QTest::qWait(400); // longer than the sheet's transitions
+            ASSERT_TRUE(QTest::qWaitFor([&] { return atRest("configureEditorSheet"); }));
             EXPECT_TRUE(opened("configureEditorSheet"));
             EXPECT_EQ(sheetEditor("configureEditorSheet"), editing.data());
             EXPECT_EQ(editing->name(), QStringLiteral("工作 2"));

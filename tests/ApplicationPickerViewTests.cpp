@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gmock/gmock.h>
@@ -325,13 +326,13 @@ TEST_F(ApplicationPickerViewBehaviourTest, ARightClickOrLongPressNeverChooses)
         ASSERT_NE(cell, nullptr);
         const QPoint at = picker.centreOf(cell);
         if (row.longPress) {
+            QSignalSpy held(cell, SIGNAL(pressAndHold()));
             QTest::mousePress(&picker.window, Qt::LeftButton, {}, at);
-            QTest::qWait(1200);
+            ASSERT_TRUE(held.wait(10000));
             QTest::mouseRelease(&picker.window, Qt::LeftButton, {}, at);
         } else {
             QTest::mouseClick(&picker.window, Qt::RightButton, {}, at);
         }
-        QTest::qWait(50);
         EXPECT_EQ(picker.selections, 0);
         EXPECT_TRUE(picker.window.isVisible());
         QQuickItem* storeItem = picker.item(QStringLiteral("storePageItem"));
@@ -339,7 +340,9 @@ TEST_F(ApplicationPickerViewBehaviourTest, ARightClickOrLongPressNeverChooses)
         EXPECT_EQ(menuShown, row.storePage);
         if (!menuShown)
             continue;
-        QTest::qWait(300); // the menu's opening transition
+        const QObject* menu = storeItem->property("menu").value<QObject*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
         QTest::mouseClick(&picker.window, Qt::LeftButton, {}, picker.centreOf(storeItem));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !picker.opener.requested.isEmpty(); }));
         EXPECT_EQ(picker.opener.requested, QStringList{QStringLiteral("https://apps.example.com/app/id1")});
@@ -424,9 +427,11 @@ TEST_F(ApplicationPickerViewBehaviourTest, KeepsItsMarginsWhenTheQueryChanges)
     EXPECT_EQ(std::get<0>(before), std::get<1>(before));
     EXPECT_TRUE(std::get<2>(before));
     EXPECT_EQ(std::get<3>(before), -16);
+    QSignalSpy drawn(&picker.window, &QQuickWindow::frameSwapped);
     picker.model.setQuery(QStringLiteral("q"));
     picker.model.setQuery(QString());
-    QTest::qWait(20);
+    // Laid out anew before the frame is drawn.
+    ASSERT_TRUE(drawn.wait(10000));
     EXPECT_EQ(margins(), before);
 }
 

@@ -89,7 +89,11 @@ TEST_F(ShortcutFolderTest, RefusesWhatIsNoShortcutOfTheFolder)
         SCOPED_TRACE(name);
         EXPECT_FALSE(ShortcutFolder::run(QString::fromUtf8(name)));
     }
-    QTest::qWait(200);
+    // One run after them: by the time its marker is written, one of theirs,
+    // started earlier the same way, would be too.
+    writeScript(shortcut(QStringLiteral("later")), "later");
+    ASSERT_TRUE(ShortcutFolder::run(QStringLiteral("later")));
+    ASSERT_TRUE(appears("later"));
     for (const char* markerName : {"outside", "up", "inner", "plain"})
         EXPECT_FALSE(QFileInfo::exists(marker(markerName))) << markerName;
 }

@@ -609,14 +609,14 @@ TEST_F(SlotEditorModelTest, NoImportedIconOutlivesTheSheetUnlessHandedOver)
              shipIcon(QStringLiteral("wechat.png"));
              editor->chooseApplication(application(QStringLiteral("微信"), QStringLiteral("wechat.png")));
              editor->discard();
-             QTest::qWait(20);
+             waitForIcon();
          },
          -1},
         {"discard before the application icon fails",
          [this] {
              editor->chooseApplication(application(QStringLiteral("微信"), QStringLiteral("missing.png")));
              editor->discard();
-             QTest::qWait(20);
+             waitForIcon();
          },
          -1},
     };
@@ -821,8 +821,9 @@ TEST_F(SlotEditorModelTest, APickerClosedWhileReadingDropsTheApplications)
     desktop.installed.hold();
     open(SlotConfig::blank());
     editor->setShowApplicationPicker(true);
+    const QPointer<ApplicationPickerModel> closed = editor->applicationPicker();
     editor->setShowApplicationPicker(false);
-    QTest::qWait(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
     desktop.installed.release();
     editor->setShowApplicationPicker(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->applicationPicker()->installedLoading(); }));

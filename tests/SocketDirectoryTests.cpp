@@ -1,4 +1,5 @@
 #include "AppIntentChannel.h"
+#include "FakeWidgetHost.h"
 #include "LocalSocketServer.h"
 #include "SingleInstanceLock.h"
 #include "SocketDirectory.h"
@@ -195,9 +196,8 @@ TEST_F(SocketDirectoryTest, NoReloadRequestGoesToAnotherUsersSocket)
 {
     // Someone else's listener, in a directory everyone may write to.
     makeDirectory(SocketDirectory::path(), 0777);
-    QLocalServer impostor;
-    ASSERT_TRUE(impostor.listen(WidgetCenter::socketPath()));
+    FakeWidgetHost impostor;
     WidgetCenter().reloadAllTimelines();
-    QTest::qWait(100);
-    EXPECT_FALSE(impostor.hasPendingConnections());
+    impostor.settle();
+    EXPECT_TRUE(impostor.received().empty());
 }

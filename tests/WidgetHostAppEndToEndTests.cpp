@@ -101,18 +101,24 @@ protected:
             << m_app->transcript().toStdString();
     }
 
-    // The app's named items now, in drawing order.
+    // The app's named items now, in drawing order; `m_moving` gets the
+    // popups still coming up or going down.
     QList<Item> items()
     {
         m_app->write("items\n");
         QList<Item> found;
-        static const QRegularExpression line(QStringLiteral("^(item (\\S+) (-?\\d+) (-?\\d+) ([01]) ?(.*)|end)$"));
+        m_moving.clear();
+        static const QRegularExpression line(
+            QStringLiteral("^(item (\\S+) (-?\\d+) (-?\\d+) ([01]) ?(.*)|moving (.*)|end)$"));
         for (;;) {
             const QRegularExpressionMatch match = m_app->next(line, waitLimit);
             if (!match.hasMatch() || match.captured(1) == QLatin1String("end"))
                 return found;
-            found.append({match.captured(2), QPoint(match.captured(3).toInt(), match.captured(4).toInt()),
-                          match.captured(5) == QLatin1String("1"), match.captured(6)});
+            if (match.captured(1).startsWith(QLatin1String("moving ")))
+                m_moving.append(match.captured(7));
+            else
+                found.append({match.captured(2), QPoint(match.captured(3).toInt(), match.captured(4).toInt()),
+                              match.captured(5) == QLatin1String("1"), match.captured(6)});
         }
     }
 
@@ -154,17 +160,21 @@ protected:
         return lines.join(QLatin1Char('\n')).toStdString();
     }
 
+    // Gone, and its sheet down: while a sheet moves, its dimmed overlay
+    // takes the clicks.
     bool waitGone(const QString& name)
     {
         const bool gone = QTest::qWaitFor(
             [&] {
                 const QList<Item> shown = items();
-                return std::none_of(shown.begin(), shown.end(), [&](const Item& item) { return item.name == name; });
+                return m_moving.isEmpty() &&
+                       std::none_of(shown.begin(), shown.end(), [&](const Item& item) { return item.name == name; });
             },
             waitLimit);
-        QTest::qWait(400);
         if (!gone)
-            ADD_FAILURE() << name.toStdString() << " is still shown:\n" << shownItems();
+            ADD_FAILURE() << name.toStdString() << " is still shown, or a sheet still moves ("
+                          << m_moving.join(QLatin1Char(' ')).toStdString() << "):\n"
+                          << shownItems();
         return gone;
     }
 
@@ -185,7 +195,6 @@ protected:
         process.start(QStringLiteral("xdotool"), arguments);
         ASSERT_TRUE(process.waitForFinished(waitLimit));
         EXPECT_EQ(process.exitCode(), 0) << arguments.join(QLatin1Char(' ')).toStdString();
-        QTest::qWait(150); // the app redraws what the input changed
     }
     void clickAt(QPoint at)
     {
@@ -237,6 +246,7 @@ protected:
     std::unique_ptr<ProcessSession> m_x;
     std::unique_ptr<ProcessSession> m_host;
     std::unique_ptr<ProcessSession> m_app;
+    QStringList m_moving;
 };
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "AddWidgetRequest.h"
 #include "ContentLayout.h"
 #include "PlacementStore.h"
 #include "ReloadServer.h"
@@ -212,19 +213,20 @@ TEST(WidgetHostTimeline, RequestsRunOffTheMainThreadSeveralAtOnce)
 TEST(WidgetHostTimeline, ARequestReplacedBeforeAWorkerIsFreeNeverReachesThePlugIn)
 {
     HeldExtension extension;
-    TimelineScheduler scheduler(extension);
-    extension.holdWorkers();
-    // More widgets than there are workers: every worker is held, the rest wait.
     constexpr int others = 16;
-    for (int i = 0; i < others; ++i)
-        scheduler.request(aged(QByteArray::number(i).constData(), "other"));
-    ASSERT_TRUE(extension.waitForRequests(1));
-    for (const char* age : {"first", "second", "third"})
-        scheduler.request(aged("W", age));
-    extension.releaseWorkers();
+    {
+        TimelineScheduler scheduler(extension);
+        extension.holdWorkers();
+        // More widgets than there are workers: every worker is held, the rest wait.
+        for (int i = 0; i < others; ++i)
+            scheduler.request(aged(QByteArray::number(i).constData(), "other"));
+        ASSERT_TRUE(extension.waitForRequests(1));
+        for (const char* age : {"first", "second", "third"})
+            scheduler.request(aged("W", age));
+        extension.releaseWorkers();
+    } // the scheduler ends once every request it queued has run
 
-    ASSERT_TRUE(extension.waitForRequests(others + 1));
-    QTest::qWait(100);
+    EXPECT_EQ(extension.count(), others + 1);
     QStringList ofW;
     for (qsizetype i = 0; i < extension.count(); ++i)
         if (extension.configured(i, QStringLiteral("age")) != QLatin1String("other"))
@@ -296,12 +298,12 @@ TEST_F(TimelineHost, TheReloadRequestAsksEveryWidgetAgainAndRepaints)
     QSignalSpy repainted(host.get(), &WidgetHostApplication::widgetRepainted);
     WidgetCenter().reloadAllTimelines();
     ASSERT_TRUE(extension.waitForRequests(4));
-    QTest::qWait(20);
-    EXPECT_EQ(extension.count(), 4);
     // Until the new timelines come, the widgets keep what they show.
     EXPECT_EQ(shownColour(host->window(QStringLiteral("B"))), red);
 
     completeAll(2, green);
+    // Current again, so no request of the reload is still to come.
+    EXPECT_EQ(extension.count(), 4);
 
     QStringList ids;
     for (const QList<QVariant>& arguments : repainted)
@@ -399,6 +401,7 @@ TEST(WidgetHostTimeline, OnlyTheReloadLineCountsAsARequest)
     ReloadServer server;
     QString error;
     ASSERT_TRUE(server.listen(WidgetCenter::socketPath(), lock, &error));
+    server.setAddHandler([](WidgetKit::WidgetFamily) { return QString(); });
     QSignalSpy requested(&server, &ReloadServer::reloadRequested);
 
     QLocalSocket client;
@@ -406,9 +409,11 @@ TEST(WidgetHostTimeline, OnlyTheReloadLineCountsAsARequest)
     ASSERT_TRUE(client.waitForConnected(5000));
     client.write("hello\nreloadAllTimelines\nreloadAllTimelinesX\nreload");
     client.write("AllTimelines\n");
+    // Answered only once every line before it has been read.
+    client.write(AddWidgetRequest::message(WidgetFamily::systemSmall));
     client.flush();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requested.count() >= 2; }, 10000));
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.canReadLine(); }, 10000));
+    EXPECT_EQ(client.readLine(), AddWidgetRequest::answer({}));
     EXPECT_EQ(requested.count(), 2);
 }

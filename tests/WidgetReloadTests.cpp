@@ -1,3 +1,4 @@
+#include "FakeWidgetHost.h"
 #include "FolderJson.h"
 #include "FolderStore.h"
 #include "FoldersFileWriter.h"
@@ -7,9 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QTest>
 
 #include <cstring>
 #include <sys/socket.h>
@@ -40,81 +38,13 @@ void writeWithoutStore(const TestEnvironment& environment, const QList<QuilloMod
     writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), *FolderJson::encodeFolders(folders));
 }
 
-void restoreStandardBundle(TestEnvironment& environment)
-{
-    environment.writeInfo(TestEnvironment::standardInfo());
-    environment.writeGroups({QStringLiteral("group.com.tovren.quillo")});
-}
-
 } // namespace
-
-// Stands in for the widget host: listens where the app sends reload
-// requests and keeps what each connection delivered.
-class FakeWidgetHost {
-public:
-    FakeWidgetHost()
-    {
-        const QString path = WidgetCenter::socketPath();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QLocalServer::removeServer(path);
-        EXPECT_TRUE(m_server.listen(path)) << m_server.errorString().toStdString();
-        QObject::connect(&m_server, &QLocalServer::newConnection, [this] { accept(); });
-    }
-
-    // Waits until this many connections have delivered a whole line, then
-    // lets anything sent before them arrive too.
-    void waitForRequests(int count)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return completed() >= count; }, 5000));
-        QTest::qWait(50);
-        QCoreApplication::processEvents();
-        accept();
-    }
-
-    [[nodiscard]] std::vector<QByteArray> received() const
-    {
-        std::vector<QByteArray> result;
-        for (const auto& connection : m_connections)
-            result.push_back(connection->bytes + connection->socket->readAll());
-        return result;
-    }
-
-private:
-    struct Connection {
-        std::unique_ptr<QLocalSocket> socket;
-        QByteArray bytes;
-    };
-
-    void accept()
-    {
-        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-            auto connection = std::make_shared<Connection>();
-            connection->socket.reset(socket);
-            socket->setParent(nullptr);
-            QObject::connect(socket, &QLocalSocket::readyRead,
-                             [raw = connection.get()] { raw->bytes += raw->socket->readAll(); });
-            connection->bytes += socket->readAll();
-            m_connections.push_back(connection);
-        }
-    }
-
-    [[nodiscard]] int completed() const
-    {
-        int count = 0;
-        for (const auto& connection : m_connections)
-            count += connection->bytes.endsWith('\n') ? 1 : 0;
-        return count;
-    }
-
-    QLocalServer m_server;
-    std::vector<std::shared_ptr<Connection>> m_connections;
-};
 
 class WidgetReloadTest : public WithTestEnvironment {
 protected:
     void expectRequests(int count)
     {
-        host.waitForRequests(count);
+        host.settle();
         const std::vector<QByteArray> received = host.received();
         EXPECT_EQ(int(received.size()), count);
         for (const QByteArray& bytes : received)
@@ -143,38 +73,37 @@ TEST_P(WidgetReloadSuccessTest, SendsOneRequest)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSuccessTest,
-    ::testing::Values(
-        Success{"SaveFolders",
-                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
-                    return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
-                }},
-        Success{"SaveEmptyList",
-                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
-                    return FoldersFileWriter(shared, &widgets).save({});
-                }},
-        Success{"SaveIntoPrivateFallback",
-                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
-                    environment.writeGroups({});
-                    return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
-                }},
-        Success{"SaveOverAnUnreadableFile",
-                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
-                    writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
-                    return FoldersFileWriter(shared, &widgets).save({});
-                }},
-        Success{"FolderStoreSave",
-                [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
-                    FolderStore store(shared, &widgets);
-                    return store.save(folderNamed(QStringLiteral("甲")));
-                }},
-        Success{"FolderStoreDelete",
-                [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
-                    const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                    // Written without the store, so that only the delete is counted.
-                    writeWithoutStore(environment, {folder});
-                    FolderStore store(shared, &widgets);
-                    return store.deleteFolder(folder);
-                }}),
+    ::testing::Values(Success{"SaveFolders",
+                              [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                                  return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
+                              }},
+                      Success{"SaveEmptyList",
+                              [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                                  return FoldersFileWriter(shared, &widgets).save({});
+                              }},
+                      Success{"SaveIntoPrivateFallback",
+                              [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
+                                  environment.writeGroups({});
+                                  return FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))});
+                              }},
+                      Success{"SaveOverAnUnreadableFile",
+                              [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
+                                  writeFile(environment.sharedContainer() + QStringLiteral("/folders.json"), "damaged");
+                                  return FoldersFileWriter(shared, &widgets).save({});
+                              }},
+                      Success{"FolderStoreSave",
+                              [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                                  FolderStore store(shared, &widgets);
+                                  return store.save(folderNamed(QStringLiteral("甲")));
+                              }},
+                      Success{"FolderStoreDelete",
+                              [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
+                                  const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                  // Written without the store, so that only the delete is counted.
+                                  writeWithoutStore(environment, {folder});
+                                  FolderStore store(shared, &widgets);
+                                  return store.deleteFolder(folder);
+                              }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
@@ -188,9 +117,7 @@ TEST_F(WidgetReloadTest, EverySaveSendsItsOwnRequest)
     expectRequests(3);
 }
 
-// Failed writes, reads and writes without a widget centre send nothing. A
-// successful save afterwards is the marker: once its request has arrived,
-// anything sent before it has too.
+// Failed writes, reads and writes without a widget centre send nothing.
 struct Silent {
     const char* name;
     std::function<void(TestEnvironment&, SharedStore&, WidgetCenter&)> operation;
@@ -202,75 +129,72 @@ class WidgetReloadSilentTest : public WidgetReloadTest, public ::testing::WithPa
 TEST_P(WidgetReloadSilentTest, SendsNoRequest)
 {
     GetParam().operation(environment, sharedStore, widgets);
-    restoreStandardBundle(environment);
-    ASSERT_TRUE(FoldersFileWriter(sharedStore, &widgets).save({}));
-    expectRequests(1);
+    expectRequests(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WidgetReloadSilentTest,
-    ::testing::Values(
-        Silent{"NoStorageDirectory",
-               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
-                   environment.writeInfo({});
-                   environment.writeGroups({});
-                   EXPECT_FALSE(
-                       FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
-               }},
-        Silent{"EncodingFails",
-               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
-                   QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                   folder.iconScale = std::numeric_limits<double>::quiet_NaN();
-                   EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({folder}));
-               }},
-        Silent{"DirectoryCannotBeCreated",
-               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
-                   environment.writeGroups({});
-                   writeFile(environment.privateFallback(), "not a directory");
-                   EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({}));
-               }},
-        Silent{"WriteFails",
-               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
-                   const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(
-                       FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
-               }},
-        Silent{"BlankName",
-               [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
-                   FolderStore store(shared, &widgets);
-                   EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
-               }},
-        Silent{"FolderStoreDeleteWriteFails",
-               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
-                   const QuilloModel gone = folderNamed(QStringLiteral("甲"));
-                   writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
-                   FolderStore store(shared, &widgets);
-                   const FileSizeLimit limit(1024);
-                   EXPECT_FALSE(store.deleteFolder(gone));
-               }},
-        Silent{"Reads",
-               [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
-                   const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                   writeWithoutStore(environment, {folder});
-                   FolderStore store(shared, &widgets);
-                   store.reload();
-                   store.handleDeepLink(QStringLiteral("quillo://configure/") +
-                                        folder.id.toString(QUuid::WithoutBraces).toUpper());
-                   EXPECT_TRUE(store.configureRequest());
-                   EXPECT_TRUE(shared.folder(folder.id));
-               }},
-        // Set-up code and tests write without a widget centre.
-        Silent{"SaveWithoutWidgetCenter",
-               [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
-                   EXPECT_TRUE(FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))}));
-               }},
-        Silent{"FolderStoreWithoutWidgetCenter",
-               [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
-                   FolderStore store(shared);
-                   const QuilloModel folder = folderNamed(QStringLiteral("甲"));
-                   EXPECT_TRUE(store.save(folder));
-                   EXPECT_TRUE(store.deleteFolder(folder));
-               }}),
+    ::testing::Values(Silent{"NoStorageDirectory",
+                             [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
+                                 environment.writeInfo({});
+                                 environment.writeGroups({});
+                                 EXPECT_FALSE(
+                                     FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
+                             }},
+                      Silent{"EncodingFails",
+                             [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                                 QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                 folder.iconScale = std::numeric_limits<double>::quiet_NaN();
+                                 EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({folder}));
+                             }},
+                      Silent{"DirectoryCannotBeCreated",
+                             [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
+                                 environment.writeGroups({});
+                                 writeFile(environment.privateFallback(), "not a directory");
+                                 EXPECT_FALSE(FoldersFileWriter(shared, &widgets).save({}));
+                             }},
+                      Silent{"WriteFails",
+                             [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                                 const FileSizeLimit limit(1024);
+                                 EXPECT_FALSE(
+                                     FoldersFileWriter(shared, &widgets).save({folderNamed(QStringLiteral("甲"))}));
+                             }},
+                      Silent{"BlankName",
+                             [](TestEnvironment&, SharedStore& shared, WidgetCenter& widgets) {
+                                 FolderStore store(shared, &widgets);
+                                 EXPECT_FALSE(store.save(folderNamed(QStringLiteral(" \n "))));
+                             }},
+                      Silent{"FolderStoreDeleteWriteFails",
+                             [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
+                                 const QuilloModel gone = folderNamed(QStringLiteral("甲"));
+                                 writeWithoutStore(environment, {gone, folderNamed(QStringLiteral("乙"))});
+                                 FolderStore store(shared, &widgets);
+                                 const FileSizeLimit limit(1024);
+                                 EXPECT_FALSE(store.deleteFolder(gone));
+                             }},
+                      Silent{"Reads",
+                             [](TestEnvironment& environment, SharedStore& shared, WidgetCenter& widgets) {
+                                 const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                 writeWithoutStore(environment, {folder});
+                                 FolderStore store(shared, &widgets);
+                                 store.reload();
+                                 store.handleDeepLink(QStringLiteral("quillo://configure/") +
+                                                      folder.id.toString(QUuid::WithoutBraces).toUpper());
+                                 EXPECT_TRUE(store.configureRequest());
+                                 EXPECT_TRUE(shared.folder(folder.id));
+                             }},
+                      // Set-up code and tests write without a widget centre.
+                      Silent{"SaveWithoutWidgetCenter",
+                             [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
+                                 EXPECT_TRUE(FoldersFileWriter(shared).save({folderNamed(QStringLiteral("甲"))}));
+                             }},
+                      Silent{"FolderStoreWithoutWidgetCenter",
+                             [](TestEnvironment&, SharedStore& shared, WidgetCenter&) {
+                                 FolderStore store(shared);
+                                 const QuilloModel folder = folderNamed(QStringLiteral("甲"));
+                                 EXPECT_TRUE(store.save(folder));
+                                 EXPECT_TRUE(store.deleteFolder(folder));
+                             }}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // A host that ended without removing its socket: connecting is refused.

@@ -1,9 +1,11 @@
 #include "AppInspector.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -39,6 +41,22 @@ void describe(const QQuickItem& item, const QRect& onScreen, QTextStream& out)
         describe(*child, onScreen, out);
 }
 
+// Popups coming up or going down: their dimmed overlay takes clicks until
+// they are at rest.
+void describeMoving(const QQuickWindow& window, QTextStream& out)
+{
+    QList<QObject*> objects = window.findChildren<QObject*>();
+    objects += window.contentItem()->findChildren<QObject*>();
+    QSet<const QObject*> seen;
+    for (const QObject* object : std::as_const(objects)) {
+        if (seen.contains(object) || !object->inherits("QQuickPopup"))
+            continue;
+        seen.insert(object);
+        if (object->property("visible").toBool() && !object->property("opened").toBool())
+            out << "moving " << object->objectName() << '\n';
+    }
+}
+
 } // namespace
 
 void AppInspector::attach(QQuickWindow& window)
@@ -55,9 +73,15 @@ void AppInspector::attach(QQuickWindow& window)
         }
         if (!window || !QByteArray(line, int(length)).contains("items"))
             return;
+        // What was sent to the window before this line has arrived and is
+        // handled first.
+        QGuiApplication::sync();
+        if (!window)
+            return;
         QString text;
         QTextStream out(&text);
         describe(*window->contentItem(), window->geometry(), out);
+        describeMoving(*window, out);
         out << "end\n";
         out.flush();
         std::fputs(text.toUtf8().constData(), stdout);
