@@ -1,5 +1,6 @@
 // From the start of the real app program to its first frame on screen, over
-// a folders file of 20 folders, against a bare Qt Quick window with one Text
+// a folders file of 20 folders and one of 1000, against a bare Qt Quick
+// window with one Text
 // started, drawn once and ended: start by start, the two alternating (which
 // goes first alternates too), so that both see the same machine, on each
 // platform the app runs on: offscreen, and xcb on an X server of the
@@ -31,8 +32,14 @@
 
 namespace {
 
-constexpr int folderCount = 20;
 constexpr int waitLimitMs = 30'000;
+
+// A folder count and the most the app may take against the bare window.
+struct Case {
+    int folders;
+    double goal;
+};
+constexpr Case cases[] = {{20, 2.0}, {1000, 2.5}};
 
 // Seconds from starting `program` until it prints "first-frame", or a
 // negative number when it never did.
@@ -105,25 +112,28 @@ bool measure(const QProcessEnvironment& environment, int starts, double* app, do
     return true;
 }
 
+// Private XDG directories under `root` holding `folders` folders, as the
+// environment the app runs in; false when they could not be written.
+bool prepareHome(const QString& root, int folders, QProcessEnvironment& environment)
+{
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString dir = root + QLatin1Char('/') + QLatin1String(name);
+        QDir().mkpath(dir);
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv(name, QFile::encodeName(dir));
+        environment.insert(QLatin1String(name), dir);
+    }
+    SharedStore store;
+    return FoldersFileWriter(store).save(sampleFolders(folders, 24));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString dir = root.path() + QLatin1Char('/') + QLatin1String(name);
-        QDir().mkpath(dir);
-        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv(name, QFile::encodeName(dir));
-    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     const int starts = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 15;
-    SharedStore store;
-    if (!FoldersFileWriter(store).save(sampleFolders(folderCount, 24))) {
-        std::fprintf(stderr, "could not save the folders\n");
-        return 1;
-    }
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUILLO_APP_TRACE"), QStringLiteral("1"));
@@ -133,20 +143,30 @@ int main(int argc, char** argv)
     onX.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
     int failures = 0;
-    for (const auto& [platform, variables] : {std::pair{"offscreen", environment}, std::pair{"xcb", onX}}) {
-        if (QLatin1String(platform) == QLatin1String("xcb") && !server) {
-            std::printf("xcb: no X server (Xvfb) to start, not measured\n");
-            continue;
+    for (const Case& measured : cases) {
+        QTemporaryDir root;
+        QProcessEnvironment offscreen = environment, xcb = onX;
+        if (!prepareHome(root.path(), measured.folders, offscreen) ||
+            !prepareHome(root.path(), measured.folders, xcb)) {
+            std::fprintf(stderr, "could not save the folders\n");
+            return 1;
         }
-        double app = 0, bare = 0;
-        if (!measure(variables, starts, &app, &bare)) {
-            std::printf("%s: a start drew no first frame\n", platform);
-            ++failures;
-            continue;
+        for (const auto& [platform, variables] : {std::pair{"offscreen", offscreen}, std::pair{"xcb", xcb}}) {
+            if (QLatin1String(platform) == QLatin1String("xcb") && !server) {
+                std::printf("xcb: no X server (Xvfb) to start, not measured\n");
+                continue;
+            }
+            double app = 0, bare = 0;
+            if (!measure(variables, starts, &app, &bare)) {
+                std::printf("%s: a start drew no first frame\n", platform);
+                ++failures;
+                continue;
+            }
+            std::printf("%s, %d starts each, alternating: start to first frame, %d folders: median %.1f ms; a "
+                        "bare Qt Quick window: %.1f ms; %.2fx, goal at most %.1fx\n",
+                        platform, starts, measured.folders, app, bare, app / bare, measured.goal);
+            std::fflush(stdout);
         }
-        std::printf("%s, %d starts each, alternating: start to first frame, %d folders: median %.1f ms; a bare "
-                    "Qt Quick window: %.1f ms; %.2fx, goal at most 2x\n",
-                    platform, starts, folderCount, app, bare, app / bare);
     }
     if (server) {
         server->terminate();

@@ -271,6 +271,28 @@ TEST_F(HomeViewTest, EveryCardShowsItsFolderOnceTheWindowIsOnScreen)
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 
+// A long list makes the cards it shows and those a few screens around
+// them; the last folder's card comes once the list is scrolled to it.
+TEST_F(HomeViewTest, MakesTheCardsOfALongListAsTheyComeIntoView)
+{
+    QList<QuilloModel> folders;
+    for (int i = 0; i < 200; ++i)
+        folders.append(folderNamed(QStringLiteral("文件夹 %1").arg(i + 1), i % 9));
+    showHome(folders);
+    const QString last = QStringLiteral("folderCard-%1").arg(folders.size() - 1);
+    EXPECT_EQ(screen->item(last), nullptr);
+
+    // The cards' heights are known as they are made: the end moves on while
+    // the list goes there.
+    QQuickItem* card = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(screen->object("homeScroll"), "positionViewAtEnd");
+        card = screen->item(last);
+        return card && card->isVisible() && visibleTexts(card).contains(folders.last().name);
+    }));
+    EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
+}
+
 TEST_F(HomeViewTest, EmojiInNamesAreDrawnInColour)
 {
     showHome({folderNamed(QStringLiteral("😀🍎"), 0)});

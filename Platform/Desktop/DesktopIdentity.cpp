@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QPixmap>
 
 namespace DesktopIdentity {
 
@@ -16,7 +18,13 @@ QString bundleIconFile(const Bundle& bundle)
 QIcon appIcon(const Bundle& bundle)
 {
     const QString file = bundleIconFile(bundle);
-    return QIcon::fromTheme(QLatin1String(iconName), file.isEmpty() ? QIcon() : QIcon(file));
+    if (file.isEmpty())
+        return QIcon::fromTheme(QLatin1String(iconName));
+    // Read as the PNG it is: guessing the format asks every image plug-in
+    // first, which loads them all at the start.
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon::fromTheme(QLatin1String(iconName), QIcon(QPixmap::fromImage(reader.read())));
 }
 
 void adopt(const QString& desktopFileName, const Bundle& bundle)

@@ -58,101 +58,114 @@ Page {
         }
     }
 
-    ScrollView {
-        id: scroll
+    // Only the cards in view and a few screens around it are made, so that
+    // a thousand folders start as fast as a few.
+    ListView {
+        id: cards
         objectName: "homeScroll"
         anchors.fill: parent
-        contentWidth: availableWidth
-        // As wide as it is given: its content follows its width, not the
-        // other way round.
-        implicitWidth: 0
         clip: true
+        topMargin: 16 + intro.height + (count > 0 ? spacing : 0)
+        bottomMargin: 16
+        spacing: 20
+        cacheBuffer: Math.max(0, height * 3)
+        // Scrolled as a scroll view's content is: no current card that the
+        // arrow keys move, whole pixels.
+        keyNavigationEnabled: false
+        currentIndex: -1
+        pixelAligned: true
+        model: view.home.cards
+        ScrollBar.vertical: ScrollBar {}
 
-        Item {
-            width: scroll.availableWidth
-            implicitHeight: column.implicitHeight + 32
+        // While the top is shown it stays shown when the part above the
+        // cards grows or shrinks, as in a scroll view.
+        property real previousTopMargin: 0
+        onTopMarginChanged: {
+            if (contentY <= -previousTopMargin + 0.5)
+                contentY = -topMargin
+            previousTopMargin = topMargin
+        }
+
+        // Above the cards, in the list's top margin: Qt 6.4 never makes a
+        // header component of a bound file.
+        ColumnLayout {
+            id: intro
+            parent: cards.contentItem
+            x: 16
+            y: -height - (cards.count > 0 ? cards.spacing : 0)
+            width: cards.width - 32
+            spacing: 20
 
             ColumnLayout {
-                id: column
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: 16
-                spacing: 20
-
-                ColumnLayout {
-                    spacing: 6
-                    Layout.fillWidth: true
-                    Label {
-                        text: "把常用 App 放在一起"
-                        font.pixelSize: 20
-                        font.weight: Font.DemiBold
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                    Label {
-                        text: "在这里设置打开目标、图标与排布，保存后同步到桌面。"
-                        font.pixelSize: 15
-                        color: palette.placeholderText
-                        wrapMode: Text.Wrap
-                        Layout.fillWidth: true
-                    }
-                }
-
-                // Made only while shown, so that the first frame lays out no
-                // text it does not show; by their URLs, as the cards are.
-                Loader {
-                    active: view.home.showsSharedSpaceWarning
-                    visible: active
-                    source: "SharedSpaceWarning.qml"
+                spacing: 6
+                Layout.fillWidth: true
+                Label {
+                    text: "把常用 App 放在一起"
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                    wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
-
-                Loader {
-                    active: view.home.showsKeptCopyNotice
-                    visible: active
+                Label {
+                    text: "在这里设置打开目标、图标与排布，保存后同步到桌面。"
+                    font.pixelSize: 15
+                    color: palette.placeholderText
+                    wrapMode: Text.Wrap
                     Layout.fillWidth: true
-                    Component.onCompleted: setSource("KeptCopyNotice.qml", { home: view.home })
                 }
+            }
 
-                Loader {
-                    active: view.home.cards.length === 0
-                    visible: active
-                    Layout.fillWidth: true
-                    Layout.topMargin: 24
-                    Layout.bottomMargin: 24
-                    Component.onCompleted: setSource("NoFoldersPanel.qml", { home: view.home })
-                }
+            // Made only while shown, so that the first frame lays out no
+            // text it does not show; by their URLs, as the cards are.
+            Loader {
+                active: view.home.showsSharedSpaceWarning
+                visible: active
+                source: "SharedSpaceWarning.qml"
+                Layout.fillWidth: true
+            }
 
-                Repeater {
-                    model: view.home.cards
-                    delegate: AbstractButton {
-                        id: cardButton
-                        required property var modelData
-                        required property int index
+            Loader {
+                active: view.home.showsKeptCopyNotice
+                visible: active
+                Layout.fillWidth: true
+                Component.onCompleted: setSource("KeptCopyNotice.qml", { home: view.home })
+            }
 
-                        objectName: "folderCard-" + index
-                        Accessible.role: Accessible.Button
-                        Accessible.name: modelData.accessibilityLabel
-                        Accessible.onPressAction: clicked()
-                        Layout.fillWidth: true
-                        onClicked: view.home.openFolder(index)
+            Loader {
+                active: view.home.cards.length === 0
+                visible: active
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.bottomMargin: 24
+                Component.onCompleted: setSource("NoFoldersPanel.qml", { home: view.home })
+            }
+        }
 
-                        // By its URL: Qt 6.4 cannot make a bound inline
-                        // component from a Loader in a deferred property.
-                        contentItem: Loader {
-                            active: cardButton.index < view.cardsInFirstFrame || firstFrame.shown
-                            opacity: cardButton.down ? 0.7 : 1
-                            Component.onCompleted: setSource("FolderCardView.qml", { card: cardButton.modelData })
-                        }
-                        background: Rectangle {
-                            radius: 24
-                            color: "transparent"
-                            border.width: cardButton.visualFocus ? 2 : 0
-                            border.color: palette.highlight
-                        }
-                    }
-                }
+        delegate: AbstractButton {
+            id: cardButton
+            required property var modelData
+            required property int index
+
+            objectName: "folderCard-" + index
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.accessibilityLabel
+            Accessible.onPressAction: clicked()
+            x: 16
+            width: cards.width - 32
+            onClicked: view.home.openFolder(index)
+
+            // By its URL: Qt 6.4 cannot make a bound inline
+            // component from a Loader in a deferred property.
+            contentItem: Loader {
+                active: cardButton.index < view.cardsInFirstFrame || firstFrame.shown
+                opacity: cardButton.down ? 0.7 : 1
+                Component.onCompleted: setSource("FolderCardView.qml", { card: cardButton.modelData })
+            }
+            background: Rectangle {
+                radius: 24
+                color: "transparent"
+                border.width: cardButton.visualFocus ? 2 : 0
+                border.color: palette.highlight
             }
         }
     }
