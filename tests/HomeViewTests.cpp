@@ -293,6 +293,35 @@ TEST_F(HomeViewTest, MakesTheCardsOfALongListAsTheyComeIntoView)
     EXPECT_TRUE(screen->warnings.isEmpty()) << screen->warningText().toStdString();
 }
 
+// Tab goes through every card of a long list, each one coming into view.
+TEST_F(HomeViewTest, TabReachesEveryCardOfALongListAndShowsIt)
+{
+    QList<QuilloModel> folders;
+    for (int i = 0; i < 120; ++i)
+        folders.append(folderNamed(QStringLiteral("文件夹 %1").arg(i + 1), i % 9));
+    showHome(folders);
+    QQuickItem* first = screen->item(QStringLiteral("folderCard-0"));
+    ASSERT_NE(first, nullptr);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    const QQuickItem* list = screen->item(QStringLiteral("homeScroll"));
+    ASSERT_NE(list, nullptr);
+    for (int i = 1; i < folders.size(); ++i) {
+        // The list makes the cards beyond the view while it idles, as
+        // between a person's key presses.
+        const QString next = QStringLiteral("folderCard-%1").arg(i);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->item(next) != nullptr; })) << i;
+        QTest::keyClick(&screen->view, Qt::Key_Tab);
+        const QQuickItem* focused = screen->view.activeFocusItem();
+        ASSERT_NE(focused, nullptr) << i;
+        ASSERT_EQ(focused->objectName(), next);
+        const auto shown = [&] {
+            const QRectF on = focused->mapRectToItem(list, QRectF(0, 0, focused->width(), focused->height()));
+            return on.top() >= 0 && on.bottom() <= list->height();
+        };
+        EXPECT_TRUE(QTest::qWaitFor(shown)) << i;
+    }
+}
+
 TEST_F(HomeViewTest, EmojiInNamesAreDrawnInColour)
 {
     showHome({folderNamed(QStringLiteral("😀🍎"), 0)});

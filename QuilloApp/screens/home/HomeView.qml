@@ -77,6 +77,16 @@ Page {
         model: view.home.cards
         ScrollBar.vertical: ScrollBar {}
 
+        // Scrolls just enough for the card to be whole in view; the first
+        // one brings the top with it.
+        function show(card: Item) {
+            const top = card.y - spacing, bottom = card.y + card.height + spacing
+            if (top < contentY)
+                contentY = Math.max(-topMargin, top)
+            else if (bottom > contentY + height)
+                contentY = bottom - height
+        }
+
         // While the top is shown it stays shown when the part above the
         // cards grows or shrinks, as in a scroll view.
         property real previousTopMargin: 0
@@ -153,6 +163,13 @@ Page {
             x: 16
             width: cards.width - 32
             onClicked: view.home.openFolder(index)
+            // A card reached by Tab comes into view, and the cards after it
+            // are made, so that Tab goes on to them.
+            onActiveFocusChanged: if (activeFocus) cards.show(this)
+            // Cards made while the list idles get their content, and their
+            // heights, a moment later: the focused one stays in view.
+            onHeightChanged: if (activeFocus) cards.show(this)
+            onYChanged: if (activeFocus) cards.show(this)
 
             // By its URL: Qt 6.4 cannot make a bound inline
             // component from a Loader in a deferred property.
