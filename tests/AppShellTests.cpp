@@ -351,9 +351,9 @@ TEST_F(ContentModelTest, ARequestForAMissingFolderShowsThePage)
     EXPECT_TRUE(content.showsMissingFolder());
     EXPECT_FALSE(content.showsFolderEditor());
     EXPECT_EQ(content.folderEditor(), nullptr);
-    EXPECT_EQ(content.missingFolderTitle(), QStringLiteral("文件夹不存在"));
+    EXPECT_EQ(content.texts().missingFolderTitle, QStringLiteral("文件夹不存在"));
     EXPECT_EQ(content.missingFolderSymbol(), QStringLiteral("folder.badge.questionmark"));
-    EXPECT_EQ(content.missingFolderDescription(), QStringLiteral("这个文件夹可能已经被删除了。"));
+    EXPECT_EQ(content.texts().missingFolderDescription, QStringLiteral("这个文件夹可能已经被删除了。"));
 
     content.closeSheet();
     EXPECT_FALSE(store.configureRequest());
@@ -521,12 +521,12 @@ TEST_F(ContentModelTest, ALinkThatComesWhileTheEditorAsksTakesTheWaitingOnesPlac
 TEST_F(ContentModelTest, TheTabs)
 {
     ASSERT_EQ(content.tabs().size(), 2);
-    const QVariantMap folders = content.tabs()[0].toMap();
-    const QVariantMap help = content.tabs()[1].toMap();
-    EXPECT_EQ(folders.value(QStringLiteral("title")).toString(), QStringLiteral("文件夹"));
-    EXPECT_EQ(folders.value(QStringLiteral("symbol")).toString(), QStringLiteral("folder.fill"));
-    EXPECT_EQ(help.value(QStringLiteral("title")).toString(), QStringLiteral("使用帮助"));
-    EXPECT_EQ(help.value(QStringLiteral("symbol")).toString(), QStringLiteral("questionmark.circle.fill"));
+    const ContentTab folders = content.tabs()[0];
+    const ContentTab help = content.tabs()[1];
+    EXPECT_EQ(folders.title, QStringLiteral("文件夹"));
+    EXPECT_EQ(folders.symbol, QStringLiteral("folder.fill"));
+    EXPECT_EQ(help.title, QStringLiteral("使用帮助"));
+    EXPECT_EQ(help.symbol, QStringLiteral("questionmark.circle.fill"));
     EXPECT_EQ(content.currentTab(), 0);
     content.setCurrentTab(1);
     EXPECT_EQ(content.currentTab(), 1);
@@ -624,10 +624,10 @@ TEST_F(ShortcutLinkPromptTest, AsksOneLinkAtATimeAndRemembersNoAnswer)
     EXPECT_FALSE(prompt.receive(shortcutLink(QStringLiteral("晨间"))));
     EXPECT_EQ(launched, QStringList{shortcutLink(QStringLiteral("晨间"))});
     EXPECT_EQ(changed.size(), 1);
-    EXPECT_EQ(prompt.title(), QStringLiteral("运行快捷指令？"));
+    EXPECT_EQ(prompt.texts().shortcutLinkTitle, QStringLiteral("运行快捷指令？"));
     EXPECT_EQ(prompt.message(), QStringLiteral("另一个程序请求运行快捷指令“其他”。\n") + path(QStringLiteral("其他")));
-    EXPECT_EQ(prompt.runText(), QStringLiteral("运行"));
-    EXPECT_EQ(prompt.cancelText(), QStringLiteral("取消"));
+    EXPECT_EQ(prompt.texts().shortcutLinkRun, QStringLiteral("运行"));
+    EXPECT_EQ(prompt.commonTexts().cancel, QStringLiteral("取消"));
 
     launched.clear();
     prompt.run();

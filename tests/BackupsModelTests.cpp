@@ -1,6 +1,6 @@
 #include "AppStoreApplicationSearch.h"
 #include "BackupsModel.h"
-#include "BackupsText.h"
+#include "BackupsTexts.h"
 #include "FolderExportFile.h"
 #include "FolderStore.h"
 #include "SharedStore.h"
@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVariantMap>
 
 static void PrintTo(const QString& text, std::ostream* out)
 {
@@ -61,10 +60,11 @@ TEST_F(BackupsModelTest, ListsTheVersionsWithTheirFoldersAndSlotCounts)
     const BackupsModel backups(desktop.services(folders, appStore));
 
     ASSERT_EQ(backups.versions().size(), 1);
-    const QVariantMap row = backups.versions().first().toMap();
-    EXPECT_EQ(row.value(QStringLiteral("summary")).toString(), QStringLiteral("工作（5 个图标）"));
-    EXPECT_EQ(row.value(QStringLiteral("id")).toString(), folders.backups().first().id);
-    EXPECT_EQ(row.value(QStringLiteral("time")).toString(), BackupsText::time(folders.backups().first().keptAt));
+    const BackupVersionRow row = backups.versions().first();
+    EXPECT_EQ(row.summary, QStringLiteral("工作（5 个图标）"));
+    EXPECT_EQ(row.id, folders.backups().first().id);
+    EXPECT_EQ(row.time, BackupsTexts::time(folders.backups().first().keptAt));
+    EXPECT_EQ(row.accessibilityLabel, QStringLiteral("恢复 %1 的版本：工作（5 个图标）").arg(row.time));
 }
 
 TEST_F(BackupsModelTest, RestoresAVersionAfterAskingAndKeepsTheCurrentOne)
@@ -83,12 +83,7 @@ TEST_F(BackupsModelTest, RestoresAVersionAfterAskingAndKeepsTheCurrentOne)
     EXPECT_EQ(backups.noticeTitle(), QStringLiteral("已恢复"));
     // The version the restore replaced is a backup too.
     ASSERT_EQ(backups.versions().size(), 2);
-    EXPECT_TRUE(backups.versions()
-                    .first()
-                    .toMap()
-                    .value(QStringLiteral("summary"))
-                    .toString()
-                    .contains(QStringLiteral("工作（5 个图标）、家（3 个图标）")));
+    EXPECT_TRUE(backups.versions().first().summary.contains(QStringLiteral("工作（5 个图标）、家（3 个图标）")));
 }
 
 TEST_F(BackupsModelTest, CancellingARestoreChangesNothing)

@@ -1,22 +1,21 @@
 #include "AddWidgetRequest.h"
 #include "HelpContent.h"
+#include "HelpPage.h"
 #include "QuilloModel.h"
 
-#include <QVariantMap>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
-using HelpContent::ParagraphStyle;
-
 namespace {
 
-constexpr ParagraphStyle body = ParagraphStyle::body;
-constexpr ParagraphStyle footnote = ParagraphStyle::footnoteSecondary;
+constexpr bool body = false;
+constexpr bool footnote = true;
 
 struct Row {
     const char* header;
     const char* text;
-    ParagraphStyle style;
+    bool footnote;
 };
 
 // The page as it must read, one row per paragraph, in order.
@@ -63,24 +62,25 @@ const Row page[] = {
 
 };
 
-QString styleName(ParagraphStyle style)
+QString styleName(bool isFootnote)
 {
-    return style == body ? QStringLiteral("body") : QStringLiteral("footnote");
+    return isFootnote ? QStringLiteral("footnote") : QStringLiteral("body");
 }
 
 } // namespace
 
 TEST(HelpContentTest, ReadsSectionBySectionInTheirStyles)
 {
+    // As the view reads it.
     QStringList actual;
-    for (const HelpContent::Section& section : HelpContent::sections())
-        for (const HelpContent::Paragraph& paragraph : section.paragraphs)
+    for (const HelpSection& section : HelpPage::sections())
+        for (const HelpParagraph& paragraph : section.paragraphs)
             actual.append(section.header + QLatin1Char('|') + paragraph.text + QLatin1Char('|') +
-                          styleName(paragraph.style));
+                          styleName(paragraph.footnote()));
     QStringList expected;
     for (const Row& row : page)
         expected.append(QString::fromUtf8(row.header) + QLatin1Char('|') + QString::fromUtf8(row.text) +
-                        QLatin1Char('|') + styleName(row.style));
+                        QLatin1Char('|') + styleName(row.footnote));
     EXPECT_EQ(actual.join(QLatin1Char('\n')).toStdString(), expected.join(QLatin1Char('\n')).toStdString());
 
     QStringList headers;
@@ -90,26 +90,6 @@ TEST(HelpContentTest, ReadsSectionBySectionInTheirStyles)
     ASSERT_EQ(HelpContent::sections().size(), headers.size());
     for (int i = 0; i < headers.size(); ++i)
         EXPECT_EQ(HelpContent::sections()[i].header, headers[i]);
-}
-
-TEST(HelpContentTest, TheViewGetsTheSameParagraphsAndStyles)
-{
-    const QVariantList sections = HelpContent::variantSections();
-    ASSERT_EQ(sections.size(), HelpContent::sections().size());
-    for (int i = 0; i < sections.size(); ++i) {
-        const QVariantMap section = sections[i].toMap();
-        const HelpContent::Section& expected = HelpContent::sections()[i];
-        EXPECT_EQ(section.value(QStringLiteral("header")).toString(), expected.header);
-        const QVariantList paragraphs = section.value(QStringLiteral("paragraphs")).toList();
-        ASSERT_EQ(paragraphs.size(), expected.paragraphs.size()) << i;
-        for (int j = 0; j < paragraphs.size(); ++j) {
-            const QVariantMap paragraph = paragraphs[j].toMap();
-            EXPECT_EQ(paragraph.value(QStringLiteral("text")).toString(), expected.paragraphs[j].text);
-            EXPECT_EQ(paragraph.value(QStringLiteral("footnote")).toBool(),
-                      expected.paragraphs[j].style == ParagraphStyle::footnoteSecondary)
-                << i << "/" << j;
-        }
-    }
 }
 
 // The page promises what a new folder shows on each widget size.
@@ -128,8 +108,8 @@ TEST(HelpContentTest, ANewFolderHasTheLayoutsThePageNames)
             .arg(folder.layout(FolderWidgetSize::small).label(), folder.layout(FolderWidgetSize::medium).label(),
                  folder.layout(FolderWidgetSize::large).label());
     bool stated = false;
-    for (const HelpContent::Section& section : HelpContent::sections())
-        for (const HelpContent::Paragraph& paragraph : section.paragraphs)
+    for (const HelpSection& section : HelpContent::sections())
+        for (const HelpParagraph& paragraph : section.paragraphs)
             stated = stated || paragraph.text.contains(promise);
     EXPECT_TRUE(stated) << promise.toStdString();
 }
@@ -139,8 +119,8 @@ TEST(HelpContentTest, TheHostTakesTheCommandThePageNames)
 {
     const QString command = QStringLiteral("quillo-widget-host --add small（或 medium、large）");
     bool stated = false;
-    for (const HelpContent::Section& section : HelpContent::sections())
-        for (const HelpContent::Paragraph& paragraph : section.paragraphs)
+    for (const HelpSection& section : HelpContent::sections())
+        for (const HelpParagraph& paragraph : section.paragraphs)
             stated = stated || paragraph.text.contains(command);
     EXPECT_TRUE(stated) << command.toStdString();
     EXPECT_EQ(AddWidgetRequest::familyNamed(QStringLiteral("small")), WidgetKit::WidgetFamily::systemSmall);

@@ -650,18 +650,18 @@ TEST_F(HelpViewTest, ShowsTheWholePageAndNoControls)
 
     const QStringList texts = visibleTexts(screen.view.contentItem());
     QStringList expected{QStringLiteral("添加与使用")};
-    for (const HelpContent::Section& section : HelpContent::sections()) {
+    for (const HelpSection& section : HelpContent::sections()) {
         expected.append(section.header);
-        for (const HelpContent::Paragraph& paragraph : section.paragraphs)
+        for (const HelpParagraph& paragraph : section.paragraphs)
             expected.append(paragraph.text);
     }
     EXPECT_EQ(texts, expected);
     EXPECT_TRUE(controlsUnder(screen.view.contentItem()).isEmpty());
-    for (const HelpContent::Section& section : HelpContent::sections())
-        for (const HelpContent::Paragraph& paragraph : section.paragraphs) {
+    for (const HelpSection& section : HelpContent::sections())
+        for (const HelpParagraph& paragraph : section.paragraphs) {
             const QQuickItem* label = itemShowing(screen.view.contentItem(), paragraph.text);
             ASSERT_NE(label, nullptr) << paragraph.text.toStdString();
-            const bool footnote = paragraph.style == HelpContent::ParagraphStyle::footnoteSecondary;
+            const bool footnote = paragraph.footnote();
             EXPECT_EQ(label->property("font").value<QFont>().pixelSize(), footnote ? 13 : 17)
                 << paragraph.text.toStdString();
         }

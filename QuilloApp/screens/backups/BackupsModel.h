@@ -1,11 +1,15 @@
 #pragma once
 
 #include "AppServices.h"
+#include "BackupFolderRow.h"
+#include "BackupVersionRow.h"
+#include "BackupsTexts.h"
+#include "CommonTexts.h"
 #include "FolderBackups.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -19,10 +23,12 @@ class BackupsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the home screen.")
-    // [{id, time, summary, accessibilityLabel}], newest first.
-    Q_PROPERTY(QVariantList versions READ versions NOTIFY versionsChanged)
-    // [{name, accessibilityLabel}] of the folders now, to export one.
-    Q_PROPERTY(QVariantList folders READ folders NOTIFY versionsChanged)
+    Q_PROPERTY(BackupsTexts texts READ texts CONSTANT)
+    Q_PROPERTY(CommonTexts commonTexts READ commonTexts CONSTANT)
+    // Newest first.
+    Q_PROPERTY(QList<BackupVersionRow> versions READ versions NOTIFY versionsChanged)
+    // The folders now, to export one.
+    Q_PROPERTY(QList<BackupFolderRow> folders READ folders NOTIFY versionsChanged)
     Q_PROPERTY(bool asks READ asks NOTIFY questionChanged)
     Q_PROPERTY(QString questionTitle READ questionTitle NOTIFY questionChanged)
     Q_PROPERTY(QString questionMessage READ questionMessage NOTIFY questionChanged)
@@ -34,8 +40,10 @@ class BackupsModel : public QObject {
 public:
     explicit BackupsModel(AppServices services, QObject* parent = nullptr);
 
-    [[nodiscard]] QVariantList versions() const { return m_versionRows; }
-    [[nodiscard]] QVariantList folders() const;
+    [[nodiscard]] static BackupsTexts texts() { return {}; }
+    [[nodiscard]] static CommonTexts commonTexts() { return {}; }
+    [[nodiscard]] QList<BackupVersionRow> versions() const { return m_versionRows; }
+    [[nodiscard]] QList<BackupFolderRow> folders() const;
     [[nodiscard]] bool asks() const { return m_question.has_value(); }
     [[nodiscard]] QString questionTitle() const { return m_question ? m_question->title : QString(); }
     [[nodiscard]] QString questionMessage() const { return m_question ? m_question->message : QString(); }
@@ -87,7 +95,7 @@ private:
 
     AppServices m_services;
     QList<FolderBackups::Backup> m_versions;
-    QVariantList m_versionRows;
+    QList<BackupVersionRow> m_versionRows;
     std::optional<Question> m_question;
     std::optional<Notice> m_notice;
 };

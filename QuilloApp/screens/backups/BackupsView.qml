@@ -10,7 +10,7 @@ import Quillo.Backups
 // in the model ("backups"); Escape and "完成" leave it.
 Page {
     // A sheet is named after its page.
-    Accessible.name: "备份与迁移"
+    Accessible.name: view.backups.texts.title
     id: view
     required property BackupsModel backups
 
@@ -29,17 +29,17 @@ Page {
     header: ToolBar {
         implicitHeight: 44
         Label {
-            text: "备份与迁移"
-            font.pixelSize: 17
+            text: view.backups.texts.title
+            font.pixelSize: Theme.bodySize
             font.bold: true
             anchors.centerIn: parent
         }
         Button {
             id: doneButton
             objectName: "backupsDoneButton"
-            text: "完成"
+            text: view.backups.commonTexts.done
             flat: true
-            Accessible.name: "完成，回到文件夹"
+            Accessible.name: view.backups.texts.doneDescription
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             onClicked: view.backups.close()
@@ -69,13 +69,13 @@ Page {
                 spacing: 0
 
                 FormSection {
-                    header: "带到另一台电脑"
-                    footer: "导出的 .quillo 文件包含文件夹和它们的图标。导入会把文件夹加在现有文件夹之后。"
+                    header: view.backups.texts.moveHeader
+                    footer: view.backups.texts.moveFooter
 
                     Row {
                         objectName: "exportAllButton"
                         symbol: "doc.fill"
-                        text: "导出全部文件夹…"
+                        text: view.backups.texts.exportAll
                         enabled: view.backups.folders.length > 0
                         onClicked: view.backups.exportAll()
                     }
@@ -83,7 +83,7 @@ Page {
                         model: view.backups.folders
                         delegate: ColumnLayout {
                             id: folderRow
-                            required property var modelData
+                            required property backupFolderRow modelData
                             required property int index
                             spacing: 0
                             Layout.fillWidth: true
@@ -91,7 +91,7 @@ Page {
                             Row {
                                 objectName: "exportFolderButton-" + folderRow.index
                                 symbol: "folder.fill"
-                                text: "导出「" + folderRow.modelData.name + "」…"
+                                text: folderRow.modelData.title
                                 Accessible.name: folderRow.modelData.accessibilityLabel
                                 onClicked: view.backups.exportFolder(folderRow.index)
                             }
@@ -101,22 +101,22 @@ Page {
                     Row {
                         objectName: "importButton"
                         symbol: "folder.badge.plus"
-                        text: "导入 .quillo 文件…"
+                        text: view.backups.texts.importFile
                         onClicked: view.backups.chooseImport()
                     }
                 }
 
                 FormSection {
                     objectName: "versionsSection"
-                    header: "自动备份"
-                    footer: "每次保存都会留下被替换的版本：最近的 20 个，以及最近 30 天里每天最早的一个。恢复也是一次保存，现在的文件夹会同样留作备份。"
+                    header: view.backups.texts.versionsHeader
+                    footer: view.backups.texts.versionsFooter
 
                     Label {
                         objectName: "noVersionsLabel"
                         visible: view.backups.versions.length === 0
-                        text: "还没有备份。保存一次文件夹后，这里会出现之前的版本。"
+                        text: view.backups.texts.noVersions
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.subheadSize
                         color: palette.placeholderText
                         wrapMode: Text.Wrap
                         Layout.fillWidth: true
@@ -126,7 +126,7 @@ Page {
                         model: view.backups.versions
                         delegate: ColumnLayout {
                             id: versionRow
-                            required property var modelData
+                            required property backupVersionRow modelData
                             required property int index
                             spacing: 0
                             Layout.fillWidth: true
@@ -155,7 +155,7 @@ Page {
                                     Label {
                                         text: versionRow.modelData.time
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 17
+                                        font.pixelSize: Theme.bodySize
                                         color: palette.highlight
                                         Layout.fillWidth: true
                                         Accessible.ignored: true
@@ -163,7 +163,7 @@ Page {
                                     Label {
                                         text: versionRow.modelData.summary
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 13
+                                        font.pixelSize: Theme.footnoteSize
                                         color: palette.placeholderText
                                         wrapMode: Text.Wrap
                                         Layout.fillWidth: true
@@ -183,7 +183,7 @@ Page {
         title: view.backups.questionTitle
         message: view.backups.questionMessage
         confirmText: view.backups.questionConfirmText
-        cancelText: "取消"
+        cancelText: view.backups.commonTexts.cancel
         destructive: false
         shown: view.backups.asks
         onConfirmed: view.backups.confirm()

@@ -1,7 +1,6 @@
 #include "HelpContent.h"
 
 #include <QStringList>
-#include <QVariantMap>
 
 namespace HelpContent {
 
@@ -9,29 +8,29 @@ namespace {
 
 // A section led by one paragraph of body text, any further ones in small
 // secondary text.
-Section bodyThenFootnotes(const QString& header, const QStringList& texts)
+HelpSection bodyThenFootnotes(const QString& header, const QStringList& texts)
 {
-    Section section{header, {}};
+    HelpSection section{header, {}};
     for (const QString& text : texts)
-        section.paragraphs.append(
-            {text, section.paragraphs.isEmpty() ? ParagraphStyle::body : ParagraphStyle::footnoteSecondary});
+        section.paragraphs.append({text, section.paragraphs.isEmpty() ? HelpParagraph::Style::body
+                                                                      : HelpParagraph::Style::footnoteSecondary});
     return section;
 }
 
 // A section of small secondary text only.
-Section footnotes(const QString& header, const QStringList& texts)
+HelpSection footnotes(const QString& header, const QStringList& texts)
 {
-    Section section{header, {}};
+    HelpSection section{header, {}};
     for (const QString& text : texts)
-        section.paragraphs.append({text, ParagraphStyle::footnoteSecondary});
+        section.paragraphs.append({text, HelpParagraph::Style::footnoteSecondary});
     return section;
 }
 
 } // namespace
 
-const QList<Section>& sections()
+const QList<HelpSection>& sections()
 {
-    static const QList<Section> all{
+    static const QList<HelpSection> all{
         bodyThenFootnotes(
             QStringLiteral("1 · 在 App 内设置打开目标与图标"),
             {
@@ -88,21 +87,6 @@ const QList<Section>& sections()
                   }),
     };
     return all;
-}
-
-QVariantList variantSections()
-{
-    QVariantList list;
-    for (const Section& section : sections()) {
-        QVariantList paragraphs;
-        for (const Paragraph& paragraph : section.paragraphs)
-            paragraphs.append(
-                QVariantMap{{QStringLiteral("text"), paragraph.text},
-                            {QStringLiteral("footnote"), paragraph.style == ParagraphStyle::footnoteSecondary}});
-        list.append(
-            QVariantMap{{QStringLiteral("header"), section.header}, {QStringLiteral("paragraphs"), paragraphs}});
-    }
-    return list;
 }
 
 } // namespace HelpContent

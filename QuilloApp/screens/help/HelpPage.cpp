@@ -2,7 +2,7 @@
 
 #include "HelpContent.h"
 
-QVariantList HelpPage::sections() const
+QList<HelpSection> HelpPage::sections()
 {
-    return HelpContent::variantSections();
+    return HelpContent::sections();
 }

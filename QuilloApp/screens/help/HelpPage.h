@@ -1,7 +1,10 @@
 #pragma once
 
+#include "HelpSection.h"
+#include "HelpTexts.h"
+
+#include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The help page's text as its view reads it (the singleton "HelpPage").
@@ -9,11 +12,13 @@ class HelpPage : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    // [{header, paragraphs: [{text, footnote}]}], from HelpContent.
-    Q_PROPERTY(QVariantList sections READ sections CONSTANT)
+    Q_PROPERTY(HelpTexts texts READ texts CONSTANT)
+    // From HelpContent.
+    Q_PROPERTY(QList<HelpSection> sections READ sections CONSTANT)
 
 public:
     using QObject::QObject;
 
-    [[nodiscard]] QVariantList sections() const;
+    [[nodiscard]] static HelpTexts texts() { return {}; }
+    [[nodiscard]] static QList<HelpSection> sections();
 };

@@ -17,8 +17,8 @@ Page {
     header: ToolBar {
         implicitHeight: 44
         Label {
-            text: "添加与使用"
-            font.pixelSize: 17
+            text: HelpPage.texts.title
+            font.pixelSize: Theme.bodySize
             font.bold: true
             anchors.centerIn: parent
         }
@@ -75,14 +75,14 @@ Page {
                     model: HelpPage.sections
                     delegate: FormSection {
                         id: section
-                        required property var modelData
+                        required property helpSection modelData
                         header: modelData.header
 
                         Repeater {
                             model: section.modelData.paragraphs
                             delegate: ColumnLayout {
                                 id: row
-                                required property var modelData
+                                required property helpParagraph modelData
                                 required property int index
                                 spacing: 0
                                 Layout.fillWidth: true
@@ -91,7 +91,7 @@ Page {
                                 Label {
                                     text: row.modelData.text
                                     textFormat: Text.PlainText
-                                    font.pixelSize: row.modelData.footnote ? 13 : 17
+                                    font.pixelSize: row.modelData.footnote ? Theme.footnoteSize : Theme.bodySize
                                     color: row.modelData.footnote ? palette.placeholderText : palette.windowText
                                     wrapMode: Text.Wrap
                                     Layout.fillWidth: true

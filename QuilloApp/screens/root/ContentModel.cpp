@@ -4,8 +4,6 @@
 #include "FolderStore.h"
 #include "SlotLauncher.h"
 
-#include <QVariantMap>
-
 #include <utility>
 
 ContentModel::ContentModel(AppServices services, QObject* parent)
@@ -19,12 +17,10 @@ ContentModel::ContentModel(AppServices services, QObject* parent)
 
 ContentModel::~ContentModel() = default;
 
-QVariantList ContentModel::tabs()
+QList<ContentTab> ContentModel::tabs()
 {
-    return {QVariantMap{{QStringLiteral("title"), QStringLiteral("文件夹")},
-                        {QStringLiteral("symbol"), QStringLiteral("folder.fill")}},
-            QVariantMap{{QStringLiteral("title"), QStringLiteral("使用帮助")},
-                        {QStringLiteral("symbol"), QStringLiteral("questionmark.circle.fill")}}};
+    return {{texts().foldersTab, QStringLiteral("folder.fill")},
+            {texts().helpTab, QStringLiteral("questionmark.circle.fill")}};
 }
 
 void ContentModel::setCurrentTab(int tab)
@@ -50,19 +46,9 @@ bool ContentModel::showsMissingFolder() const
     return m_folderMissing;
 }
 
-QString ContentModel::missingFolderTitle()
-{
-    return QStringLiteral("文件夹不存在");
-}
-
 QString ContentModel::missingFolderSymbol()
 {
     return QStringLiteral("folder.badge.questionmark");
-}
-
-QString ContentModel::missingFolderDescription()
-{
-    return QStringLiteral("这个文件夹可能已经被删除了。");
 }
 
 void ContentModel::closeSheet()

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "AppServices.h"
+#include "CommonTexts.h"
 #include "ConfigureRequest.h"
+#include "ContentTab.h"
+#include "ContentTexts.h"
 #include "ShortcutLinkPrompt.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -28,17 +31,16 @@ class ContentModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the app.")
     Q_MOC_INCLUDE("FolderEditorModel.h")
-    // [{title, symbol}] of the tabs, in order.
-    Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
+    Q_PROPERTY(ContentTexts texts READ texts CONSTANT)
+    // In order.
+    Q_PROPERTY(QList<ContentTab> tabs READ tabs CONSTANT)
     Q_PROPERTY(int currentTab READ currentTab WRITE setCurrentTab NOTIFY currentTabChanged)
     // Whether the editor's sheet is up, and the FolderEditorModel it shows
     // (null for a moment while one request replaces another).
     Q_PROPERTY(bool showsFolderEditor READ showsFolderEditor NOTIFY sheetChanged)
     Q_PROPERTY(FolderEditorModel* folderEditor READ folderEditor NOTIFY sheetChanged)
     Q_PROPERTY(bool showsMissingFolder READ showsMissingFolder NOTIFY sheetChanged)
-    Q_PROPERTY(QString missingFolderTitle READ missingFolderTitle CONSTANT)
     Q_PROPERTY(QString missingFolderSymbol READ missingFolderSymbol CONSTANT)
-    Q_PROPERTY(QString missingFolderDescription READ missingFolderDescription CONSTANT)
     Q_PROPERTY(ShortcutLinkPrompt* shortcutLinkPrompt READ shortcutLinkPrompt CONSTANT)
 
 public:
@@ -48,7 +50,8 @@ public:
     explicit ContentModel(AppServices services, QObject* parent = nullptr);
     ~ContentModel() override;
 
-    [[nodiscard]] static QVariantList tabs();
+    [[nodiscard]] static ContentTexts texts() { return {}; }
+    [[nodiscard]] static QList<ContentTab> tabs();
     [[nodiscard]] int currentTab() const { return m_currentTab; }
     void setCurrentTab(int tab);
 
@@ -59,9 +62,7 @@ public:
     [[nodiscard]] bool showsFolderEditor() const;
     [[nodiscard]] bool showsMissingFolder() const;
 
-    [[nodiscard]] static QString missingFolderTitle();
     [[nodiscard]] static QString missingFolderSymbol();
-    [[nodiscard]] static QString missingFolderDescription();
 
     [[nodiscard]] ShortcutLinkPrompt* shortcutLinkPrompt() { return &m_shortcutLinkPrompt; }
 

@@ -84,7 +84,7 @@ Page {
             model: root.content.tabs
             delegate: TabButton {
                 id: tab
-                required property var modelData
+                required property contentTab modelData
                 required property int index
 
                 objectName: "tab-" + index
@@ -108,7 +108,7 @@ Page {
                     Label {
                         text: tab.modelData.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.caption2Size
                         color: tab.tint
                         anchors.horizontalCenter: parent.horizontalCenter
                         Accessible.ignored: true
@@ -153,8 +153,8 @@ Page {
             objectName: "missingFolderPage"
             anchors.fill: parent
             symbol: root.content.missingFolderSymbol
-            title: root.content.missingFolderTitle
-            description: root.content.missingFolderDescription
+            title: root.content.texts.missingFolderTitle
+            description: root.content.texts.missingFolderDescription
         }
     }
 
@@ -163,10 +163,10 @@ Page {
         objectName: "shortcutLinkDialog"
         readonly property ShortcutLinkPrompt prompt: root.content.shortcutLinkPrompt
         z: 1
-        title: prompt.title
+        title: prompt.texts.shortcutLinkTitle
         message: prompt.message
-        confirmText: prompt.runText
-        cancelText: prompt.cancelText
+        confirmText: prompt.texts.shortcutLinkRun
+        cancelText: prompt.commonTexts.cancel
         destructive: false
         shown: prompt.shown
         onConfirmed: prompt.run()

@@ -41,22 +41,7 @@ QString ShortcutLinkPrompt::message() const
 {
     if (m_questions.isEmpty())
         return {};
-    return QStringLiteral("另一个程序请求运行快捷指令“%1”。\n%2").arg(shortcutName(), filePath());
-}
-
-QString ShortcutLinkPrompt::title()
-{
-    return QStringLiteral("运行快捷指令？");
-}
-
-QString ShortcutLinkPrompt::runText()
-{
-    return QStringLiteral("运行");
-}
-
-QString ShortcutLinkPrompt::cancelText()
-{
-    return QStringLiteral("取消");
+    return ContentTexts::shortcutLinkMessage(shortcutName(), filePath());
 }
 
 void ShortcutLinkPrompt::run()

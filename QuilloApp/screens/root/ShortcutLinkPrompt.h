@@ -1,5 +1,8 @@
 #pragma once
 
+#include "CommonTexts.h"
+#include "ContentTexts.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,9 +28,8 @@ class ShortcutLinkPrompt : public QObject {
     Q_PROPERTY(QString shortcutName READ shortcutName NOTIFY questionChanged)
     Q_PROPERTY(QString filePath READ filePath NOTIFY questionChanged)
     Q_PROPERTY(QString message READ message NOTIFY questionChanged)
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(QString runText READ runText CONSTANT)
-    Q_PROPERTY(QString cancelText READ cancelText CONSTANT)
+    Q_PROPERTY(ContentTexts texts READ texts CONSTANT)
+    Q_PROPERTY(CommonTexts commonTexts READ commonTexts CONSTANT)
 
 public:
     // Hands a link to the launcher; nobody waits for the outcome.
@@ -44,9 +46,8 @@ public:
     [[nodiscard]] QString filePath() const;
     // The sentence naming the shortcut, then the file's path on a line of its own.
     [[nodiscard]] QString message() const;
-    [[nodiscard]] static QString title();
-    [[nodiscard]] static QString runText();
-    [[nodiscard]] static QString cancelText();
+    [[nodiscard]] static ContentTexts texts() { return {}; }
+    [[nodiscard]] static CommonTexts commonTexts() { return {}; }
 
     // The answer to the question that is up; then the next one comes up.
     Q_INVOKABLE void run();

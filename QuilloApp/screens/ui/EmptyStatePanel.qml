@@ -21,7 +21,7 @@ Item {
         Text {
             text: panel.title
             textFormat: Text.PlainText
-            font.pixelSize: 20
+            font.pixelSize: Theme.titleSize
             font.bold: true
             color: palette.windowText
             horizontalAlignment: Text.AlignHCenter
@@ -32,7 +32,7 @@ Item {
             visible: panel.description.length > 0
             text: panel.description
             textFormat: Text.PlainText
-            font.pixelSize: 15
+            font.pixelSize: Theme.subheadSize
             color: palette.placeholderText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

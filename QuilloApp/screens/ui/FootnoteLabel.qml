@@ -4,7 +4,7 @@ import QtQuick.Layouts
 
 // A small secondary sentence under a control, wrapping.
 Label {
-    font.pixelSize: 13
+    font.pixelSize: Theme.footnoteSize
     color: palette.placeholderText
     wrapMode: Text.Wrap
     textFormat: Text.PlainText

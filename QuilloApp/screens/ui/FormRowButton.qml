@@ -28,7 +28,7 @@ AbstractButton {
     rightPadding: 16
     topPadding: 11
     bottomPadding: 11
-    font.pixelSize: 17
+    font.pixelSize: Theme.bodySize
     Layout.fillWidth: true
     Accessible.role: Accessible.Button
     Accessible.name: text

@@ -20,7 +20,7 @@ ColumnLayout {
         visible: section.header.length > 0
         text: section.header
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.footnoteSize
         color: palette.placeholderText
         wrapMode: Text.Wrap
         Layout.fillWidth: true
@@ -42,7 +42,7 @@ ColumnLayout {
         visible: section.footer.length > 0
         text: section.footer
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.footnoteSize
         color: palette.placeholderText
         wrapMode: Text.Wrap
         Layout.fillWidth: true

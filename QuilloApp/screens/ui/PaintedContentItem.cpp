@@ -7,10 +7,13 @@
 
 PaintedContentItem::PaintedContentItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
+    static const bool converts = QMetaType::registerConverter<Content::Node, ContentTree>(
+        [](const Content::Node& node) { return ContentTree{node}; });
+    Q_UNUSED(converts)
     setAntialiasing(true);
 }
 
-void PaintedContentItem::setContent(const QVariant& content)
+void PaintedContentItem::setContent(const ContentTree& content)
 {
     m_content = content;
     Q_EMIT contentChanged();
@@ -28,12 +31,10 @@ void PaintedContentItem::setDark(bool dark)
 
 void PaintedContentItem::paint(QPainter* painter)
 {
-    if (m_content.metaType() != QMetaType::fromType<Content::Node>())
-        return;
     Content::Environment environment;
     environment.displayScale = window() ? window()->effectiveDevicePixelRatio() : 1;
     environment.colorScheme = m_dark ? Content::ColorScheme::dark : Content::ColorScheme::light;
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    ContentLayout(m_content.value<Content::Node>(), size(), environment).paint(*painter);
+    ContentLayout(m_content.node, size(), environment).paint(*painter);
 }

@@ -1,25 +1,24 @@
 #pragma once
 
-#include "Content.h"
+#include "ContentTree.h"
 
 #include <QQuickPaintedItem>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-// A Qt Quick item that paints a content tree (a Content::Node held in a
-// QVariant) laid out in the item's size, at the window's pixel ratio: the
-// app draws slots and folders with the very code the widget uses.
+// A Qt Quick item that paints a content tree laid out in the item's size,
+// at the window's pixel ratio: the app draws slots and folders with the very
+// code the widget uses. A Content::Node in a QVariant converts to the tree.
 class PaintedContentItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaintedContent)
-    Q_PROPERTY(QVariant content READ content WRITE setContent NOTIFY contentChanged)
+    Q_PROPERTY(ContentTree content READ content WRITE setContent NOTIFY contentChanged)
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
 
 public:
     explicit PaintedContentItem(QQuickItem* parent = nullptr);
 
-    [[nodiscard]] QVariant content() const { return m_content; }
-    void setContent(const QVariant& content);
+    [[nodiscard]] ContentTree content() const { return m_content; }
+    void setContent(const ContentTree& content);
     [[nodiscard]] bool dark() const { return m_dark; }
     void setDark(bool dark);
 
@@ -30,6 +29,6 @@ Q_SIGNALS:
     void darkChanged();
 
 private:
-    QVariant m_content;
+    ContentTree m_content;
     bool m_dark = false;
 };

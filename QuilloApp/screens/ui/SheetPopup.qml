@@ -9,7 +9,7 @@ Drawer {
     id: sheet
     property bool shown
     property url source
-    property var picker
+    property QtObject picker
     property string modelProperty: "picker"
     // Where the keyboard was before the sheet opened, to go back there.
     property Item returnFocus: null
@@ -43,7 +43,7 @@ Drawer {
 
     // The view lives only while its picker does.
     function sync() {
-        const ready = shown && picker !== null && picker !== undefined
+        const ready = shown && picker !== null
         if (ready && loader.status === Loader.Null)
             loader.setSource(source, { [modelProperty]: picker })
         else if (!ready && loader.status !== Loader.Null)

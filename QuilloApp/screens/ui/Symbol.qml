@@ -4,7 +4,7 @@ import Quillo.Ui
 // A system symbol by name, drawn with the symbol font.
 Text {
     property string name
-    property real pointSize: 17
+    property real pointSize: Theme.bodySize
 
     text: Symbols.ligature(name)
     textFormat: Text.PlainText
