@@ -482,17 +482,17 @@ TEST_F(FolderEditorModelTest, SlidersDescribeThemselvesAndWriteTheValueAsMoved)
     folder.widgetMargin = infinity;
     open(folder);
     EXPECT_FALSE(editor->hasUnsavedChanges()) << "showing a value clamped stores nothing";
-    const QVariantList sliders = editor->appearanceSliderList();
+    const QList<AppearanceSlider> sliders = editor->appearanceSliderList();
     ASSERT_EQ(sliders.size(), 4);
     for (int i = 0; i < 4; ++i) {
-        const QVariantMap slider = sliders[i].toMap();
-        EXPECT_EQ(slider.value(QStringLiteral("title")).toString(), QString::fromUtf8(expected[i].title));
-        EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("from")).toDouble(), expected[i].from);
-        EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("to")).toDouble(), expected[i].to);
-        EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("step")).toDouble(), expected[i].step);
-        EXPECT_DOUBLE_EQ(slider.value(QStringLiteral("shownPerUnit")).toDouble(), expected[i].shownPerUnit);
+        const AppearanceSlider& slider = sliders[i];
+        EXPECT_EQ(slider.title, QString::fromUtf8(expected[i].title));
+        EXPECT_DOUBLE_EQ(slider.from, expected[i].from);
+        EXPECT_DOUBLE_EQ(slider.to, expected[i].to);
+        EXPECT_DOUBLE_EQ(slider.step, expected[i].step);
+        EXPECT_DOUBLE_EQ(slider.shownPerUnit, expected[i].shownPerUnit);
     }
-    EXPECT_EQ(sliders[2].toMap().value(QStringLiteral("valueText")).toString(), QStringLiteral("12 pt"));
+    EXPECT_EQ(sliders[2].valueText, QStringLiteral("12 pt"));
 
     editor->setAppearanceValue(2, 7);
     EXPECT_EQ(editor->draft().widgetMargin, 7);
@@ -697,9 +697,9 @@ TEST_F(FolderEditorModelTest, CellsAreTheButtonsOfThePreview)
         EXPECT_NEAR(cells[row.columns].rect.left(), cells[0].rect.left(), 1e-9);
         EXPECT_GT(cells[row.columns].rect.top(), cells[0].rect.bottom());
     }
-    const QVariantMap first = editor->previewCellList().first().toMap();
-    EXPECT_EQ(first.value(QStringLiteral("label")).toString(), QStringLiteral("编辑位置 1，微信"));
-    EXPECT_EQ(first.value(QStringLiteral("index")).toInt(), 0);
+    const PreviewCell first = editor->previewCellList().first();
+    EXPECT_EQ(first.label, QStringLiteral("编辑位置 1，微信"));
+    EXPECT_EQ(first.index, 0);
 }
 
 TEST_F(FolderEditorModelTest, ThePreviewKeepsEachSizesShape)

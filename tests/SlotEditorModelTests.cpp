@@ -463,9 +463,9 @@ TEST_F(SlotEditorModelTest, ASymbolIsSelectedOnlyWhileNoPictureIsSet)
     open(slot(SlotLaunchKind::none, QString()));
     const auto selected = [this] {
         QStringList symbols;
-        for (const QVariant& cell : editor->symbolCells())
-            if (cell.toMap().value(QStringLiteral("selected")).toBool())
-                symbols.append(cell.toMap().value(QStringLiteral("symbol")).toString());
+        for (const SymbolCell& cell : editor->symbolCells())
+            if (cell.selected)
+                symbols.append(cell.symbol);
         return symbols;
     };
     EXPECT_EQ(selected(), QStringList{QStringLiteral("message.fill")});

@@ -55,7 +55,7 @@ Page {
                     Label {
                         text: "选择应用"
                         font.bold: true
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.bodySize
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
                     }
@@ -271,7 +271,7 @@ Page {
                                 contentItem: RowLayout {
                                     spacing: 6
                                     Symbol { name: "magnifyingglass"; color: parent.parent.enabled ? palette.buttonText : palette.placeholderText }
-                                    Label { text: "搜索"; font.pixelSize: 17 }
+                                    Label { text: "搜索"; font.pixelSize: Theme.bodySize }
                                 }
                             }
                         }
@@ -347,7 +347,7 @@ Page {
                     Label {
                         text: "手动添加应用"
                         font.bold: true
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.bodySize
                         horizontalAlignment: Text.AlignHCenter
                         Layout.fillWidth: true
                     }

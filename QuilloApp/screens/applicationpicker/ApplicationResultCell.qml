@@ -67,7 +67,7 @@ AbstractButton {
                         anchors.centerIn: parent
                         text: "已安装"
                         color: palette.placeholderText
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.badgeSize
                     }
                 }
             }
@@ -77,7 +77,7 @@ AbstractButton {
                 text: cell.entry.name
                 textFormat: Text.PlainText
                 color: palette.windowText
-                font.pixelSize: cell.grid ? 13 : 17
+                font.pixelSize: cell.grid ? Theme.footnoteSize : Theme.bodySize
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: cell.grid ? 2 : 1
@@ -96,7 +96,7 @@ AbstractButton {
                 visible: cell.installed && !cell.grid
                 text: "已安装"
                 color: palette.placeholderText
-                font.pixelSize: 11
+                font.pixelSize: Theme.caption2Size
                 Layout.alignment: Qt.AlignVCenter
             }
         }

@@ -65,7 +65,7 @@ ListView {
             text: row.modelData.title
             textFormat: Text.PlainText
             font.bold: true
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
         }
         Row {
             spacing: 8

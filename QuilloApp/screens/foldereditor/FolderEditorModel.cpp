@@ -10,7 +10,6 @@
 #include "SlotIconView.h"
 
 #include <QFile>
-#include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
@@ -277,19 +276,11 @@ void FolderEditorModel::setAppearanceValue(int field, double value)
     setAppearanceValue(moved, FolderEditor::onStepGrid(appearanceSlider(moved), value));
 }
 
-QVariantList FolderEditorModel::appearanceSliderList() const
+QList<AppearanceSlider> FolderEditorModel::appearanceSliderList() const
 {
-    QVariantList sliders;
-    for (const AppearanceField field : appearanceFields) {
-        const AppearanceSlider slider = appearanceSlider(field);
-        sliders.append(QVariantMap{{QStringLiteral("title"), slider.title},
-                                   {QStringLiteral("value"), slider.value},
-                                   {QStringLiteral("valueText"), slider.valueText},
-                                   {QStringLiteral("from"), slider.from},
-                                   {QStringLiteral("to"), slider.to},
-                                   {QStringLiteral("step"), slider.step},
-                                   {QStringLiteral("shownPerUnit"), slider.shownPerUnit}});
-    }
+    QList<AppearanceSlider> sliders;
+    for (const AppearanceField field : appearanceFields)
+        sliders.append(appearanceSlider(field));
     return sliders;
 }
 
@@ -378,7 +369,7 @@ QList<PreviewCell> FolderEditorModel::previewCells() const
     return FolderEditor::previewCells(m_draft, m_widgetSize, previewSize());
 }
 
-QVariantList FolderEditorModel::previewCellList() const
+QList<PreviewCell> FolderEditorModel::previewCellList() const
 {
     QuilloModel unnamed = m_draft;
     unnamed.name.clear();
@@ -386,14 +377,7 @@ QVariantList FolderEditorModel::previewCellList() const
     if (m_cellCache && m_cellCache->folder == unnamed && m_cellCache->size == m_widgetSize &&
         m_cellCache->previewSize == size)
         return m_cellCache->cells;
-    QVariantList cells;
-    for (const PreviewCell& cell : FolderEditor::previewCells(m_draft, m_widgetSize, size))
-        cells.append(QVariantMap{{QStringLiteral("x"), cell.rect.x()},
-                                 {QStringLiteral("y"), cell.rect.y()},
-                                 {QStringLiteral("width"), cell.rect.width()},
-                                 {QStringLiteral("height"), cell.rect.height()},
-                                 {QStringLiteral("index"), cell.index},
-                                 {QStringLiteral("label"), cell.label}});
+    QList<PreviewCell> cells = FolderEditor::previewCells(m_draft, m_widgetSize, size);
     m_cellCache = CellCache{std::move(unnamed), m_widgetSize, size, cells};
     return cells;
 }

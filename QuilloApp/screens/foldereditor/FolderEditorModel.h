@@ -1,9 +1,11 @@
 #pragma once
 
 #include "AppServices.h"
+#include "AppearanceSlider.h"
 #include "Content.h"
 #include "FolderLayout.h"
 #include "FolderWidgetSize.h"
+#include "PreviewCell.h"
 #include "QuilloModel.h"
 #include "SlotConfig.h"
 #include "SlotDrop.h"
@@ -18,7 +20,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -34,18 +35,7 @@ enum class AppearanceField { iconScale, spacing, widgetMargin, iconCornerRatio }
 inline constexpr AppearanceField appearanceFields[] = {AppearanceField::iconScale, AppearanceField::spacing,
                                                        AppearanceField::widgetMargin, AppearanceField::iconCornerRatio};
 
-// A slider as the folder's stored value shows on it: the value is the field
-// brought into the slider's range, the text is what the row reads.
-struct AppearanceSlider {
-    QString title;
-    double value = 0;
-    QString valueText;
-    double from = 0;
-    double to = 0;
-    double step = 0;
-    // The number the row shows per stored unit: 100 for a percentage.
-    double shownPerUnit = 1;
-};
+using ::AppearanceSlider;
 [[nodiscard]] AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& folder);
 // The field as stored, unchanged by the slider's range.
 void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value);
@@ -68,11 +58,7 @@ inline const QString editSlotIntent = QStringLiteral("editSlot");
 // "编辑位置 3，微信", or "未设置" for a slot without a name.
 [[nodiscard]] QString cellLabel(int index, const SlotConfig& slot);
 
-struct PreviewCell {
-    QRectF rect;
-    int index = 0;
-    QString label;
-};
+using ::PreviewCell;
 // Where the cells of the preview are when it is drawn in `size`.
 [[nodiscard]] QList<PreviewCell> previewCells(const QuilloModel& folder, FolderWidgetSize widgetSize, QSizeF size);
 
@@ -105,7 +91,7 @@ class FolderEditorModel : public QObject {
     Q_PROPERTY(bool showNames READ showNames WRITE setShowNames NOTIFY draftChanged)
     Q_PROPERTY(bool isDemo READ isDemo NOTIFY draftChanged)
     // [{title, value, valueText, from, to, step, shownPerUnit}] in the order of FolderEditor::appearanceFields.
-    Q_PROPERTY(QVariantList appearanceSliders READ appearanceSliderList NOTIFY draftChanged)
+    Q_PROPERTY(QList<AppearanceSlider> appearanceSliders READ appearanceSliderList NOTIFY draftChanged)
     Q_PROPERTY(bool hasUnsavedChanges READ hasUnsavedChanges NOTIFY unsavedChangesChanged)
 
     // The size picker (0 small, 1 medium, 2 large) and that size's layout.
@@ -120,7 +106,7 @@ class FolderEditorModel : public QObject {
     Q_PROPERTY(QSizeF previewSize READ previewSize NOTIFY previewChanged)
     Q_PROPERTY(QVariant previewContent READ previewContent NOTIFY previewChanged)
     // [{x, y, width, height, index, label}] in the preview's coordinates.
-    Q_PROPERTY(QVariantList previewCells READ previewCellList NOTIFY previewChanged)
+    Q_PROPERTY(QList<PreviewCell> previewCells READ previewCellList NOTIFY previewChanged)
 
     // What is presented; the view sets a flag back to false when it closes.
     Q_PROPERTY(bool showDiscard READ showDiscard WRITE setShowDiscard NOTIFY presentationChanged)
@@ -166,7 +152,7 @@ public:
     void setAppearanceValue(FolderEditor::AppearanceField field, double value);
     // By the field's position in FolderEditor::appearanceFields.
     Q_INVOKABLE void setAppearanceValue(int field, double value);
-    [[nodiscard]] QVariantList appearanceSliderList() const;
+    [[nodiscard]] QList<AppearanceSlider> appearanceSliderList() const;
     // The draft differs from the folder as it was, or imported icons wait.
     [[nodiscard]] bool hasUnsavedChanges() const;
     // What closing now would lose: unsaved changes, or the edits of the slot
@@ -190,7 +176,7 @@ public:
     [[nodiscard]] QSizeF previewSize() const;
     [[nodiscard]] QVariant previewContent() const;
     [[nodiscard]] QList<FolderEditor::PreviewCell> previewCells() const;
-    [[nodiscard]] QVariantList previewCellList() const;
+    [[nodiscard]] QList<PreviewCell> previewCellList() const;
 
     // "保存", "取消", "放弃修改" and "删除".
     Q_INVOKABLE void save();
@@ -295,7 +281,7 @@ private:
         QuilloModel folder;
         FolderWidgetSize size = FolderWidgetSize::small;
         QSizeF previewSize;
-        QVariantList cells;
+        QList<PreviewCell> cells;
     };
     mutable std::optional<CellCache> m_cellCache;
     SlotEditorModel* m_slotEditor = nullptr;

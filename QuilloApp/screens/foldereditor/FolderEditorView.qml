@@ -23,10 +23,10 @@ Page {
     readonly property bool covered: slotSheet.visible || discardDialog.visible || deleteDialog.visible
                                     || saveErrorAlert.visible || dropRefusalAlert.visible
     // Read once per change, not once per cell.
-    readonly property var cells: editor.previewCells
-    readonly property var sliders: editor.appearanceSliders
+    readonly property list<previewCell> cells: editor.previewCells
+    readonly property list<appearanceSlider> sliders: editor.appearanceSliders
     // What a delegate reads while its list is shorter for a moment.
-    readonly property var noCell: ({ x: 0, y: 0, width: 0, height: 0, index: -1, label: "" })
+    property previewCell noCell
 
     background: Rectangle { color: palette.window }
 
@@ -71,7 +71,7 @@ Page {
             Accessible.onPressAction: clicked()
             objectName: "cancelButton"
             text: "取消"
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             onClicked: view.editor.cancel()
@@ -80,7 +80,7 @@ Page {
             objectName: "title"
             text: view.editor.title
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             font.bold: true
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
@@ -92,7 +92,7 @@ Page {
             Accessible.onPressAction: clicked()
             objectName: "saveButton"
             text: "保存"
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             font.bold: true
             enabled: !view.editor.nameIsBlank
             anchors.right: parent.right
@@ -123,7 +123,7 @@ Page {
                     Accessible.name: "文件夹名称"
                     text: view.editor.name
                     onTextEdited: view.editor.name = text
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     background: FocusFrame { shown: nameField.activeFocus; outset: 8 }
                     leftPadding: 0
@@ -157,7 +157,7 @@ Page {
                     Layout.rightMargin: 16
                     Label {
                         text: "组件尺寸"
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.bodySize
                         Layout.fillWidth: true
                     }
                     // A segmented control: one segment per size.
@@ -185,7 +185,7 @@ Page {
                                     checked: selected
                                     implicitWidth: 64
                                     implicitHeight: 28
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.footnoteSize
                                     Accessible.role: Accessible.PageTab
                                     Accessible.name: modelData
                                     Accessible.checkable: true
@@ -227,7 +227,7 @@ Page {
                     Layout.rightMargin: 8
                     Label {
                         text: "图标排布"
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.bodySize
                         Layout.fillWidth: true
                     }
                     ComboBox {
@@ -236,7 +236,7 @@ Page {
                         Accessible.name: "图标排布"
                         model: view.editor.layoutOptions
                         currentIndex: view.editor.layoutIndex
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.subheadSize
                         implicitContentWidthPolicy: ComboBox.WidestText
                         delegate: ChoiceDelegate { box: layoutPicker }
                         onActivated: index => {
@@ -285,7 +285,7 @@ Page {
                             delegate: AbstractButton {
                                 id: cell
                                 required property int index
-                                readonly property var entry: view.cells[index] ?? view.noCell
+                                readonly property previewCell entry: view.cells[index] ?? view.noCell
                                 objectName: "cell-" + entry.index
                                 x: entry.x
                                 y: entry.y
@@ -324,7 +324,7 @@ Page {
 
                         // Where a dragged cell or a dropped file lands.
                         Rectangle {
-                            readonly property var entry: view.cells[view.dropTarget] ?? view.noCell
+                            readonly property previewCell entry: view.cells[view.dropTarget] ?? view.noCell
                             visible: view.dropTarget >= 0
                             x: entry.x
                             y: entry.y
@@ -367,7 +367,7 @@ Page {
                     Layout.rightMargin: 8
                     Label {
                         text: "显示图标名称"
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.bodySize
                         Layout.fillWidth: true
                     }
                     Switch {
@@ -406,7 +406,7 @@ Page {
                         delegate: ColumnLayout {
                             id: control
                             required property int index
-                            readonly property var entry: view.sliders[index]
+                            readonly property appearanceSlider entry: view.sliders[index]
                             spacing: 6
                             Layout.fillWidth: true
                             Layout.leftMargin: 16
@@ -419,14 +419,14 @@ Page {
                                 Label {
                                     text: control.entry.title
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 17
+                                    font.pixelSize: Theme.bodySize
                                     Layout.fillWidth: true
                                 }
                                 Label {
                                     objectName: "sliderValue-" + control.index
                                     text: control.entry.valueText
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 17
+                                    font.pixelSize: Theme.bodySize
                                     color: view.secondaryColor
                                 }
                             }
@@ -478,7 +478,7 @@ Page {
                             width: parent.width
                             text: modelData
                             textFormat: Text.PlainText
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.subheadSize
                             color: index === 0 ? palette.windowText : view.secondaryColor
                             wrapMode: Text.Wrap
                         }
@@ -538,7 +538,7 @@ Page {
         if (to < 0 || to >= cells.length || !editor.moveSlot(from, to))
             return
         // Later: a menu that closes gives the focus back first.
-        Qt.callLater(() => {
+        Qt.callLater(() => { // qmllint disable type
             for (let i = 0; i < cellButtons.count; ++i) {
                 const button = cellButtons.itemAt(i) as AbstractButton
                 if (button && button.objectName === "cell-" + to)

@@ -16,17 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThreadPool>
-#include <QVariantMap>
 
 namespace {
-
-QString position(int index)
-{
-    return QString::number(index + 1);
-}
-
-// An example web address for the link message.
-const QString exampleWebAddress = QStringLiteral("https://example.com");
 
 // A path as a person reads it: absolute, with "~" for the home directory.
 QString shownPath(const QString& path)
@@ -80,10 +71,7 @@ void SlotEditorModel::chooseShortcut(const QString& name)
 
 QString SlotEditorModel::shortcutNote() const
 {
-    return QStringLiteral(
-               "名称须与快捷指令文件夹 %1 中的文件名完全一致（不含 .desktop）；可先在那里创建同名的可执行脚本或 "
-               ".desktop 文件，再填写名称。")
-        .arg(shownPath(m_services.shortcuts.directory()));
+    return SlotEditorTexts::shortcutNote(shownPath(m_services.shortcuts.directory()));
 }
 
 SlotEditorModel::~SlotEditorModel()
@@ -95,18 +83,17 @@ SlotEditorModel::~SlotEditorModel()
 
 QString SlotEditorModel::title() const
 {
-    return QStringLiteral("位置 ") + position(m_index);
+    return SlotEditorTexts::title(m_index + 1);
 }
 
 QString SlotEditorModel::appearanceFooter() const
 {
-    return QStringLiteral("这些设置决定位置 ") + position(m_index) +
-           QStringLiteral(" 的外观。点「完成」返回文件夹，最后点「保存」同步到桌面。");
+    return SlotEditorTexts::appearanceFooter(m_index + 1);
 }
 
 QString SlotEditorModel::clearDialogTitle() const
 {
-    return QStringLiteral("清空位置 ") + position(m_index) + QStringLiteral(" 的图标与启动设置？");
+    return SlotEditorTexts::clearDialogTitle(m_index + 1);
 }
 
 bool SlotEditorModel::supportsSystemShortcuts() const
@@ -179,8 +166,9 @@ QVariant SlotEditorModel::previewContent() const
 
 QStringList SlotEditorModel::kindLabels() const
 {
-    return {desktopActionInForce() ? QStringLiteral("保留原操作") : QStringLiteral("暂不设置"), QStringLiteral("应用"),
-            QStringLiteral("快捷指令"), QStringLiteral("自定义链接")};
+    const SlotEditorTexts texts;
+    return {desktopActionInForce() ? texts.keepDesktopAction : texts.noTarget, texts.applicationKind,
+            texts.shortcutKind, texts.linkKind};
 }
 
 QString SlotEditorModel::chosenApplicationName() const
@@ -194,9 +182,9 @@ QString SlotEditorModel::kindNote() const
 {
     switch (m_draft.launchKind) {
     case SlotLaunchKind::application:
-        return m_draft.applicationName.value_or(QStringLiteral("点「选择应用」设置打开目标，无需填写链接。"));
+        return m_draft.applicationName.value_or(texts().applicationNote);
     case SlotLaunchKind::none:
-        return QStringLiteral("点「选择应用」，按名称搜索即可，也会自动设置应用图标。");
+        return texts().noTargetNote;
     case SlotLaunchKind::shortcut:
     case SlotLaunchKind::url:
         break;
@@ -210,11 +198,11 @@ QString SlotEditorModel::invalidLaunchMessage() const
         return {};
     switch (m_draft.launchKind) {
     case SlotLaunchKind::application:
-        return QStringLiteral("请选择要打开的应用。");
+        return texts().missingApplication;
     case SlotLaunchKind::shortcut:
-        return QStringLiteral("请填写快捷指令名称。");
+        return texts().missingShortcutName;
     case SlotLaunchKind::url:
-        return QStringLiteral("请填写完整链接，例如 weixin:// 或 ") + exampleWebAddress + QStringLiteral("。");
+        return texts().missingLink;
     case SlotLaunchKind::none:
         break;
     }
@@ -248,18 +236,14 @@ bool SlotEditorModel::clearSlotEnabled() const
 
 QString SlotEditorModel::photoButtonTitle() const
 {
-    return m_draft.iconFileName ? QStringLiteral("更换图标") : QStringLiteral("从相册选择图标");
+    return m_draft.iconFileName ? texts().changePhoto : texts().choosePhoto;
 }
 
-QVariantList SlotEditorModel::symbolCells() const
+QList<SymbolCell> SlotEditorModel::symbolCells() const
 {
-    QVariantList cells;
-    for (const IconSymbolChoice& choice : symbols()) {
-        const bool selected = !m_draft.iconFileName && m_draft.symbolName == choice.symbol;
-        cells.append(QVariantMap{{QStringLiteral("title"), choice.title},
-                                 {QStringLiteral("symbol"), choice.symbol},
-                                 {QStringLiteral("selected"), selected}});
-    }
+    QList<SymbolCell> cells;
+    for (const IconSymbolChoice& choice : symbols())
+        cells.append({choice.title, choice.symbol, !m_draft.iconFileName && m_draft.symbolName == choice.symbol});
     return cells;
 }
 
@@ -462,7 +446,7 @@ QString SlotEditorModel::importErrorMessage() const
 {
     if (m_importTooLarge)
         return IconImageStore::tooLargeMessage();
-    return QStringLiteral("图片未能读取或保存。原来的图标没有改变，请换一张图片重试。");
+    return texts().importErrorMessage;
 }
 
 void SlotEditorModel::showImportFailure(bool tooLarge)

@@ -8,13 +8,15 @@
 #include "IconSymbolChoice.h"
 #include "PhotoLibrary.h"
 #include "SlotConfig.h"
+#include "SlotEditorTexts.h"
+#include "SymbolCell.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QUuid>
-#include <QVariantList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -40,6 +42,7 @@ class SlotEditorModel : public QObject {
     QML_UNCREATABLE("Made by the folder editor.")
     Q_MOC_INCLUDE("ApplicationPickerModel.h")
     Q_MOC_INCLUDE("PhotoPickerModel.h")
+    Q_PROPERTY(SlotEditorTexts texts READ texts CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString appearanceFooter READ appearanceFooter CONSTANT)
     Q_PROPERTY(QString clearDialogTitle READ clearDialogTitle CONSTANT)
@@ -52,6 +55,7 @@ class SlotEditorModel : public QObject {
     Q_PROPERTY(QStringList shortcutSuggestions READ shortcutSuggestions NOTIFY draftChanged)
     Q_PROPERTY(QString shortcutNote READ shortcutNote CONSTANT)
     Q_PROPERTY(QVariant previewContent READ previewContent NOTIFY draftChanged)
+    Q_PROPERTY(double previewIconSize READ previewIconSizeBinding CONSTANT)
 
     // Derived texts and states of the launch settings.
     Q_PROPERTY(QStringList kindLabels READ kindLabels NOTIFY draftChanged)
@@ -70,8 +74,8 @@ class SlotEditorModel : public QObject {
 
     // The name and icon section.
     Q_PROPERTY(QString photoButtonTitle READ photoButtonTitle NOTIFY draftChanged)
-    // [{title, symbol, selected}] in the order of IconSymbolChoice::simpleIcons().
-    Q_PROPERTY(QVariantList symbols READ symbolCells NOTIFY draftChanged)
+    // In the order of IconSymbolChoice::simpleIcons().
+    Q_PROPERTY(QList<SymbolCell> symbols READ symbolCells NOTIFY draftChanged)
 
     // What is presented; the view sets a flag back to false when it closes.
     Q_PROPERTY(
@@ -117,6 +121,7 @@ public:
         return m_selectedApplication;
     }
 
+    [[nodiscard]] static SlotEditorTexts texts() { return {}; }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString appearanceFooter() const;
     [[nodiscard]] QString clearDialogTitle() const;
@@ -156,6 +161,7 @@ public:
     // The draft drawn as the widget draws it: a Content::Node.
     [[nodiscard]] QVariant previewContent() const;
     static constexpr double previewIconSize = 76;
+    [[nodiscard]] static double previewIconSizeBinding() { return previewIconSize; }
 
     [[nodiscard]] QStringList kindLabels() const;
     // The application's name on the "选择应用" row; empty when none is shown.
@@ -170,7 +176,7 @@ public:
     [[nodiscard]] bool canFinish() const;
     [[nodiscard]] bool clearSlotEnabled() const;
     [[nodiscard]] QString photoButtonTitle() const;
-    [[nodiscard]] QVariantList symbolCells() const;
+    [[nodiscard]] QList<SymbolCell> symbolCells() const;
     [[nodiscard]] const QList<IconSymbolChoice>& symbols() const { return IconSymbolChoice::simpleIcons(); }
 
     // The picker's choice.

@@ -63,8 +63,8 @@ Page {
             id: cancelButton
             Accessible.onPressAction: clicked()
             objectName: "cancelButton"
-            text: "取消"
-            font.pixelSize: 17
+            text: view.editor.texts.cancel
+            font.pixelSize: Theme.bodySize
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             onClicked: view.editor.cancel()
@@ -73,7 +73,7 @@ Page {
             objectName: "title"
             text: view.editor.title
             textFormat: Text.PlainText
-            font.pixelSize: 17
+            font.pixelSize: Theme.bodySize
             font.bold: true
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
@@ -84,8 +84,8 @@ Page {
             id: finishButton
             Accessible.onPressAction: clicked()
             objectName: "finishButton"
-            text: "完成"
-            font.pixelSize: 17
+            text: view.editor.texts.done
+            font.pixelSize: Theme.bodySize
             font.bold: true
             enabled: view.editor.canFinish
             anchors.right: parent.right
@@ -111,7 +111,7 @@ Page {
                 dark: view.dark
                 Accessible.role: Accessible.Graphic
                 Accessible.name: view.editor.displayName
-                Layout.preferredWidth: 76
+                Layout.preferredWidth: view.editor.previewIconSize
                 Layout.preferredHeight: 92
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
@@ -119,8 +119,8 @@ Page {
             }
 
             FormSection {
-                header: "点击后打开"
-                footer: "点「完成」后保存文件夹，桌面会使用这里设置的打开目标。以后也在 App 内修改。"
+                header: view.editor.texts.launchHeader
+                footer: view.editor.texts.launchFooter
 
                 Column {
                     objectName: "desktopActionRow"
@@ -140,15 +140,15 @@ Page {
                             Layout.preferredWidth: 24
                         }
                         Label {
-                            text: "沿用旧版桌面设置"
-                            font.pixelSize: 17
+                            text: view.editor.texts.desktopAction
+                            font.pixelSize: Theme.bodySize
                             wrapMode: Text.Wrap
                             Layout.fillWidth: true
                         }
                     }
                     FootnoteLabel {
                         width: parent.width
-                        text: "若此位置已绑定桌面操作，只修改名称和图标会保留它。选择新的打开目标后，所有使用这个文件夹的组件会共用新设置。"
+                        text: view.editor.texts.desktopActionNote
                     }
                 }
                 FormDivider { visible: view.editor.desktopActionInForce }
@@ -156,7 +156,7 @@ Page {
                 FormRowButton {
                     objectName: "chooseApplicationButton"
                     symbol: "apps.iphone"
-                    text: "选择应用"
+                    text: view.editor.texts.chooseApplication
                     detail: view.editor.chosenApplicationName
                     chevron: true
                     enabled: !view.editor.isImporting
@@ -171,18 +171,18 @@ Page {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 8
                     Label {
-                        text: "打开方式"
-                        font.pixelSize: 17
+                        text: view.editor.texts.launchKind
+                        font.pixelSize: Theme.bodySize
                         Layout.fillWidth: true
                     }
                     ComboBox {
                         id: kindPicker
                         objectName: "kindPicker"
-                        Accessible.name: "打开方式"
+                        Accessible.name: view.editor.texts.launchKind
                         model: view.editor.kindLabels
                         currentIndex: view.editor.launchKind
                         enabled: !view.editor.isImporting
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.subheadSize
                         delegate: ItemDelegate {
                             required property int index
                             required property string modelData
@@ -222,12 +222,12 @@ Page {
                         objectName: "shortcutField"
                         visible: view.editor.draftLaunchKind === SlotEditorModel.ShortcutTarget
                         width: parent.width
-                        placeholderText: "快捷指令名称"
-                        Accessible.name: "快捷指令名称"
+                        placeholderText: view.editor.texts.shortcutName
+                        Accessible.name: view.editor.texts.shortcutName
                         text: view.editor.launchValue
                         onTextEdited: view.editor.launchValue = text
                         inputMethodHints: Qt.ImhNoPredictiveText
-                        font.pixelSize: 17
+                        font.pixelSize: Theme.bodySize
                         background: FocusFrame { shown: shortcutField.activeFocus; outset: 8 }
                         leftPadding: 0
                     }
@@ -244,8 +244,8 @@ Page {
                                 required property string modelData
                                 objectName: "shortcutSuggestion"
                                 text: modelData
-                                Accessible.name: "使用快捷指令 " + modelData
-                                font.pixelSize: 15
+                                Accessible.name: view.editor.texts.useShortcut(modelData)
+                                font.pixelSize: Theme.subheadSize
                                 onClicked: view.editor.chooseShortcut(modelData)
                             }
                         }
@@ -262,19 +262,19 @@ Page {
                         width: parent.width
                         spacing: 12
                         Label {
-                            text: "应用链接"
-                            font.pixelSize: 17
+                            text: view.editor.texts.link
+                            font.pixelSize: Theme.bodySize
                         }
                         TextField {
                             id: linkField
                             objectName: "linkField"
-                            placeholderText: "例如 weixin:// 或 https://…"
-                            Accessible.name: "应用链接"
+                            placeholderText: view.editor.texts.linkPlaceholder
+                            Accessible.name: view.editor.texts.link
                             Accessible.description: placeholderText
                             text: view.editor.launchValue
                             onTextEdited: view.editor.launchValue = text
                             inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                            font.pixelSize: 17
+                            font.pixelSize: Theme.bodySize
                             background: FocusFrame { shown: linkField.activeFocus; outset: 8 }
                             Layout.fillWidth: true
                         }
@@ -301,7 +301,7 @@ Page {
                     objectName: "testLaunchButton"
                     visible: view.editor.showsTestLaunch
                     symbol: "play.circle"
-                    text: "测试打开"
+                    text: view.editor.texts.testLaunch
                     enabled: view.editor.testLaunchEnabled
                     onClicked: view.editor.testLaunch()
                 }
@@ -310,7 +310,7 @@ Page {
                 FormRowButton {
                     objectName: "clearTargetButton"
                     visible: view.editor.showsClearLaunchTarget
-                    text: "清除打开目标"
+                    text: view.editor.texts.clearLaunchTarget
                     destructive: true
                     enabled: !view.editor.isImporting
                     onClicked: view.editor.clearLaunchTarget()
@@ -318,18 +318,18 @@ Page {
             }
 
             FormSection {
-                header: "名称与图标"
+                header: view.editor.texts.appearanceHeader
                 footer: view.editor.appearanceFooter
 
                 TextField {
                     id: nameField
                     objectName: "nameField"
-                    placeholderText: "名称，例如微信"
-                    Accessible.name: "名称"
+                    placeholderText: view.editor.texts.namePlaceholder
+                    Accessible.name: view.editor.texts.name
                     Accessible.description: placeholderText
                     text: view.editor.displayName
                     onTextEdited: view.editor.displayName = text
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.bodySize
                     background: FocusFrame { shown: nameField.activeFocus; outset: 8 }
                     leftPadding: 0
                     Layout.fillWidth: true
@@ -361,8 +361,8 @@ Page {
                         implicitHeight: 24
                     }
                     Label {
-                        text: "正在导入图标…"
-                        font.pixelSize: 17
+                        text: view.editor.texts.importing
+                        font.pixelSize: Theme.bodySize
                         color: palette.placeholderText
                         Layout.fillWidth: true
                     }
@@ -377,7 +377,7 @@ Page {
                     FormRowButton {
                         id: symbolDisclosure
                         objectName: "symbolGroupToggle"
-                        text: "使用简洁图标"
+                        text: view.editor.texts.useSymbol
                         checkable: true
                         chevron: true
                         chevronRotation: checked ? 90 : 0
@@ -403,14 +403,14 @@ Page {
                             delegate: AbstractButton {
                                 id: cell
                                 required property int index
-                                readonly property var entry: view.editor.symbols[index]
+                                readonly property symbolCell entry: view.editor.symbols[index]
 
                                 objectName: "symbol-" + entry.symbol
                                 enabled: !view.editor.isImporting
                                 checked: entry.selected
                                 Accessible.role: Accessible.Button
                                 Accessible.name: entry.title
-                                Accessible.description: entry.selected ? "已选" : ""
+                                Accessible.description: entry.selected ? view.editor.texts.symbolSelected : ""
                                 Accessible.checkable: true
                                 Accessible.checked: entry.selected
                                 Accessible.onPressAction: clicked()
@@ -448,7 +448,7 @@ Page {
             FormSection {
                 FormRowButton {
                     objectName: "clearSlotButton"
-                    text: "清空这个位置"
+                    text: view.editor.texts.clearSlot
                     destructive: true
                     enabled: view.editor.clearSlotEnabled
                     onClicked: view.editor.showClear = true
@@ -477,9 +477,9 @@ Page {
     ConfirmationDialog {
         id: discardDialog
         objectName: "discardDialog"
-        title: "放弃这个位置的修改？"
-        confirmText: "放弃修改"
-        cancelText: "继续编辑"
+        title: view.editor.texts.discardTitle
+        confirmText: view.editor.texts.discardConfirm
+        cancelText: view.editor.texts.keepEditing
         shown: view.editor.showDiscard
         onConfirmed: view.editor.discard()
         onClosed: view.editor.showDiscard = false
@@ -488,8 +488,8 @@ Page {
         id: clearDialog
         objectName: "clearDialog"
         title: view.editor.clearDialogTitle
-        confirmText: "清空"
-        cancelText: "取消"
+        confirmText: view.editor.texts.clearConfirm
+        cancelText: view.editor.texts.cancel
         shown: view.editor.showClear
         onConfirmed: view.editor.clear()
         onClosed: view.editor.showClear = false
@@ -498,15 +498,15 @@ Page {
     AlertDialog {
         id: launchErrorAlert
         objectName: "launchErrorAlert"
-        title: "未能打开"
-        message: "请确认目标 App 已安装，或快捷指令名称、链接填写正确。"
+        title: view.editor.texts.launchErrorTitle
+        message: view.editor.texts.launchErrorMessage
         shown: view.editor.showLaunchError
         onClosed: view.editor.showLaunchError = false
     }
     AlertDialog {
         id: importErrorAlert
         objectName: "importErrorAlert"
-        title: "图标导入失败"
+        title: view.editor.texts.importErrorTitle
         message: view.editor.importErrorMessage
         shown: view.editor.showImportError
         onClosed: view.editor.showImportError = false
@@ -514,8 +514,8 @@ Page {
     AlertDialog {
         id: applicationIconErrorAlert
         objectName: "applicationIconErrorAlert"
-        title: "应用图标暂不可用"
-        message: "应用已选好，暂未能读取图标。你可以重新选择这个应用，或从相册设置图标。"
+        title: view.editor.texts.applicationIconErrorTitle
+        message: view.editor.texts.applicationIconErrorMessage
         shown: view.editor.showApplicationIconError
         onClosed: view.editor.showApplicationIconError = false
     }

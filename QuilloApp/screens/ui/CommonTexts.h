@@ -4,15 +4,16 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// The words several screens say alike, so that they read the same
-// everywhere.
+// The texts several screens share, so that each is written once.
 struct CommonTexts {
     Q_GADGET
     QML_VALUE_TYPE(commonTexts)
-    Q_PROPERTY(QString done MEMBER done CONSTANT)
     Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
+    Q_PROPERTY(QString done MEMBER done CONSTANT)
+    Q_PROPERTY(QString opensOnTap MEMBER opensOnTap CONSTANT)
 
 public:
-    QString done = QStringLiteral("完成");
     QString cancel = QStringLiteral("取消");
+    QString done = QStringLiteral("完成");
+    QString opensOnTap = QStringLiteral("点击后打开");
 };
