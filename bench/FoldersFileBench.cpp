@@ -136,12 +136,14 @@ void saveFolders(benchmark::State& state)
 }
 
 // Each folder has 64 slots: none of them in use (a new folder), a quarter (a
-// typical grid), or all of them (the heaviest file).
+// typical grid), or all of them (the heaviest file, up to the 1000 folders
+// the readers are sized for).
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (const int configured : {0, 16, 64})
         for (const int folders : {1, 10, 100})
             b->Args({folders, configured});
+    b->Args({1000, 64});
     b->Unit(benchmark::kMicrosecond);
 }
 
@@ -157,7 +159,7 @@ void printRatios(const MedianReporter& reporter)
 {
     std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us", "ratio",
                 "save us", "replace us", "ratio");
-    for (const char* n : {"1/0", "10/0", "100/0", "1/16", "10/16", "100/16", "1/64", "10/64", "100/64"}) {
+    for (const char* n : {"1/0", "10/0", "100/0", "1/16", "10/16", "100/16", "1/64", "10/64", "100/64", "1000/64"}) {
         const auto time = [&](const char* name) { return reporter.realTime(name, n); };
         const auto bytes = reporter.counter(n, "bytes");
         if (!bytes)
