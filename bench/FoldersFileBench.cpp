@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -155,6 +156,16 @@ BENCHMARK(readOnly)->Apply(sizes);
 BENCHMARK(durableReplace)->Apply(sizes);
 BENCHMARK(saveFolders)->Apply(sizes);
 
+// "-" for a pair of which one side was filtered out.
+std::string ratio(double time, double anchor)
+{
+    if (time <= 0 || anchor <= 0)
+        return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2fx", time / anchor);
+    return text;
+}
+
 void printRatios(const MedianReporter& reporter)
 {
     std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us", "ratio",
@@ -166,8 +177,8 @@ void printRatios(const MedianReporter& reporter)
             continue; // filtered out
         const double load = time("loadFolders"), parse = time("simdjsonParse");
         const double save = time("saveFolders"), replace = time("durableReplace");
-        std::printf("%-14s %10.2f %12.1f %12.1f %6.2fx %10.1f %12.1f %6.2fx\n", n, *bytes / 1e6, load, parse,
-                    load / parse, save, replace, save / replace);
+        std::printf("%-14s %10.2f %12.1f %12.1f %7s %10.1f %12.1f %7s\n", n, *bytes / 1e6, load, parse,
+                    ratio(load, parse).c_str(), save, replace, ratio(save, replace).c_str());
     }
     std::printf("goals: load within 2x of the simdjson parse, save within 1.5x of the durable replace\n");
 }
