@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -136,12 +137,14 @@ void saveFolders(benchmark::State& state)
 }
 
 // Each folder has 64 slots: none of them in use (a new folder), a quarter (a
-// typical grid), or all of them (the heaviest file).
+// typical grid), or all of them (the heaviest file, up to the 1000 folders
+// the readers are sized for).
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (const int configured : {0, 16, 64})
         for (const int folders : {1, 10, 100})
             b->Args({folders, configured});
+    b->Args({1000, 64});
     b->Unit(benchmark::kMicrosecond);
 }
 
@@ -153,19 +156,29 @@ BENCHMARK(readOnly)->Apply(sizes);
 BENCHMARK(durableReplace)->Apply(sizes);
 BENCHMARK(saveFolders)->Apply(sizes);
 
+// "-" for a pair of which one side was filtered out.
+std::string ratio(double time, double anchor)
+{
+    if (time <= 0 || anchor <= 0)
+        return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2fx", time / anchor);
+    return text;
+}
+
 void printRatios(const MedianReporter& reporter)
 {
     std::printf("\n%-14s %10s %12s %12s %7s %10s %12s %7s\n", "folders/used", "MB", "load us", "simdjson us", "ratio",
                 "save us", "replace us", "ratio");
-    for (const char* n : {"1/0", "10/0", "100/0", "1/16", "10/16", "100/16", "1/64", "10/64", "100/64"}) {
+    for (const char* n : {"1/0", "10/0", "100/0", "1/16", "10/16", "100/16", "1/64", "10/64", "100/64", "1000/64"}) {
         const auto time = [&](const char* name) { return reporter.realTime(name, n); };
         const auto bytes = reporter.counter(n, "bytes");
         if (!bytes)
             continue; // filtered out
         const double load = time("loadFolders"), parse = time("simdjsonParse");
         const double save = time("saveFolders"), replace = time("durableReplace");
-        std::printf("%-14s %10.2f %12.1f %12.1f %6.2fx %10.1f %12.1f %6.2fx\n", n, *bytes / 1e6, load, parse,
-                    load / parse, save, replace, save / replace);
+        std::printf("%-14s %10.2f %12.1f %12.1f %7s %10.1f %12.1f %7s\n", n, *bytes / 1e6, load, parse,
+                    ratio(load, parse).c_str(), save, replace, ratio(save, replace).c_str());
     }
     std::printf("goals: load within 2x of the simdjson parse, save within 1.5x of the durable replace\n");
 }

@@ -613,6 +613,21 @@ void rewriteInPlaceKeepingItsIdentity(const QString& foldersPath, const QByteArr
     ASSERT_EQ(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
 }
 
+// The file replaced by another writer with one of the same size and time:
+// only the inode tells it apart.
+void replaceKeepingSizeAndTime(const QString& foldersPath, const QByteArray& bytes)
+{
+    const QByteArray path = QFile::encodeName(foldersPath);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.constData(), &before), 0);
+    ASSERT_EQ(qsizetype(before.st_size), bytes.size());
+    const QByteArray other = path + ".other";
+    writeFile(QFile::decodeName(other), bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, other.constData(), times, 0), 0);
+    ASSERT_EQ(::rename(other.constData(), path.constData()), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharedStoreReplacedTest,
     ::testing::Values(
@@ -645,6 +660,16 @@ INSTANTIATE_TEST_SUITE_P(
                      QByteArray other = readFileBytes(foldersPath);
                      other.replace(QStringLiteral("旧").toUtf8(), QStringLiteral("别").toUtf8());
                      rewriteInPlaceKeepingItsIdentity(foldersPath, other);
+                     return base;
+                 },
+                 "folders.json.replaced-20261218T101500Z"},
+        Replaced{"ReplacedWithTheSameSizeAndTime",
+                 [](SharedStore& store, const QString& foldersPath) {
+                     FoldersFileVersion base = store.loadFoldersWithVersion().version;
+                     EXPECT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("中"))}, base));
+                     QByteArray other = readFileBytes(foldersPath);
+                     other.replace(QStringLiteral("中").toUtf8(), QStringLiteral("别").toUtf8());
+                     replaceKeepingSizeAndTime(foldersPath, other);
                      return base;
                  },
                  "folders.json.replaced-20261218T101500Z"},

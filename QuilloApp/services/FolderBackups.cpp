@@ -98,6 +98,22 @@ QString newId(const QString& storageDirectory, const QDateTime& now)
     return id;
 }
 
+// The icon files the folders name that are in the icon directory. One listing
+// of the directory rather than a look-up per name: a large file names tens of
+// thousands, and each save keeps a backup.
+QStringList presentIcons(const QString& storageDirectory, const QList<QuilloModel>& folders)
+{
+    const QStringList files = QDir(iconDirectory(storageDirectory)).entryList(QDir::Files | QDir::Hidden);
+    if (files.isEmpty())
+        return {};
+    const QSet<QString> named = iconNames(folders);
+    QStringList present;
+    for (const QString& file : files)
+        if (named.contains(file))
+            present.append(file);
+    return present;
+}
+
 // The version and the icons it names that are there, in `target`.
 bool fill(const QString& target, const QString& storageDirectory, const QString& foldersFile,
           const QList<QuilloModel>& folders)
@@ -106,12 +122,12 @@ bool fill(const QString& target, const QString& storageDirectory, const QString&
     if (!QDir().mkpath(icons) ||
         !DurableFile::linkOrCopy(foldersFile, target + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName)))
         return false;
-    for (const QString& name : iconNames(folders)) {
-        const QString source = IconFileName::path(storageDirectory, name);
-        if (QFileInfo(source).isFile() && !DurableFile::linkOrCopy(source, icons + QLatin1Char('/') + name))
+    const QStringList present = presentIcons(storageDirectory, folders);
+    for (const QString& name : present)
+        if (!DurableFile::linkOrCopy(IconFileName::path(storageDirectory, name), icons + QLatin1Char('/') + name))
             return false;
-    }
-    return DurableFile::syncDirectory(icons) && DurableFile::syncDirectory(target);
+    // An empty directory has nothing to flush; its name is flushed with `target`.
+    return (present.isEmpty() || DurableFile::syncDirectory(icons)) && DurableFile::syncDirectory(target);
 }
 
 // The newest few, and the oldest of each of the last days.

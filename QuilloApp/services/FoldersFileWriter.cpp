@@ -8,12 +8,33 @@
 #include "WidgetCenter.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
 bool isVersion(const FoldersFileVersion& version, const FileIdentity& identity)
 {
     return version.source == FoldersFileVersion::Source::file && version.identity == identity;
+}
+
+// Whether the file at `path` is still `base`, whose identity had not settled:
+// its bytes must hash alike. They are hashed where they lie, mapped rather
+// than copied out, since this runs on every save of a file saved just before.
+bool holdsBaseBytes(const QString& path, const FoldersFileVersion& base)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const auto identity = FileIdentity::ofDescriptor(file.handle());
+    if (!identity || !isVersion(base, *identity) || identity->size > SharedStore::maximumFileSize)
+        return false;
+    if (identity->size == 0)
+        return FoldersFileVersion::hashOf({}) == base.contentHash;
+    const uchar* bytes = file.map(0, identity->size);
+    if (!bytes)
+        return false;
+    const QByteArrayView content(reinterpret_cast<const char*>(bytes), qsizetype(identity->size));
+    return FoldersFileVersion::hashOf(content) == base.contentHash;
 }
 
 } // namespace
@@ -80,13 +101,10 @@ bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVer
     const auto identity = FileIdentity::of(path);
     if (!identity)
         return true;
-    isBase = base && isVersion(*base, *identity) && base->settled;
+    isBase = base && isVersion(*base, *identity) && (base->settled || holdsBaseBytes(path, *base));
     if (isBase)
         return true;
     const auto bytes = SharedStore::readFile(path);
-    isBase = base && bytes && isVersion(*base, *identity) && FoldersFileVersion::hashOf(*bytes) == base->contentHash;
-    if (isBase)
-        return true;
     const QDateTime now = m_store.now();
     const bool readable = bytes && FolderJson::decodeFolders(*bytes, now);
     if (!base && readable)
