@@ -49,6 +49,10 @@ WidgetHostApplication::WidgetHostApplication(WidgetKit::WidgetExtension& extensi
       m_performer(std::make_unique<ExtensionIntentPerformer>(extension)), m_errorBubble(std::make_unique<ErrorBubble>())
 {
     m_drawingPool.setMaxThreadCount(drawingThreads);
+    // Pictures of whole widgets go straight to the system when freed; with
+    // the threshold left to glibc it rises to their size, and each drawing
+    // thread's heap then keeps pictures' worth of holes between reloads.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     connect(m_scheduler.get(), &TimelineScheduler::timelineReady, this, &WidgetHostApplication::applyTimeline);
 }
 

@@ -1,7 +1,11 @@
 #include "ContentLayout.h"
 #include "RowName.h"
 
+#include <QLoggingCategory>
 #include <QPainter>
+
+#include <atomic>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -514,6 +518,98 @@ TEST(ContentLayoutRender, WidePictureIsCroppedAroundItsCentre)
         EXPECT_EQ(pixel(image, point.x(), point.y()), QColor(Qt::green)) << point.x() << "," << point.y();
     EXPECT_EQ(pixel(image, 0, 0).alpha(), 0);
     EXPECT_EQ(pixel(image, 79, 79).alpha(), 0);
+}
+
+// Counts the sprites drawn anew while it lives, from their debug lines.
+class SpriteCounter {
+public:
+    SpriteCounter()
+    {
+        s_count = 0;
+        s_previousFilter = QLoggingCategory::installFilter([](QLoggingCategory* category) {
+            if (s_previousFilter)
+                s_previousFilter(category);
+            if (std::strcmp(category->categoryName(), "quillo.sprites") == 0)
+                category->setEnabled(QtDebugMsg, true);
+        });
+        s_previousHandler =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (context.category && std::strcmp(context.category, "quillo.sprites") == 0)
+                    s_count += message.startsWith(QLatin1String("drew sprite")) ? 1 : 0;
+                else if (s_previousHandler)
+                    s_previousHandler(type, context, message);
+            });
+    }
+    ~SpriteCounter()
+    {
+        QLoggingCategory::installFilter(s_previousFilter);
+        qInstallMessageHandler(s_previousHandler);
+    }
+    [[nodiscard]] int count() const { return s_count; }
+
+private:
+    static inline std::atomic<int> s_count = 0;
+    static inline QtMessageHandler s_previousHandler = nullptr;
+    static inline QLoggingCategory::CategoryFilter s_previousFilter = nullptr;
+};
+
+// Distinct rounded pictures in rows, as a folder widget shows its icons.
+Node iconRows(const QList<QImage>& icons)
+{
+    QList<QList<Node>> rows(1);
+    for (const QImage& icon : icons) {
+        if (rows.last().size() == 8)
+            rows.append(QList<Node>());
+        rows.last().append(Node(Image{icon, 9}).frame(40, 40));
+    }
+    return Grid{2, 2, rows};
+}
+
+// What fifty folder widgets of 64 icons draw: more than any fixed bound of a
+// few megabytes.
+QList<QList<QImage>> manyWidgetsIcons()
+{
+    QList<QList<QImage>> widgets;
+    for (int w = 0; w < 50; ++w) {
+        QList<QImage> icons;
+        for (int i = 0; i < 64; ++i) {
+            QImage icon(60, 60, QImage::Format_ARGB32_Premultiplied);
+            icon.fill(QColor::fromHsv((w * 64 + i) % 360, 200, 200));
+            icons.append(icon);
+        }
+        widgets.append(icons);
+    }
+    return widgets;
+}
+
+QList<ContentLayout> drawAll(const QList<QList<QImage>>& widgets)
+{
+    QList<ContentLayout> shown;
+    for (const QList<QImage>& icons : widgets) {
+        shown.append(ContentLayout(iconRows(icons), {336, 336}, atScale(1)));
+        (void)shown.last().render();
+    }
+    return shown;
+}
+
+TEST(ContentLayoutSprites, ShownPicturesStayCachedHoweverManyWidgets)
+{
+    const QList<QList<QImage>> widgets = manyWidgetsIcons();
+    const QList<ContentLayout> shown = drawAll(widgets);
+    // A reload lays the same icons out again while the old layouts show.
+    const SpriteCounter counter;
+    const QList<ContentLayout> reloaded = drawAll(widgets);
+    EXPECT_EQ(counter.count(), 0);
+}
+
+TEST(ContentLayoutSprites, PicturesNoLongerShownAreLetGo)
+{
+    const QList<QList<QImage>> first = manyWidgetsIcons();
+    (void)drawAll(first);
+    (void)drawAll(manyWidgetsIcons());
+    const SpriteCounter counter;
+    (void)drawAll(first);
+    EXPECT_GT(counter.count(), 0);
 }
 
 TEST(ContentLayoutRender, SymbolsDrawEvenWhenUnknown)

@@ -6,6 +6,7 @@
 
 #include <QCache>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
 #include <QPen>
 #include <QStringList>
@@ -506,19 +507,19 @@ QByteArray shapeKey(const Shape& shape, ColorScheme scheme)
     return key;
 }
 
-void paintShape(QPainter& painter, const Shape& shape, const LaidNode& laid)
+QImage paintShape(QPainter& painter, const Shape& shape, const LaidNode& laid)
 {
     if (laid.rect.isEmpty())
-        return;
+        return {};
     const ColorScheme scheme = laid.scheme;
-    PaintSprites::draw(painter, laid.rect, shapeKey(shape, scheme),
-                       [&](QPainter& target, const QRectF& rect) { paintShapeAt(target, shape, scheme, rect); });
+    return PaintSprites::draw(painter, laid.rect, shapeKey(shape, scheme),
+                              [&](QPainter& target, const QRectF& rect) { paintShapeAt(target, shape, scheme, rect); });
 }
 
-void paintImage(QPainter& painter, const Image& image, const QRectF& rect)
+QImage paintImage(QPainter& painter, const Image& image, const QRectF& rect)
 {
     if (image.image.isNull() || rect.isEmpty())
-        return;
+        return {};
     // Scaled to fill: the overflow of the longer side is cropped equally.
     const QSizeF source = image.image.size();
     const double scale = std::max(rect.width() / source.width(), rect.height() / source.height());
@@ -528,7 +529,7 @@ void paintImage(QPainter& painter, const Image& image, const QRectF& rect)
     // The picture's cache key names these pixels for as long as they exist.
     const QByteArray key = "image|" + QByteArray::number(image.image.cacheKey()) + '|' +
                            QByteArray::number(image.clipCornerRadius, 'g', 12);
-    PaintSprites::draw(painter, rect, key, [&](QPainter& target, const QRectF& local) {
+    return PaintSprites::draw(painter, rect, key, [&](QPainter& target, const QRectF& local) {
         target.setClipPath(ContinuousCorners::roundedRect(local, image.clipCornerRadius), Qt::IntersectClip);
         target.drawImage(local, image.image, sourceRect);
     });
@@ -576,14 +577,15 @@ void paintLines(QPainter& painter, const ReferenceFont& reference, const QString
 
 enum class Layer { all, glyphs };
 
-void paintNode(QPainter& painter, const LaidNode& laid, Layer layer)
+// Paints the node and its children; the sprites it copied go to `sprites`.
+void paintNode(QPainter& painter, const LaidNode& laid, Layer layer, QList<QImage>& sprites)
 {
     if (const auto* shape = laid.node.as<Shape>()) {
         if (layer == Layer::all)
-            paintShape(painter, *shape, laid);
+            sprites.append(paintShape(painter, *shape, laid));
     } else if (const auto* image = laid.node.as<Image>()) {
         if (layer == Layer::all)
-            paintImage(painter, *image, laid.rect);
+            sprites.append(paintImage(painter, *image, laid.rect));
     } else if (const auto* symbol = laid.node.as<Symbol>()) {
         paintLines(painter, symbolFont(*symbol), {SymbolTable::ligature(symbol->name)}, laid.pointSize, laid.rect,
                    Qt::AlignHCenter, symbol->style.resolved(laid.scheme));
@@ -592,16 +594,16 @@ void paintNode(QPainter& painter, const LaidNode& laid, Layer layer)
                    text->alignment & Qt::AlignHorizontal_Mask, text->style.resolved(laid.scheme));
     }
     for (const LaidNode& child : laid.children)
-        paintNode(painter, child, layer);
+        paintNode(painter, child, layer, sprites);
 }
 
-void paintLayer(QPainter& painter, const LaidNode& root, Layer layer)
+void paintLayer(QPainter& painter, const LaidNode& root, Layer layer, QList<QImage>& sprites)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintNode(painter, root, layer);
+    paintNode(painter, root, layer, sprites);
     painter.restore();
 }
 
@@ -609,6 +611,10 @@ void paintLayer(QPainter& painter, const LaidNode& root, Layer layer)
 
 struct ContentLayout::Laid {
     LaidNode root;
+    // The sprites of the last painting, held so that they stay cached for as
+    // long as this layout is shown.
+    mutable QMutex spritesLock;
+    mutable QList<QImage> sprites;
 };
 
 ContentLayout::ContentLayout(const Content::Node& root, QSizeF size, const Content::Environment& environment)
@@ -619,7 +625,9 @@ ContentLayout::ContentLayout(const Content::Node& root, QSizeF size, const Conte
     collectItems(laid, m_items);
     collectButtons(laid, m_buttons);
     collectAccessibility(laid, m_accessibility);
-    m_root = std::make_shared<const Laid>(Laid{std::move(laid)});
+    auto laidRoot = std::make_shared<Laid>();
+    laidRoot->root = std::move(laid);
+    m_root = std::move(laidRoot);
 }
 
 std::optional<IntentValue> ContentLayout::hitTest(QPointF point) const
@@ -634,12 +642,17 @@ std::optional<IntentValue> ContentLayout::hitTest(QPointF point) const
 
 void ContentLayout::paint(QPainter& painter) const
 {
-    paintLayer(painter, m_root->root, Layer::all);
+    QList<QImage> sprites;
+    paintLayer(painter, m_root->root, Layer::all, sprites);
+    sprites.removeIf([](const QImage& sprite) { return sprite.isNull(); });
+    const QMutexLocker locker(&m_root->spritesLock);
+    m_root->sprites = std::move(sprites);
 }
 
 void ContentLayout::paintGlyphs(QPainter& painter) const
 {
-    paintLayer(painter, m_root->root, Layer::glyphs);
+    QList<QImage> none;
+    paintLayer(painter, m_root->root, Layer::glyphs, none);
 }
 
 QImage ContentLayout::render() const
