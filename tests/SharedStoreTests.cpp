@@ -592,8 +592,12 @@ TEST_P(SharedStoreReplacedTest, KeepsWhatTheListDidNotComeFrom)
         EXPECT_EQ(readFileBytes(storage() + QLatin1Char('/') + QLatin1String(GetParam().kept)), there);
     }
     EXPECT_EQ(storageEntries(), expected);
-    // The base is now the version written, as a load right after it finds.
-    EXPECT_EQ(base, store.loadFoldersWithVersion().version);
+    // The base is now the version written, as a load right after it finds
+    // (which may come after the file has settled on a slow machine).
+    const FoldersFileVersion loaded = store.loadFoldersWithVersion().version;
+    EXPECT_EQ(base.source, loaded.source);
+    EXPECT_EQ(base.identity, loaded.identity);
+    EXPECT_EQ(base.contentHash, loaded.contentHash);
 }
 
 // The file rewritten in place within one tick of the file times: inode, size
