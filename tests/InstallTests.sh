@@ -228,7 +228,10 @@ expect_links() { # NAME PROGRAM WHAT
   local scheme found
   for scheme in quillo shortcuts; do
     found=$(link_program "$1" "$scheme")
-    [[ $found == "$2" ]] || fail "$3: $scheme: links start '${found:-nothing}', not $2"
+    [[ $found == "$2" ]] ||
+      fail "$3: $scheme: links start '${found:-nothing}', not $2; the defaults: $(cat "$tmp/$1/config/mimeapps.list" 2>&1);" \
+        "the entries: $(ls "$tmp/$1/data/applications" 2>&1);" \
+        "xdg-mime: $(run_as_person "$1" env XDG_UTILS_DEBUG_LEVEL=4 xdg-mime query default "x-scheme-handler/$scheme" 2>&1 | tail -n 12)"
   done
 }
 entry_of() { # NAME DESKTOP-FILE
