@@ -4,15 +4,13 @@
 #include "IconFileName.h"
 
 #include "FileIdentity.h"
+#include "HeldImages.h"
 #include "RegularFile.h"
 
 #include <QFile>
-#include <QHash>
-#include <QMutex>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -30,70 +28,24 @@ QSize shrunk(QSize size, int limit)
 
 // Decoded icons, kept while their file stays the same: a reload redraws every
 // widget after each save, and almost all of their icons are unchanged files.
-// An icon that a drawing still holds costs the cache nothing (the drawing
-// shares its pixels), so every icon on screen stays, however many widgets
-// there are; only icons no drawing holds any more are bounded, oldest use
-// first.
+// Every icon on screen stays, however many widgets there are.
 class DecodedIcons {
 public:
     std::optional<QImage> find(const QString& key, const FileIdentity& identity)
     {
-        const QMutexLocker locker(&m_lock);
-        const auto found = m_entries.find(key);
-        if (found == m_entries.end() || found->identity != identity)
-            return std::nullopt;
-        found->lastUse = ++m_uses;
-        return found->image;
+        return m_images.find(key, identity);
     }
 
     void insert(const QString& key, const FileIdentity& identity, const QImage& image)
     {
         // A file changed within the file times' tick could change again
         // without a new identity; such a picture is not kept.
-        if (!identity.isSettledAt(FileIdentity::nowNanoseconds()))
-            return;
-        const QMutexLocker locker(&m_lock);
-        m_entries.insert(key, Entry{identity, image, ++m_uses});
-        m_addedBytes += image.sizeInBytes();
-        if (m_addedBytes > unheldBytes)
-            dropUnheld();
+        if (identity.isSettledAt(FileIdentity::nowNanoseconds()))
+            m_images.insert(key, image, identity);
     }
 
 private:
-    struct Entry {
-        FileIdentity identity;
-        QImage image;
-        quint64 lastUse = 0;
-    };
-
-    // Drops the least recently used icons that only the cache holds, down to
-    // the bound.
-    void dropUnheld()
-    {
-        m_addedBytes = 0;
-        std::vector<std::pair<quint64, QString>> unheld;
-        qint64 bytes = 0;
-        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
-            if (it->image.isDetached()) {
-                unheld.emplace_back(it->lastUse, it.key());
-                bytes += it->image.sizeInBytes();
-            }
-        std::sort(unheld.begin(), unheld.end());
-        for (const auto& [use, key] : unheld) {
-            if (bytes <= unheldBytes / 2)
-                break;
-            bytes -= m_entries.value(key).image.sizeInBytes();
-            m_entries.remove(key);
-        }
-    }
-
-    // What icons that no drawing holds may take; checked whenever this much
-    // more has been decoded since the last check.
-    static constexpr qint64 unheldBytes = 8 * 1024 * 1024;
-    QMutex m_lock;
-    QHash<QString, Entry> m_entries;
-    quint64 m_uses = 0;
-    qint64 m_addedBytes = 0;
+    HeldImages<QString, FileIdentity> m_images{8 * 1024 * 1024};
 };
 
 DecodedIcons& decodedIcons()

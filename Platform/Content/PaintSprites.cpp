@@ -1,14 +1,12 @@
 #include "PaintSprites.h"
 
-#include <QHash>
+#include "HeldImages.h"
+
 #include <QLoggingCategory>
-#include <QMutex>
 #include <QPainter>
 
-#include <algorithm>
 #include <cmath>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -16,64 +14,11 @@ Q_LOGGING_CATEGORY(spritesLog, "quillo.sprites", QtWarningMsg)
 
 constexpr double offsetSteps = 4; // sub-pixel positions told apart
 
-class Sprites {
-public:
-    std::optional<QImage> find(const QByteArray& key)
-    {
-        const QMutexLocker locker(&m_lock);
-        const auto found = m_entries.find(key);
-        if (found == m_entries.end())
-            return std::nullopt;
-        found->lastUse = ++m_uses;
-        return found->sprite;
-    }
-
-    void insert(const QByteArray& key, const QImage& sprite)
-    {
-        const QMutexLocker locker(&m_lock);
-        m_entries.insert(key, Entry{sprite, ++m_uses});
-        m_addedBytes += sprite.sizeInBytes();
-        if (m_addedBytes > unheldBytes)
-            dropUnheld();
-    }
-
-private:
-    struct Entry {
-        QImage sprite;
-        quint64 lastUse = 0;
-    };
-
-    void dropUnheld()
-    {
-        m_addedBytes = 0;
-        std::vector<std::pair<quint64, QByteArray>> unheld;
-        qint64 bytes = 0;
-        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
-            if (it->sprite.isDetached()) {
-                unheld.emplace_back(it->lastUse, it.key());
-                bytes += it->sprite.sizeInBytes();
-            }
-        std::sort(unheld.begin(), unheld.end());
-        for (const auto& [use, key] : unheld) {
-            if (bytes <= unheldBytes / 2)
-                break;
-            bytes -= m_entries.value(key).sprite.sizeInBytes();
-            m_entries.remove(key);
-        }
-    }
-
-    // What sprites that nobody holds may take; checked whenever this much
-    // more has been drawn since the last check.
-    static constexpr qint64 unheldBytes = 8 * 1024 * 1024;
-    QMutex m_lock;
-    QHash<QByteArray, Entry> m_entries;
-    quint64 m_uses = 0;
-    qint64 m_addedBytes = 0;
-};
-
-Sprites& sprites()
+// Sprites that a shown drawing was painted from stay, however many widgets
+// there are.
+HeldImages<QByteArray>& sprites()
 {
-    static Sprites cache;
+    static HeldImages<QByteArray> cache(8 * 1024 * 1024);
     return cache;
 }
 
