@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QVariantMap>
 
 #include <algorithm>
 
@@ -42,9 +41,9 @@ QuilloModel demoFolder()
     return folder;
 }
 
-QVariantMap cardAt(const HomeModel& home, int row)
+HomeCard cardAt(const HomeModel& home, int row)
 {
-    return home.cards().value(row).toMap();
+    return home.cards().value(row);
 }
 
 // Deletes what deleteLater() scheduled.
@@ -54,10 +53,10 @@ void flushDeletions()
 }
 
 // The texts a card's preview draws, laid out as the card shows it.
-QStringList previewTexts(const QVariant& preview)
+QStringList previewTexts(const ContentTree& preview)
 {
     QStringList texts;
-    const ContentLayout layout(preview.value<Content::Node>(), {158, 158}, Content::Environment{});
+    const ContentLayout layout(preview.node, {158, 158}, Content::Environment{});
     for (const ContentLayout::Item& item : layout.items())
         if (item.kind == ContentLayout::Item::Kind::text)
             texts.append(item.text);
@@ -99,11 +98,10 @@ TEST_P(HomeCardSubtitleTest, SaysWhatTheFolderHolds)
     const HomeModel home(desktop.services(folders, appStore));
 
     ASSERT_EQ(home.cards().size(), 1);
-    const QVariantMap card = cardAt(home, 0);
-    EXPECT_EQ(card.value(QStringLiteral("subtitle")).toString(), QString::fromUtf8(GetParam().subtitle));
-    EXPECT_EQ(card.value(QStringLiteral("name")).toString(), folder.name);
-    EXPECT_EQ(card.value(QStringLiteral("accessibilityLabel")).toString(),
-              QStringLiteral("编辑文件夹，") + folder.name);
+    const HomeCard card = cardAt(home, 0);
+    EXPECT_EQ(card.subtitle, QString::fromUtf8(GetParam().subtitle));
+    EXPECT_EQ(card.name, folder.name);
+    EXPECT_EQ(card.accessibilityLabel, QStringLiteral("编辑文件夹，") + folder.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,8 +148,7 @@ TEST_P(HomeCardPreviewTest, DrawsTheSmallWidget)
     FolderStore folders(sharedStore);
     const HomeModel home(desktop.services(folders, appStore));
 
-    const QVariant preview = cardAt(home, 0).value(QStringLiteral("preview"));
-    ASSERT_EQ(preview.metaType(), QMetaType::fromType<Content::Node>());
+    const ContentTree preview = cardAt(home, 0).preview;
     EXPECT_EQ(previewTexts(preview), GetParam().texts);
 }
 
@@ -174,8 +171,7 @@ TEST_F(HomeModelTest, ThePreviewKeepsTheWidgetMargin)
     FolderStore folders(sharedStore);
     const HomeModel home(desktop.services(folders, appStore));
 
-    const ContentLayout layout(cardAt(home, 0).value(QStringLiteral("preview")).value<Content::Node>(), {158, 158},
-                               Content::Environment{});
+    const ContentLayout layout(cardAt(home, 0).preview.node, {158, 158}, Content::Environment{});
     ASSERT_FALSE(layout.items().isEmpty());
     const QRectF inside(20, 20, 158 - 40, 158 - 40);
     for (const ContentLayout::Item& item : layout.items())
@@ -198,14 +194,14 @@ TEST_F(HomeModelTest, CardsFollowTheStore)
 
     EXPECT_GE(changed.size(), 1);
     ASSERT_EQ(home.cards().size(), 2);
-    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("name")).toString(), QStringLiteral("乙"));
-    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("subtitle")).toString(), QStringLiteral("已设置 1 个图标"));
-    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+    EXPECT_EQ(cardAt(home, 0).name, QStringLiteral("乙"));
+    EXPECT_EQ(cardAt(home, 0).subtitle, QStringLiteral("已设置 1 个图标"));
+    EXPECT_EQ(cardAt(home, 1).name, QStringLiteral("丙"));
 
     const QuilloModel first = folders.folders().first();
     ASSERT_TRUE(folders.deleteFolder(first));
     ASSERT_EQ(home.cards().size(), 1);
-    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+    EXPECT_EQ(cardAt(home, 0).name, QStringLiteral("丙"));
 }
 
 // Becoming active reads the file again; the same folders keep the cards the
@@ -224,7 +220,7 @@ TEST_F(HomeModelTest, TheSameFoldersReadAgainKeepTheCards)
     folders.reload();
     EXPECT_EQ(changed.size(), 1);
     ASSERT_EQ(home.cards().size(), 1);
-    EXPECT_EQ(cardAt(home, 0).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
+    EXPECT_EQ(cardAt(home, 0).name, QStringLiteral("丙"));
 }
 
 TEST_F(HomeModelTest, ANewFolderOpensInTheEditorAndCancellingStoresNothing)
@@ -277,14 +273,14 @@ TEST_F(HomeModelTest, OpeningACardEditsACopyUntilItIsSaved)
     editor->setName(QStringLiteral("丙"));
     EXPECT_TRUE(editor->hasUnsavedChanges());
     EXPECT_EQ(folders.folders()[1].name, QStringLiteral("乙"));
-    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("name")).toString(), QStringLiteral("乙"));
+    EXPECT_EQ(cardAt(home, 1).name, QStringLiteral("乙"));
 
     editor->save();
 
     EXPECT_FALSE(home.editorRequest());
     EXPECT_EQ(folders.folders()[1].name, QStringLiteral("丙"));
-    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("name")).toString(), QStringLiteral("丙"));
-    EXPECT_EQ(cardAt(home, 1).value(QStringLiteral("subtitle")).toString(), QStringLiteral("已设置 2 个图标"));
+    EXPECT_EQ(cardAt(home, 1).name, QStringLiteral("丙"));
+    EXPECT_EQ(cardAt(home, 1).subtitle, QStringLiteral("已设置 2 个图标"));
 }
 
 TEST_F(HomeModelTest, OnlyOneEditorIsOpenAtATime)

@@ -18,16 +18,6 @@ namespace FolderEditor {
 
 namespace {
 
-QString percent(int value)
-{
-    return QString::number(value) + QStringLiteral("%");
-}
-
-QString points(int value)
-{
-    return QString::number(value) + QStringLiteral(" pt");
-}
-
 // The widget each size previews: its largest width and its aspect ratio.
 struct PreviewFrame {
     double maximumWidth;
@@ -55,6 +45,9 @@ AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& fold
     // The texts take the integer part or round half away from zero, each as
     // its row reads; every displayed value is bounded, so the conversions hold.
     using namespace FolderAppearanceRules;
+    const FolderEditorTexts texts;
+    const auto percent = &FolderEditorTexts::percent;
+    const auto points = &FolderEditorTexts::points;
     // A slider shows a NaN as its own rule says; an infinity stops at an end.
     const auto shown = [](const AppearanceRule& rule, double stored, double forNaN) {
         return std::isnan(stored) ? forNaN : std::clamp(stored, rule.minimum, rule.maximum);
@@ -67,21 +60,21 @@ AppearanceSlider appearanceSlider(AppearanceField field, const QuilloModel& fold
     case AppearanceField::iconScale: {
         // A NaN scale is drawn at full size by the grid; the slider says so.
         const double value = shown(iconScale, folder.iconScale, iconScale.fallback);
-        return slider(QStringLiteral("图标大小"), iconScale, value, percent(int(value * 100)), 100);
+        return slider(texts.iconScale, iconScale, value, percent(int(value * 100)), 100);
     }
     case AppearanceField::spacing: {
         const double value = shown(spacing, folder.spacing, spacing.minimum);
-        return slider(QStringLiteral("图标间距"), spacing, value, points(int(value)));
+        return slider(texts.spacing, spacing, value, points(int(value)));
     }
     case AppearanceField::widgetMargin: {
         const double value = widgetMargin.drawn(folder.widgetMargin);
-        return slider(QStringLiteral("组件边距"), widgetMargin, value, points(int(std::round(value))));
+        return slider(texts.widgetMargin, widgetMargin, value, points(int(std::round(value))));
     }
     case AppearanceField::iconCornerRatio:
         break;
     }
     const double value = iconCornerRatio.drawn(folder.iconCornerRatio);
-    return slider(QStringLiteral("图标圆角"), iconCornerRatio, value, percent(int(std::round(value * 100))), 100);
+    return slider(texts.iconCornerRatio, iconCornerRatio, value, percent(int(std::round(value * 100))), 100);
 }
 
 void setAppearanceValue(QuilloModel& folder, AppearanceField field, double value)
@@ -114,20 +107,21 @@ double onStepGrid(const AppearanceSlider& slider, double moved)
 
 QString layoutOptionText(FolderLayout layout)
 {
-    return layout.label() + QStringLiteral(" · ") + QString::number(layout.slotCount()) + QStringLiteral(" 个");
+    return FolderEditorTexts::layoutOption(layout.label(), layout.slotCount());
 }
 
 QString sizeLabel(FolderWidgetSize size)
 {
+    const FolderEditorTexts texts;
     switch (size.value()) {
     case FolderWidgetSize::small:
-        return QStringLiteral("小号");
+        return texts.smallSize;
     case FolderWidgetSize::medium:
-        return QStringLiteral("中号");
+        return texts.mediumSize;
     case FolderWidgetSize::large:
         break;
     }
-    return QStringLiteral("大号");
+    return texts.largeSize;
 }
 
 QSizeF previewSize(FolderWidgetSize size, double availableWidth)
@@ -153,8 +147,8 @@ Content::Node preview(const QuilloModel& folder, FolderWidgetSize size)
 
 QString cellLabel(int index, const SlotConfig& slot)
 {
-    const QString name = slot.displayName.isEmpty() ? QStringLiteral("未设置") : slot.displayName;
-    return QStringLiteral("编辑位置 ") + QString::number(index + 1) + QStringLiteral("，") + name;
+    const QString name = slot.displayName.isEmpty() ? FolderEditorTexts{}.unsetSlot : slot.displayName;
+    return FolderEditorTexts::cellLabel(index + 1, name);
 }
 
 QList<PreviewCell> previewCells(const QuilloModel& folder, FolderWidgetSize widgetSize, QSizeF size)
@@ -194,42 +188,18 @@ FolderEditorModel::~FolderEditorModel()
 
 QString FolderEditorModel::title() const
 {
-    return m_isNew ? QStringLiteral("新建文件夹") : QStringLiteral("编辑文件夹");
+    return m_isNew ? texts().newTitle : texts().editTitle;
 }
 
 QString FolderEditorModel::deleteDialogTitle() const
 {
-    return QStringLiteral("删除「") + m_original.name + QStringLiteral("」？桌面上使用它的小组件需要重新选择文件夹。");
-}
-
-QString FolderEditorModel::previewFooter()
-{
-    return QStringLiteral("各尺寸按同一顺序显示图标。点格子设置图标和打开目标，保存后同步到桌面。");
-}
-
-QString FolderEditorModel::appearanceFooter()
-{
-    return QStringLiteral(
-        "100% 为当前空间允许的最大图标。组件边距留在网格外侧，图标间距留在相邻图标之间。空间不足时会收紧间距。");
+    return FolderEditorTexts::deleteDialogTitle(m_original.name);
 }
 
 QStringList FolderEditorModel::launchHelpTexts()
 {
-    return {
-        QStringLiteral("点上方格子，在「点击后打开」中选择常用 App、已有快捷指令或自定义链接。先用「测试打开」确认，"
-                       "再保存文件夹。"),
-        QStringLiteral("所有设置统一在 App 内修改。多个组件使用同一个文件夹时，会同步图标、排布与打开目标。"),
-        QStringLiteral("保存后点击桌面图标测试打开效果。旧版桌面操作会保留，选择新目标并保存后替换。")};
-}
-
-QString FolderEditorModel::demoNote()
-{
-    return QStringLiteral("这是旧版示例。可直接修改；保存后成为你的文件夹。");
-}
-
-QString FolderEditorModel::saveErrorMessage()
-{
-    return QStringLiteral("修改仍保留在当前页面。请检查设备存储空间后重试。");
+    const FolderEditorTexts texts;
+    return {texts.launchHowTo, texts.launchInApp, texts.launchTest};
 }
 
 void FolderEditorModel::setName(const QString& name)
@@ -246,7 +216,7 @@ bool FolderEditorModel::nameIsBlank() const
 
 QString FolderEditorModel::nameFooter() const
 {
-    return nameIsBlank() ? QStringLiteral("请填写文件夹名称。") : QString();
+    return nameIsBlank() ? texts().nameMissing : QString();
 }
 
 void FolderEditorModel::setShowNames(bool shows)
@@ -359,9 +329,9 @@ QSizeF FolderEditorModel::previewSize() const
     return FolderEditor::previewSize(m_widgetSize, m_previewWidth);
 }
 
-QVariant FolderEditorModel::previewContent() const
+ContentTree FolderEditorModel::previewContent() const
 {
-    return QVariant::fromValue(preview(m_draft, m_widgetSize));
+    return {preview(m_draft, m_widgetSize)};
 }
 
 QList<PreviewCell> FolderEditorModel::previewCells() const
@@ -626,7 +596,7 @@ bool FolderEditorModel::importIcon(SlotConfig& slot, const std::optional<QByteAr
         bytes ? m_store.importIcon(*bytes, m_draft.id, slot.id, &failure) : std::nullopt;
     if (!name) {
         setDropRefusal(failure == IconImageStore::SaveFailure::tooLarge ? IconImageStore::tooLargeMessage()
-                                                                        : QStringLiteral("未能导入这张图片。"));
+                                                                        : texts().pictureNotImported);
         return false;
     }
     // Written and staged in one step: no file goes unrecorded.

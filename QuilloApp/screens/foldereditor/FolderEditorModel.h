@@ -3,6 +3,8 @@
 #include "AppServices.h"
 #include "AppearanceSlider.h"
 #include "Content.h"
+#include "ContentTree.h"
+#include "FolderEditorTexts.h"
 #include "FolderLayout.h"
 #include "FolderWidgetSize.h"
 #include "PreviewCell.h"
@@ -19,7 +21,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -74,14 +75,11 @@ class FolderEditorModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Made by the home screen or a configure request.")
     Q_MOC_INCLUDE("SlotEditorModel.h")
+    Q_PROPERTY(FolderEditorTexts texts READ texts CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(bool isNew READ isNew CONSTANT)
     Q_PROPERTY(QString deleteDialogTitle READ deleteDialogTitle CONSTANT)
-    Q_PROPERTY(QString previewFooter READ previewFooter CONSTANT)
-    Q_PROPERTY(QString appearanceFooter READ appearanceFooter CONSTANT)
     Q_PROPERTY(QStringList launchHelpTexts READ launchHelpTexts CONSTANT)
-    Q_PROPERTY(QString demoNote READ demoNote CONSTANT)
-    Q_PROPERTY(QString saveErrorMessage READ saveErrorMessage CONSTANT)
 
     // The draft as the controls see it.
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY draftChanged)
@@ -104,7 +102,7 @@ class FolderEditorModel : public QObject {
     // framed preview's size, its content and where its cells are.
     Q_PROPERTY(double previewWidth READ previewWidth WRITE setPreviewWidth NOTIFY previewChanged)
     Q_PROPERTY(QSizeF previewSize READ previewSize NOTIFY previewChanged)
-    Q_PROPERTY(QVariant previewContent READ previewContent NOTIFY previewChanged)
+    Q_PROPERTY(ContentTree previewContent READ previewContent NOTIFY previewChanged)
     // [{x, y, width, height, index, label}] in the preview's coordinates.
     Q_PROPERTY(QList<PreviewCell> previewCells READ previewCellList NOTIFY previewChanged)
 
@@ -133,13 +131,10 @@ public:
     // Closed itself (saved, discarded, cancelled or deleted); later actions do nothing.
     [[nodiscard]] bool finished() const { return m_finished; }
 
+    [[nodiscard]] static FolderEditorTexts texts() { return {}; }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString deleteDialogTitle() const;
-    [[nodiscard]] static QString previewFooter();
-    [[nodiscard]] static QString appearanceFooter();
     [[nodiscard]] static QStringList launchHelpTexts();
-    [[nodiscard]] static QString demoNote();
-    [[nodiscard]] static QString saveErrorMessage();
 
     [[nodiscard]] QString name() const { return m_draft.name; }
     void setName(const QString& name);
@@ -174,7 +169,7 @@ public:
     [[nodiscard]] double previewWidth() const { return m_previewWidth; }
     void setPreviewWidth(double width);
     [[nodiscard]] QSizeF previewSize() const;
-    [[nodiscard]] QVariant previewContent() const;
+    [[nodiscard]] ContentTree previewContent() const;
     [[nodiscard]] QList<FolderEditor::PreviewCell> previewCells() const;
     [[nodiscard]] QList<PreviewCell> previewCellList() const;
 

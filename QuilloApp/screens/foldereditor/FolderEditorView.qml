@@ -70,7 +70,7 @@ Page {
             id: cancelButton
             Accessible.onPressAction: clicked()
             objectName: "cancelButton"
-            text: "取消"
+            text: view.editor.texts.cancel
             font.pixelSize: Theme.bodySize
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
@@ -91,7 +91,7 @@ Page {
             id: saveButton
             Accessible.onPressAction: clicked()
             objectName: "saveButton"
-            text: "保存"
+            text: view.editor.texts.save
             font.pixelSize: Theme.bodySize
             font.bold: true
             enabled: !view.editor.nameIsBlank
@@ -119,8 +119,8 @@ Page {
                 TextField {
                     id: nameField
                     objectName: "nameField"
-                    placeholderText: "文件夹名称"
-                    Accessible.name: "文件夹名称"
+                    placeholderText: view.editor.texts.name
+                    Accessible.name: view.editor.texts.name
                     text: view.editor.name
                     onTextEdited: view.editor.name = text
                     font.pixelSize: Theme.bodySize
@@ -146,8 +146,8 @@ Page {
             }
 
             FormSection {
-                header: "组件预览"
-                footer: view.editor.previewFooter
+                header: view.editor.texts.previewHeader
+                footer: view.editor.texts.previewFooter
 
                 RowLayout {
                     spacing: 12
@@ -156,7 +156,7 @@ Page {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 16
                     Label {
-                        text: "组件尺寸"
+                        text: view.editor.texts.widgetSize
                         font.pixelSize: Theme.bodySize
                         Layout.fillWidth: true
                     }
@@ -164,7 +164,7 @@ Page {
                     Rectangle {
                         objectName: "sizePicker"
                         Accessible.role: Accessible.PageTabList
-                        Accessible.name: "组件尺寸"
+                        Accessible.name: view.editor.texts.widgetSize
                         radius: 8
                         color: palette.button
                         implicitWidth: segments.implicitWidth + 4
@@ -226,14 +226,14 @@ Page {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 8
                     Label {
-                        text: "图标排布"
+                        text: view.editor.texts.iconLayout
                         font.pixelSize: Theme.bodySize
                         Layout.fillWidth: true
                     }
                     ComboBox {
                         id: layoutPicker
                         objectName: "layoutPicker"
-                        Accessible.name: "图标排布"
+                        Accessible.name: view.editor.texts.iconLayout
                         model: view.editor.layoutOptions
                         currentIndex: view.editor.layoutIndex
                         font.pixelSize: Theme.subheadSize
@@ -356,8 +356,8 @@ Page {
             }
 
             FormSection {
-                header: "排布与外观"
-                footer: view.editor.appearanceFooter
+                header: view.editor.texts.appearanceHeader
+                footer: view.editor.texts.appearanceFooter
 
                 RowLayout {
                     spacing: 8
@@ -366,13 +366,13 @@ Page {
                     Layout.leftMargin: 16
                     Layout.rightMargin: 8
                     Label {
-                        text: "显示图标名称"
+                        text: view.editor.texts.showNames
                         font.pixelSize: Theme.bodySize
                         Layout.fillWidth: true
                     }
                     Switch {
                         objectName: "showNamesToggle"
-                        Accessible.name: "显示图标名称"
+                        Accessible.name: view.editor.texts.showNames
                         Accessible.onPressAction: view.editor.showNames = !view.editor.showNames
                         Accessible.onToggleAction: view.editor.showNames = !view.editor.showNames
                         checked: view.editor.showNames
@@ -392,7 +392,7 @@ Page {
                     FormRowButton {
                         id: appearanceDisclosure
                         objectName: "appearanceGroupToggle"
-                        text: "调整图标和边距"
+                        text: view.editor.texts.adjustAppearance
                         checkable: true
                         chevron: true
                         chevronRotation: checked ? 90 : 0
@@ -461,7 +461,7 @@ Page {
             }
 
             FormSection {
-                header: "设置点击后打开什么"
+                header: view.editor.texts.launchHeader
 
                 Column {
                     spacing: 8
@@ -503,7 +503,7 @@ Page {
                         Layout.preferredWidth: 24
                     }
                     FootnoteLabel {
-                        text: view.editor.demoNote
+                        text: view.editor.texts.demoNote
                         Layout.topMargin: 8
                         Layout.bottomMargin: 8
                     }
@@ -515,7 +515,7 @@ Page {
 
                 FormRowButton {
                     objectName: "deleteButton"
-                    text: "删除文件夹"
+                    text: view.editor.texts.deleteFolder
                     destructive: true
                     onClicked: view.editor.showDelete = true
                 }
@@ -573,19 +573,19 @@ Page {
         property int slot: -1
         MenuItem {
             objectName: "moveEarlierItem"
-            text: "移到前面"
+            text: view.editor.texts.moveEarlier
             enabled: slotMenu.slot > 0
             onTriggered: view.moveCell(slotMenu.slot, slotMenu.slot - 1)
         }
         MenuItem {
             objectName: "moveLaterItem"
-            text: "移到后面"
+            text: view.editor.texts.moveLater
             enabled: slotMenu.slot + 1 < view.cells.length
             onTriggered: view.moveCell(slotMenu.slot, slotMenu.slot + 1)
         }
         MenuItem {
             objectName: "clearItem"
-            text: "清空"
+            text: view.editor.texts.clearSlot
             onTriggered: view.editor.clearSlot(slotMenu.slot)
         }
     }
@@ -604,9 +604,9 @@ Page {
     ConfirmationDialog {
         id: discardDialog
         objectName: "discardDialog"
-        title: "放弃未保存的修改？"
-        confirmText: "放弃修改"
-        cancelText: "继续编辑"
+        title: view.editor.texts.discardTitle
+        confirmText: view.editor.texts.discardConfirm
+        cancelText: view.editor.texts.keepEditing
         shown: view.editor.showDiscard
         onConfirmed: view.editor.discard()
         onClosed: view.editor.showDiscard = false
@@ -615,8 +615,8 @@ Page {
         id: deleteDialog
         objectName: "deleteDialog"
         title: view.editor.deleteDialogTitle
-        confirmText: "删除"
-        cancelText: "取消"
+        confirmText: view.editor.texts.deleteConfirm
+        cancelText: view.editor.texts.cancel
         shown: view.editor.showDelete
         onConfirmed: view.editor.deleteFolder()
         onClosed: view.editor.showDelete = false
@@ -633,9 +633,9 @@ Page {
     AlertDialog {
         id: saveErrorAlert
         objectName: "saveErrorAlert"
-        title: "未能保存"
-        message: view.editor.saveErrorMessage
-        buttonText: "继续编辑"
+        title: view.editor.texts.saveErrorTitle
+        message: view.editor.texts.saveErrorMessage
+        buttonText: view.editor.texts.keepEditing
         shown: view.editor.showSaveError
         onClosed: view.editor.showSaveError = false
     }
@@ -643,9 +643,9 @@ Page {
     AlertDialog {
         id: dropRefusalAlert
         objectName: "dropRefusalAlert"
-        title: "不能放到这里"
+        title: view.editor.texts.dropRefusalTitle
         message: view.editor.dropRefusal
-        buttonText: "好"
+        buttonText: view.editor.texts.dropRefusalButton
         shown: view.editor.dropRefusal.length > 0
         onClosed: view.editor.dropRefusal = ""
     }

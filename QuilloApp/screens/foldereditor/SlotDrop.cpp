@@ -1,6 +1,7 @@
 #include "SlotDrop.h"
 
 #include "DesktopEntryFiles.h"
+#include "FolderEditorTexts.h"
 #include "InstalledApplicationEntries.h"
 #include "InstalledApplicationIdentifier.h"
 
@@ -122,12 +123,12 @@ Outcome fromDesktopData(const QByteArray& bytes, const QList<InstalledApplicatio
 
 QString unsupportedMessage()
 {
-    return QStringLiteral("这里只能放入应用、链接或图片。");
+    return FolderEditorTexts{}.unsupportedDrop;
 }
 
 QString foreignEntryMessage()
 {
-    return QStringLiteral("这个启动器不是本机已安装的应用，也没有链接，不能放到这里。");
+    return FolderEditorTexts{}.foreignEntryDrop;
 }
 
 Outcome read(const Dropped& dropped, const QList<InstalledApplication>& installed)

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo.Ui
+import Quillo.Home
 
 // One folder on the home screen: its name and subtitle over a small live
 // preview of its grid. `card` is one of the home model's cards. The whole
 // card is the button around it; the preview takes no input.
 Control {
     id: cardView
-    required property var card
+    required property homeCard card
 
     readonly property bool dark: Theme.isDark(palette.window)
 
@@ -33,7 +34,7 @@ Control {
                     objectName: "cardName"
                     text: cardView.card.name
                     textFormat: Text.PlainText
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.bodySize
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     Layout.fillWidth: true
@@ -42,7 +43,7 @@ Control {
                     objectName: "cardSubtitle"
                     text: cardView.card.subtitle
                     textFormat: Text.PlainText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.caption1Size
                     color: palette.placeholderText
                     elide: Text.ElideRight
                     Layout.fillWidth: true

@@ -10,30 +10,29 @@
 
 #include <QDir>
 #include <QUrl>
-#include <QVariantMap>
 
 namespace FolderCard {
 
 QString subtitle(const QuilloModel& folder)
 {
     if (folder.isDemo)
-        return QStringLiteral("示例 · 点此编辑成自己的文件夹");
-    return QStringLiteral("已设置 %1 个图标").arg(folder.configuredSlotCount());
+        return HomeTexts{}.demoSubtitle;
+    return HomeTexts::configuredSubtitle(folder.configuredSlotCount());
 }
 
 QString accessibilityLabel(const QuilloModel& folder)
 {
-    return QStringLiteral("编辑文件夹，") + folder.name;
+    return HomeTexts::cardLabel(folder.name);
 }
 
-QVariant preview(const QuilloModel& folder)
+ContentTree preview(const QuilloModel& folder)
 {
     const bool showNames = folder.showNames;
     const FolderGridView grid{folder, FolderWidgetSize::small, showNames, true,
                               [showNames](int, const SlotConfig& slot) {
                                   return StandardSlotCell{slot, showNames}.body();
                               }};
-    return QVariant::fromValue(grid.body());
+    return {grid.body()};
 }
 
 } // namespace FolderCard
@@ -73,7 +72,7 @@ FolderEditorModel* HomeModel::folderEditor() const
 
 void HomeModel::newFolder()
 {
-    present({QuilloModel::blank(QStringLiteral("新文件夹")), true});
+    present({QuilloModel::blank(texts().newFolderName), true});
 }
 
 void HomeModel::openFolder(int row)
@@ -176,12 +175,10 @@ void HomeModel::updateCards()
     if (m_cardFolders == m_store.folders())
         return;
     m_cardFolders = m_store.folders();
-    QVariantList cards;
+    QList<HomeCard> cards;
     for (const QuilloModel& folder : m_cardFolders)
-        cards.append(QVariantMap{{QStringLiteral("name"), folder.name},
-                                 {QStringLiteral("subtitle"), FolderCard::subtitle(folder)},
-                                 {QStringLiteral("accessibilityLabel"), FolderCard::accessibilityLabel(folder)},
-                                 {QStringLiteral("preview"), FolderCard::preview(folder)}});
+        cards.append({folder.name, FolderCard::subtitle(folder), FolderCard::accessibilityLabel(folder),
+                      FolderCard::preview(folder)});
     m_cards = cards;
     Q_EMIT cardsChanged();
 }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include "AppServices.h"
+#include "ContentTree.h"
 #include "FolderEditorRequest.h"
+#include "HomeCard.h"
+#include "HomeTexts.h"
 #include "QuilloModel.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -24,8 +26,8 @@ namespace FolderCard {
 // configured slots.
 [[nodiscard]] QString subtitle(const QuilloModel& folder);
 [[nodiscard]] QString accessibilityLabel(const QuilloModel& folder);
-// The folder drawn as a small widget draws it: a Content::Node.
-[[nodiscard]] QVariant preview(const QuilloModel& folder);
+// The folder drawn as a small widget draws it.
+[[nodiscard]] ContentTree preview(const QuilloModel& folder);
 
 } // namespace FolderCard
 
@@ -45,8 +47,9 @@ class HomeModel : public QObject {
     QML_UNCREATABLE("Made by the app.")
     Q_MOC_INCLUDE("FolderEditorModel.h")
     Q_MOC_INCLUDE("BackupsModel.h")
-    // [{name, subtitle, accessibilityLabel, preview}] in the store's order.
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    Q_PROPERTY(HomeTexts texts READ texts CONSTANT)
+    // In the store's order.
+    Q_PROPERTY(QList<HomeCard> cards READ cards NOTIFY cardsChanged)
     Q_PROPERTY(bool showsSharedSpaceWarning READ showsSharedSpaceWarning NOTIFY sharedSpaceWarningChanged)
     // Where the last save kept the version of the folders file it replaced,
     // as the notice shows it; empty while there is no notice.
@@ -61,7 +64,8 @@ public:
     explicit HomeModel(AppServices services, QObject* parent = nullptr);
     ~HomeModel() override;
 
-    [[nodiscard]] QVariantList cards() const { return m_cards; }
+    [[nodiscard]] static HomeTexts texts() { return {}; }
+    [[nodiscard]] QList<HomeCard> cards() const { return m_cards; }
     [[nodiscard]] bool showsSharedSpaceWarning() const { return m_showsSharedSpaceWarning; }
     [[nodiscard]] QString keptCopyPath() const { return m_keptCopyPath; }
     [[nodiscard]] bool showsKeptCopyNotice() const { return !m_keptCopyPath.isEmpty(); }
@@ -101,7 +105,7 @@ private:
 
     AppServices m_services;
     FolderStore& m_store;
-    QVariantList m_cards;
+    QList<HomeCard> m_cards;
     // What the cards were made from.
     QList<QuilloModel> m_cardFolders;
     bool m_showsSharedSpaceWarning = false;

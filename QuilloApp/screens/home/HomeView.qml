@@ -30,15 +30,15 @@ Page {
     header: ToolBar {
         implicitHeight: 44
         Label {
-            text: "澄屿"
-            font.pixelSize: 17
+            text: view.home.texts.title
+            font.pixelSize: Theme.bodySize
             font.bold: true
             anchors.centerIn: parent
         }
         // Shown as the symbols alone, as a toolbar shows them.
         SymbolButton {
             objectName: "backupsToolButton"
-            text: "备份与迁移"
+            text: view.home.texts.backups
             symbol: "clock.arrow.circlepath"
             pointSize: 22
             symbolColor: palette.highlight
@@ -48,7 +48,7 @@ Page {
         }
         SymbolButton {
             objectName: "newFolderToolButton"
-            text: "新建文件夹"
+            text: view.home.texts.newFolder
             symbol: "plus"
             pointSize: 22
             symbolColor: palette.highlight
@@ -110,15 +110,15 @@ Page {
                 spacing: 6
                 Layout.fillWidth: true
                 Label {
-                    text: "把常用 App 放在一起"
-                    font.pixelSize: 20
+                    text: view.home.texts.introTitle
+                    font.pixelSize: Theme.titleSize
                     font.weight: Font.DemiBold
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
                 Label {
-                    text: "在这里设置打开目标、图标与排布，保存后同步到桌面。"
-                    font.pixelSize: 15
+                    text: view.home.texts.introText
+                    font.pixelSize: Theme.subheadSize
                     color: palette.placeholderText
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -130,8 +130,8 @@ Page {
             Loader {
                 active: view.home.showsSharedSpaceWarning
                 visible: active
-                source: "SharedSpaceWarning.qml"
                 Layout.fillWidth: true
+                Component.onCompleted: setSource("SharedSpaceWarning.qml", { home: view.home })
             }
 
             Loader {
@@ -153,7 +153,7 @@ Page {
 
         delegate: AbstractButton {
             id: cardButton
-            required property var modelData
+            required property homeCard modelData
             required property int index
 
             objectName: "folderCard-" + index

@@ -37,8 +37,8 @@ Rectangle {
             }
             Label {
                 id: noticeTitle
-                text: "已保留一份旧的文件夹数据"
-                font.pixelSize: 15
+                text: notice.home.texts.keptCopyTitle
+                font.pixelSize: Theme.subheadSize
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 x: noticeSymbol.width + 6
@@ -46,8 +46,8 @@ Rectangle {
             }
         }
         Label {
-            text: "保存时替换了一份本 App 未读入的文件夹数据，原文件已留在下面的位置，它是纯文本 JSON 文件，可用文本编辑器打开，或运行 quillo-tool check 加这个路径查看。"
-            font.pixelSize: 13
+            text: notice.home.texts.keptCopyText
+            font.pixelSize: Theme.footnoteSize
             color: palette.placeholderText
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -59,7 +59,7 @@ Rectangle {
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.WrapAnywhere
-            font.pixelSize: 13
+            font.pixelSize: Theme.footnoteSize
             color: palette.text
             selectionColor: palette.highlight
             selectedTextColor: palette.highlightedText
@@ -68,9 +68,9 @@ Rectangle {
         Button {
             Accessible.onPressAction: clicked()
             objectName: "keptCopyDismissButton"
-            text: "知道了"
+            text: notice.home.texts.keptCopyDismiss
             flat: true
-            font.pixelSize: 15
+            font.pixelSize: Theme.subheadSize
             Layout.alignment: Qt.AlignRight
             onClicked: notice.home.dismissKeptCopyNotice()
         }

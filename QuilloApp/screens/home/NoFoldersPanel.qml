@@ -15,8 +15,8 @@ ColumnLayout {
     EmptyStatePanel {
         id: emptyPanel
         symbol: "folder.badge.plus"
-        title: "创建你的第一个文件夹"
-        description: "选择排布，点格子设置要打开的 App 和图标。"
+        title: panel.home.texts.noFoldersTitle
+        description: panel.home.texts.noFoldersText
         // The panel centres its column; it is as high as that.
         Layout.preferredHeight: childrenRect.height
         Layout.fillWidth: true
@@ -25,8 +25,8 @@ ColumnLayout {
         id: emptyStateButton
         Accessible.onPressAction: clicked()
         objectName: "emptyStateNewFolderButton"
-        text: "新建文件夹"
-        font.pixelSize: 17
+        text: panel.home.texts.newFolder
+        font.pixelSize: Theme.bodySize
         font.weight: Font.DemiBold
         Accessible.role: Accessible.Button
         Accessible.name: text

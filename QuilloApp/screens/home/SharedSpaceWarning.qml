@@ -2,10 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo.Ui
+import Quillo.Home
 
 // The home screen's warning while the desktop's widgets cannot read the
 // folders (the app group's shared space is missing).
 Rectangle {
+    id: warningBox
+    required property HomeModel home
+
     objectName: "sharedSpaceWarning"
     radius: 12
     color: Qt.rgba(1, 0.584, 0, 0.12)
@@ -35,8 +39,8 @@ Rectangle {
             }
             Label {
                 id: warningTitle
-                text: "桌面暂时读不到文件夹"
-                font.pixelSize: 15
+                text: warningBox.home.texts.sharedSpaceWarningTitle
+                font.pixelSize: Theme.subheadSize
                 font.weight: Font.DemiBold
                 wrapMode: Text.Wrap
                 x: warningSymbol.width + 6
@@ -45,8 +49,8 @@ Rectangle {
         }
         Label {
             objectName: "sharedSpaceWarningText"
-            text: "图标和配置可保存在本 App，但 App 包的 Entitlements.plist 没有列出 App 群组，文件夹存在小组件读不到的私有目录。请重新安装 Quillo 软件包，或使用随软件包安装的 Quillo.app。"
-            font.pixelSize: 13
+            text: warningBox.home.texts.sharedSpaceWarningText
+            font.pixelSize: Theme.footnoteSize
             color: palette.placeholderText
             wrapMode: Text.Wrap
             Layout.fillWidth: true

@@ -159,9 +159,9 @@ void SlotEditorModel::setLaunchKindIndex(int kind)
     setLaunchKindBinding(SlotLaunchKind(kind));
 }
 
-QVariant SlotEditorModel::previewContent() const
+ContentTree SlotEditorModel::previewContent() const
 {
-    return QVariant::fromValue(SlotIconView{m_draft, true, previewIconSize}.body());
+    return {SlotIconView{m_draft, true, previewIconSize}.body()};
 }
 
 QStringList SlotEditorModel::kindLabels() const

@@ -4,6 +4,7 @@
 #include "AppStoreApplicationSearch.h"
 #include "ApplicationCatalogEntry.h"
 #include "ApplicationSearching.h"
+#include "ContentTree.h"
 #include "IconImageStore.h"
 #include "IconSymbolChoice.h"
 #include "PhotoLibrary.h"
@@ -16,7 +17,6 @@
 #include <QSet>
 #include <QString>
 #include <QUuid>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -54,7 +54,7 @@ class SlotEditorModel : public QObject {
     Q_PROPERTY(Kind draftLaunchKind READ draftLaunchKind NOTIFY draftChanged)
     Q_PROPERTY(QStringList shortcutSuggestions READ shortcutSuggestions NOTIFY draftChanged)
     Q_PROPERTY(QString shortcutNote READ shortcutNote CONSTANT)
-    Q_PROPERTY(QVariant previewContent READ previewContent NOTIFY draftChanged)
+    Q_PROPERTY(ContentTree previewContent READ previewContent NOTIFY draftChanged)
     Q_PROPERTY(double previewIconSize READ previewIconSizeBinding CONSTANT)
 
     // Derived texts and states of the launch settings.
@@ -158,8 +158,8 @@ public:
     [[nodiscard]] int launchKindIndex() const { return int(launchKindBinding()); }
     void setLaunchKindIndex(int kind);
     [[nodiscard]] Kind draftLaunchKind() const { return Kind(m_draft.launchKind); }
-    // The draft drawn as the widget draws it: a Content::Node.
-    [[nodiscard]] QVariant previewContent() const;
+    // The draft drawn as the widget draws it.
+    [[nodiscard]] ContentTree previewContent() const;
     static constexpr double previewIconSize = 76;
     [[nodiscard]] static double previewIconSizeBinding() { return previewIconSize; }
 

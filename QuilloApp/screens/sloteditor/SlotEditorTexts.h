@@ -114,8 +114,8 @@ public:
     QString symbolSelected = QStringLiteral("已选");
     QString clearSlot = QStringLiteral("清空这个位置");
     QString discardTitle = QStringLiteral("放弃这个位置的修改？");
-    QString discardConfirm = QStringLiteral("放弃修改");
-    QString keepEditing = QStringLiteral("继续编辑");
+    QString discardConfirm = CommonTexts{}.discardChanges;
+    QString keepEditing = CommonTexts{}.keepEditing;
     QString clearConfirm = QStringLiteral("清空");
     QString launchErrorTitle = QStringLiteral("未能打开");
     QString launchErrorMessage = QStringLiteral("请确认目标 App 已安装，或快捷指令名称、链接填写正确。");

@@ -7,9 +7,6 @@
 
 PaintedContentItem::PaintedContentItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
-    static const bool converts = QMetaType::registerConverter<Content::Node, ContentTree>(
-        [](const Content::Node& node) { return ContentTree{node}; });
-    Q_UNUSED(converts)
     setAntialiasing(true);
 }
 

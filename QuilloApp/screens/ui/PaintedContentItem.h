@@ -7,7 +7,7 @@
 
 // A Qt Quick item that paints a content tree laid out in the item's size,
 // at the window's pixel ratio: the app draws slots and folders with the very
-// code the widget uses. A Content::Node in a QVariant converts to the tree.
+// code the widget uses.
 class PaintedContentItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(PaintedContent)
