@@ -60,19 +60,19 @@ QList<ApplicationCatalogEntry> sampleInstalled()
             installedEntry(QStringLiteral("desktop.code"), QStringLiteral("代码编辑器"))};
 }
 
-QStringList cellIdentifiers(const QVariantList& cells)
+QStringList cellIdentifiers(const QList<ApplicationCell>& cells)
 {
     QStringList identifiers;
-    for (const QVariant& cell : cells)
-        identifiers.append(cell.toMap().value(QStringLiteral("bundleIdentifier")).toString());
+    for (const ApplicationCell& cell : cells)
+        identifiers.append(cell.bundleIdentifier);
     return identifiers;
 }
 
-QStringList sectionTitles(const QVariantList& sections)
+QStringList sectionTitles(const QList<ApplicationSection>& sections)
 {
     QStringList titles;
-    for (const QVariant& section : sections)
-        titles.append(section.toMap().value(QStringLiteral("title")).toString());
+    for (const ApplicationSection& section : sections)
+        titles.append(section.title);
     return titles;
 }
 
@@ -100,11 +100,11 @@ TEST_F(ApplicationPickerModelTest, StartsOnTheCatalogWithEverythingGroupedByHead
     EXPECT_EQ(model.sourceLabels(), (QStringList{"本机", "常用", "App Store"}));
     EXPECT_EQ(model.country(), QStringLiteral("cn"));
     EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::idle);
-    const QVariantList sections = model.catalogSections();
+    const QList<ApplicationSection> sections = model.catalogSections();
     EXPECT_EQ(sectionTitles(sections), (QStringList{QStringLiteral("社交通讯"), QStringLiteral("音乐视频")}));
-    const QVariantList chats = sections.first().toMap().value(QStringLiteral("entries")).toList();
+    const QList<ApplicationCell> chats = sections.first().entries;
     ASSERT_EQ(chats.size(), 2); // catalog order within the heading
-    EXPECT_EQ(chats[0].toMap().value(QStringLiteral("name")), QStringLiteral("聊天"));
+    EXPECT_EQ(chats[0].name, QStringLiteral("聊天"));
 }
 
 TEST_F(ApplicationPickerModelTest, TheQueryFiltersTheCatalog)
@@ -141,7 +141,7 @@ TEST_F(ApplicationPickerModelTest, AnswersOfTheCurrentRequestAreShown)
     startStoreSearch(QStringLiteral("music"));
     search.calls[0].done(QList<ApplicationCatalogEntry>{sampleCatalog().first()});
     EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::loaded);
-    ASSERT_EQ(model.storeResults().size(), 1);
+    ASSERT_EQ(model.storeCells().size(), 1);
 
     model.startSearch(); // again, for the same text: a new request
     ASSERT_EQ(search.calls.size(), 2);
@@ -182,7 +182,7 @@ TEST_F(ApplicationPickerModelTest, SwitchingSourceKeepsTheStorePage)
     EXPECT_FALSE(model.isSearchFocused());
     model.setSource(ApplicationPickerModel::store);
     EXPECT_EQ(model.searchState().state, ApplicationStoreSearchState::loaded);
-    EXPECT_EQ(model.storeResults().size(), 1);
+    EXPECT_EQ(model.storeCells().size(), 1);
 }
 
 TEST_F(ApplicationPickerModelTest, TheSearchKeySearchesOnlyOnTheStorePage)
@@ -264,22 +264,17 @@ TEST_F(ApplicationPickerModelTest, AStorePageLinkIsOfferedOnlyWhenThereIsOne)
 {
     ApplicationCatalogEntry withPage = sampleCatalog().first();
     withPage.storeURL = QUrl(QStringLiteral("https://apps.example.com/app/id1"));
-    EXPECT_EQ(ApplicationPickerModel::cellData(withPage).value(QStringLiteral("storeURL")),
-              QStringLiteral("https://apps.example.com/app/id1"));
-    EXPECT_TRUE(ApplicationPickerModel::cellData(sampleCatalog().first())
-                    .value(QStringLiteral("storeURL"))
-                    .toString()
-                    .isEmpty());
+    EXPECT_EQ(ApplicationPickerModel::cell(withPage).storeURL, QStringLiteral("https://apps.example.com/app/id1"));
+    EXPECT_TRUE(ApplicationPickerModel::cell(sampleCatalog().first()).storeURL.isEmpty());
 }
 
 TEST_F(ApplicationPickerModelTest, OffersTheInstalledApplicationsByTheCatalogsMatchingRule)
 {
     EXPECT_EQ(cellIdentifiers(model.installedCells()),
               (QStringList{"org.example.Chat", "desktop.firefox-esr", "desktop.code"}));
-    const QVariantMap firefox = model.installedCells().at(1).toMap();
-    EXPECT_EQ(firefox.value(QStringLiteral("name")), QStringLiteral("Firefox ESR"));
-    EXPECT_EQ(firefox.value(QStringLiteral("iconSource")),
-              QStringLiteral("image://installed-icon/icon-desktop.firefox-esr"));
+    const ApplicationCell firefox = model.installedCells().at(1);
+    EXPECT_EQ(firefox.name, QStringLiteral("Firefox ESR"));
+    EXPECT_EQ(firefox.iconSource, QStringLiteral("image://installed-icon/icon-desktop.firefox-esr"));
 
     const std::pair<const char*, QStringList> queries[] = {
         {"firefox", {"desktop.firefox-esr"}}, // the name, ignoring case
@@ -312,10 +307,9 @@ TEST_F(ApplicationPickerModelTest, MarksTheCatalogEntriesInstalledUnderTheSameId
 {
     model.setSource(ApplicationPickerModel::bundled);
     QMap<QString, bool> installed;
-    for (const QVariant& section : model.catalogSections())
-        for (const QVariant& cell : section.toMap().value(QStringLiteral("entries")).toList())
-            installed.insert(cell.toMap().value(QStringLiteral("bundleIdentifier")).toString(),
-                             cell.toMap().value(QStringLiteral("installed")).toBool());
+    for (const ApplicationSection& section : model.catalogSections())
+        for (const ApplicationCell& cell : section.entries)
+            installed.insert(cell.bundleIdentifier, cell.installed);
     const QMap<QString, bool> expected{
         {"org.example.Chat", true}, {"org.example.Mail", false}, {"org.example.Music", false}};
     EXPECT_EQ(installed, expected);
@@ -344,4 +338,43 @@ TEST_F(ApplicationPickerModelTest, TheStorePageOpensOnlyAsAnHttpsPage)
         model.openStorePage(QString::fromUtf8(row.page));
         EXPECT_EQ(opener.requested, row.opened ? QStringList{QString::fromUtf8(row.page)} : QStringList{});
     }
+}
+
+// Each section is cut into lines of as many cells as fit; only a section's
+// first line carries its heading, and a heading after the first has space
+// above it.
+TEST(ApplicationResultsTest, LaysEachSectionOutInLinesOfTheColumnsThatFit)
+{
+    const auto cells = [](const QStringList& names) {
+        QList<ApplicationCell> shown;
+        for (const QString& name : names)
+            shown.append({name, name, {}, {}});
+        return shown;
+    };
+    const ApplicationResults results{
+        {{QStringLiteral("社交通讯"), cells({"a", "b", "c"})}, {QStringLiteral("音乐视频"), cells({"d"})}}};
+    const struct {
+        int columns;
+        QList<ApplicationResultRow> rows;
+    } layouts[] = {
+        {2,
+         {{QStringLiteral("社交通讯"), 0, 0, cells({"a", "b"})},
+          {QString(), 0, 2, cells({"c"})},
+          {QStringLiteral("音乐视频"), 12, 0, cells({"d"})}}},
+        {4,
+         {{QStringLiteral("社交通讯"), 0, 0, cells({"a", "b", "c"})},
+          {QStringLiteral("音乐视频"), 12, 0, cells({"d"})}}},
+        {0,
+         {{QStringLiteral("社交通讯"), 0, 0, cells({"a"})},
+          {QString(), 0, 1, cells({"b"})},
+          {QString(), 0, 2, cells({"c"})},
+          {QStringLiteral("音乐视频"), 12, 0, cells({"d"})}}},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.columns);
+        EXPECT_EQ(results.rows(layout.columns), layout.rows);
+    }
+    EXPECT_FALSE(results.isEmpty());
+    EXPECT_TRUE((ApplicationResults{{{QString(), {}}}}).isEmpty());
+    EXPECT_TRUE(ApplicationResults{}.isEmpty());
 }

@@ -501,6 +501,28 @@ TEST_F(ApplicationPickerViewBehaviourTest, EscapeCancels)
     EXPECT_EQ(picker.selections, 0);
 }
 
+// The list shows each region by its name and hands the store its code.
+TEST_F(ApplicationPickerViewBehaviourTest, TheRegionListNamesTheRegionsAndSetsTheStoresCountry)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    Picker picker(catalog());
+    picker.model.setSource(ApplicationPickerModel::store);
+    ASSERT_TRUE(picker.show());
+    QQuickItem* box = picker.item(QStringLiteral("regionPicker"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->property("currentText").toString(), QStringLiteral("中国大陆"));
+
+    box->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&picker.window, Qt::Key_Space);
+    const QObject* list = box->property("popup").value<QObject*>();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("opened").toBool(); }));
+    QTest::keyClick(&picker.window, Qt::Key_Down);
+    QTest::keyClick(&picker.window, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.model.country() == QLatin1String("us"); }))
+        << picker.model.country().toStdString();
+    EXPECT_EQ(box->property("currentText").toString(), QStringLiteral("美国"));
+}
+
 TEST_F(ApplicationPickerViewBehaviourTest, NamesAndCategoriesAreNeverReadAsMarkup)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -9,12 +9,6 @@
 #include <QPointer>
 #include <algorithm>
 
-namespace {
-
-const QString manualCategory = QStringLiteral("应用");
-
-} // namespace
-
 ApplicationPickerModel::ApplicationPickerModel(QList<ApplicationCatalogEntry> installedApplications,
                                                QList<ApplicationCatalogEntry> catalog, ApplicationSearching& searcher,
                                                URLOpener& urls, UserDefaults defaults, OnSelect onSelect,
@@ -63,7 +57,8 @@ void ApplicationPickerModel::setSource(int source)
 
 QStringList ApplicationPickerModel::sourceLabels() const
 {
-    return {QStringLiteral("本机"), QStringLiteral("常用"), QStringLiteral("App Store")};
+    const ApplicationPickerTexts texts;
+    return {texts.installedSource, texts.bundledSource, texts.storeSource};
 }
 
 void ApplicationPickerModel::setQuery(const QString& query)
@@ -86,19 +81,17 @@ void ApplicationPickerModel::setCountry(const QString& country)
     resetSearch();
 }
 
-QVariantList ApplicationPickerModel::countries() const
+QList<StoreCountry> ApplicationPickerModel::countries() const
 {
-    return {QVariantMap{{QStringLiteral("title"), QStringLiteral("中国大陆")},
-                        {QStringLiteral("value"), QStringLiteral("cn")}},
-            QVariantMap{{QStringLiteral("title"), QStringLiteral("美国")},
-                        {QStringLiteral("value"), QStringLiteral("us")}}};
+    const ApplicationPickerTexts texts;
+    return {{texts.china, QStringLiteral("cn")}, {texts.unitedStates, QStringLiteral("us")}};
 }
 
-QVariantList ApplicationPickerModel::storeResults() const
+QList<ApplicationCell> ApplicationPickerModel::storeCells() const
 {
-    QVariantList cells;
+    QList<ApplicationCell> cells;
     for (const ApplicationCatalogEntry& entry : m_searchState.results)
-        cells.append(cellData(entry));
+        cells.append(cell(entry));
     return cells;
 }
 
@@ -117,21 +110,21 @@ QList<ApplicationCatalogEntry> ApplicationPickerModel::catalogMatches() const
     return matches;
 }
 
-QVariantList ApplicationPickerModel::catalogSections() const
+QList<ApplicationSection> ApplicationPickerModel::catalogSections() const
 {
     const QList<ApplicationCatalogEntry> matches = catalogMatches();
-    QVariantList sections;
+    QList<ApplicationSection> sections;
     for (const QString& category : ApplicationCatalog::categories()) {
-        QVariantList entries;
+        ApplicationSection section{category, {}};
         for (const ApplicationCatalogEntry& entry : matches) {
             if (entry.category != category)
                 continue;
-            QVariantMap cell = cellData(entry);
-            cell.insert(QStringLiteral("installed"), m_installedIdentifiers.contains(entry.bundleIdentifier));
-            entries.append(cell);
+            ApplicationCell shown = cell(entry);
+            shown.installed = m_installedIdentifiers.contains(entry.bundleIdentifier);
+            section.entries.append(shown);
         }
-        if (!entries.isEmpty())
-            sections.append(QVariantMap{{QStringLiteral("title"), category}, {QStringLiteral("entries"), entries}});
+        if (!section.entries.isEmpty())
+            sections.append(section);
     }
     return sections;
 }
@@ -146,11 +139,11 @@ QList<ApplicationCatalogEntry> ApplicationPickerModel::installedMatches() const
     return matches;
 }
 
-QVariantList ApplicationPickerModel::installedCells() const
+QList<ApplicationCell> ApplicationPickerModel::installedCells() const
 {
-    QVariantList cells;
+    QList<ApplicationCell> cells;
     for (const ApplicationCatalogEntry& entry : installedMatches())
-        cells.append(cellData(entry));
+        cells.append(cell(entry));
     return cells;
 }
 
@@ -224,8 +217,8 @@ QString ApplicationPickerModel::layoutButtonSymbol() const
 
 QString ApplicationPickerModel::layoutButtonLabel() const
 {
-    return effectiveLayout() == ApplicationPickerLayout::grid ? QStringLiteral("切换到列表")
-                                                              : QStringLiteral("切换到网格");
+    const ApplicationPickerTexts texts;
+    return effectiveLayout() == ApplicationPickerLayout::grid ? texts.switchToList : texts.switchToGrid;
 }
 
 void ApplicationPickerModel::startSearch()
@@ -305,7 +298,7 @@ void ApplicationPickerModel::chooseManualEntry()
     ApplicationCatalogEntry entry;
     entry.bundleIdentifier = *identifier;
     entry.name = m_manualName.trimmed();
-    entry.category = manualCategory;
+    entry.category = ApplicationPickerTexts{}.manualCategory;
     select(entry);
 }
 
@@ -327,7 +320,7 @@ void ApplicationPickerModel::openStorePage(const QString& url)
         m_urls.open(url, [](bool) {});
 }
 
-QVariantMap ApplicationPickerModel::cellData(const ApplicationCatalogEntry& entry)
+ApplicationCell ApplicationPickerModel::cell(const ApplicationCatalogEntry& entry)
 {
     QString icon;
     if (entry.installedIcon)
@@ -336,10 +329,7 @@ QVariantMap ApplicationPickerModel::cellData(const ApplicationCatalogEntry& entr
         icon = shipped->toString();
     else if (entry.artworkURL)
         icon = entry.artworkURL->toString();
-    return {{QStringLiteral("bundleIdentifier"), entry.bundleIdentifier},
-            {QStringLiteral("name"), entry.name},
-            {QStringLiteral("iconSource"), icon},
-            {QStringLiteral("storeURL"), entry.storeURL ? entry.storeURL->toString() : QString()}};
+    return {entry.bundleIdentifier, entry.name, icon, entry.storeURL ? entry.storeURL->toString() : QString()};
 }
 
 void ApplicationPickerModel::resetSearch()

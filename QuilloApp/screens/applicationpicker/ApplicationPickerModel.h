@@ -1,16 +1,21 @@
 #pragma once
 
 #include "ApplicationCatalogEntry.h"
+#include "ApplicationCell.h"
 #include "ApplicationPickerLayout.h"
+#include "ApplicationPickerTexts.h"
+#include "ApplicationResults.h"
 #include "ApplicationSearching.h"
+#include "ApplicationSection.h"
 #include "ApplicationStoreSearchState.h"
+#include "StoreCountry.h"
 #include "UserDefaults.h"
 
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QUuid>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -27,16 +32,17 @@ class ApplicationPickerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the slot editor.")
+    Q_PROPERTY(ApplicationPickerTexts texts READ texts CONSTANT)
     Q_PROPERTY(int source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(QStringList sourceLabels READ sourceLabels CONSTANT)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QString country READ country WRITE setCountry NOTIFY countryChanged)
-    Q_PROPERTY(QVariantList countries READ countries CONSTANT)
+    Q_PROPERTY(QList<StoreCountry> countries READ countries CONSTANT)
     Q_PROPERTY(SearchStateCase searchState READ searchStateCase NOTIFY searchStateChanged)
-    Q_PROPERTY(QVariantList storeResults READ storeResults NOTIFY searchStateChanged)
+    Q_PROPERTY(ApplicationResults storeResults READ storeResults NOTIFY searchStateChanged)
     Q_PROPERTY(QString storeResultsIdentity READ storeResultsIdentity NOTIFY searchStateChanged)
-    Q_PROPERTY(QVariantList catalogSections READ catalogSections NOTIFY cellsChanged)
-    Q_PROPERTY(QVariantList installedCells READ installedCells NOTIFY cellsChanged)
+    Q_PROPERTY(ApplicationResults catalogResults READ catalogResults NOTIFY cellsChanged)
+    Q_PROPERTY(ApplicationResults installedResults READ installedResults NOTIFY cellsChanged)
     Q_PROPERTY(bool installedLoading READ installedLoading NOTIFY cellsChanged)
     Q_PROPERTY(bool searchAllowed READ searchAllowed NOTIFY searchAllowedChanged)
     Q_PROPERTY(bool showsManualEntry READ showsManualEntry WRITE setShowsManualEntry NOTIFY showsManualEntryChanged)
@@ -82,6 +88,7 @@ public:
                            QObject* parent = nullptr);
     ~ApplicationPickerModel() override;
 
+    [[nodiscard]] ApplicationPickerTexts texts() const { return {}; }
     [[nodiscard]] int source() const { return m_source; }
     void setSource(int source);
     [[nodiscard]] QStringList sourceLabels() const;
@@ -89,11 +96,13 @@ public:
     void setQuery(const QString& query);
     [[nodiscard]] QString country() const { return m_country; }
     void setCountry(const QString& country);
-    [[nodiscard]] QVariantList countries() const;
+    [[nodiscard]] QList<StoreCountry> countries() const;
 
     [[nodiscard]] const ApplicationStoreSearchState& searchState() const { return m_searchState; }
     [[nodiscard]] SearchStateCase searchStateCase() const { return SearchStateCase(m_searchState.state); }
-    [[nodiscard]] QVariantList storeResults() const;
+    // The loaded results' cells, in the store's order.
+    [[nodiscard]] QList<ApplicationCell> storeCells() const;
+    [[nodiscard]] ApplicationResults storeResults() const { return {{{QString(), storeCells()}}}; }
     [[nodiscard]] QString storeResultsIdentity() const;
     [[nodiscard]] const std::optional<SearchRequest>& request() const { return m_request; }
 
@@ -101,13 +110,14 @@ public:
     // The catalog entries the query matches, in catalog order.
     [[nodiscard]] QList<ApplicationCatalogEntry> catalogMatches() const;
     // The matches under the five headings, in heading order, empty headings
-    // left out: [{title, entries: [entry…]}].
-    [[nodiscard]] QVariantList catalogSections() const;
+    // left out, each cell marked when installed under its identifier.
+    [[nodiscard]] QList<ApplicationSection> catalogSections() const;
+    [[nodiscard]] ApplicationResults catalogResults() const { return {catalogSections()}; }
     [[nodiscard]] bool searchAllowed() const;
     // The installed applications the query matches, by name.
     [[nodiscard]] QList<ApplicationCatalogEntry> installedMatches() const;
-    // Their cells, as cellData gives them.
-    [[nodiscard]] QVariantList installedCells() const;
+    [[nodiscard]] QList<ApplicationCell> installedCells() const;
+    [[nodiscard]] ApplicationResults installedResults() const { return {{{QString(), installedCells()}}}; }
     // Whether the installed applications are still being read.
     [[nodiscard]] bool installedLoading() const { return m_installedLoading; }
     // The installed applications are being read elsewhere: the page shows
@@ -148,10 +158,8 @@ public:
     // The context menu's "在 App Store 查看".
     Q_INVOKABLE void openStorePage(const QString& url);
 
-    // One entry as the view shows it: name, identifier, icon source, store
-    // page. A catalog cell also says whether it is installed under that
-    // identifier ("installed").
-    [[nodiscard]] static QVariantMap cellData(const ApplicationCatalogEntry& entry);
+    // One entry as a result cell shows it, not marked installed.
+    [[nodiscard]] static ApplicationCell cell(const ApplicationCatalogEntry& entry);
 
 Q_SIGNALS:
     void sourceChanged();

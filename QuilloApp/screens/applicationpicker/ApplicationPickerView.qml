@@ -9,7 +9,7 @@ import Quillo.ApplicationPicker
 // state and rules live in the model ("picker"); this only lays out and binds.
 Page {
     id: view
-    Accessible.name: "选择应用"
+    Accessible.name: view.picker.texts.title
     required property ApplicationPickerModel picker
 
     readonly property bool grid: picker.effectiveLayout === "grid"
@@ -49,11 +49,11 @@ Page {
                     ToolButton {
                         Accessible.onPressAction: clicked()
                         objectName: "cancelButton"
-                        text: "取消"
+                        text: view.picker.texts.cancel
                         onClicked: view.picker.cancel()
                     }
                     Label {
-                        text: "选择应用"
+                        text: view.picker.texts.title
                         font.bold: true
                         font.pixelSize: Theme.bodySize
                         horizontalAlignment: Text.AlignHCenter
@@ -62,7 +62,7 @@ Page {
                     ToolButton {
                         Accessible.onPressAction: clicked()
                         objectName: "manualEntryButton"
-                        text: "手动添加"
+                        text: view.picker.texts.manualEntry
                         onClicked: view.picker.showsManualEntry = true
                     }
                 }
@@ -83,7 +83,7 @@ Page {
                     TabBar {
                         id: sourceSelector
                         objectName: "sourceSelector"
-                        Accessible.name: "应用来源"
+                        Accessible.name: view.picker.texts.sources
                         currentIndex: view.picker.source
                         onCurrentIndexChanged: view.picker.source = currentIndex
                         Layout.fillWidth: true
@@ -123,8 +123,8 @@ Page {
                                 TextField {
                                     id: searchField
                                     objectName: "searchField"
-                                    placeholderText: "搜索应用"
-                                    Accessible.name: "搜索应用"
+                                    placeholderText: view.picker.texts.searchPlaceholder
+                                    Accessible.name: view.picker.texts.searchPlaceholder
                                     text: view.picker.query
                                     onTextEdited: view.picker.query = text
                                     inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -154,7 +154,7 @@ Page {
                                 SymbolButton {
                                     objectName: "clearSearchButton"
                                     visible: view.picker.query.length > 0
-                                    text: "清除搜索"
+                                    text: view.picker.texts.clearSearch
                                     symbol: "xmark.circle.fill"
                                     symbolColor: palette.placeholderText
                                     implicitWidth: 44
@@ -189,23 +189,24 @@ Page {
                             anchors.centerIn: parent
                             visible: view.picker.installedLoading
                             BusyIndicator { running: parent.visible; Layout.alignment: Qt.AlignHCenter }
-                            Label { text: "正在读取本机应用…"; Layout.alignment: Qt.AlignHCenter }
+                            Label { text: view.picker.texts.readingInstalled; Layout.alignment: Qt.AlignHCenter }
                         }
                         EmptyStatePanel {
                             anchors.fill: parent
-                            visible: !view.picker.installedLoading && view.picker.installedCells.length === 0
+                            visible: !view.picker.installedLoading && view.picker.installedResults.isEmpty
                             symbol: "magnifyingglass"
-                            title: "没有匹配的本机应用"
+                            title: view.picker.texts.noInstalledMatch
                         }
                         ApplicationResultsList {
                             id: installedList
                             objectName: "installedList"
                             anchors.fill: parent
-                            visible: view.picker.installedCells.length > 0
-                            sections: [{ title: "", entries: view.picker.installedCells }]
+                            visible: !view.picker.installedResults.isEmpty
+                            results: view.picker.installedResults
+                            texts: view.picker.texts
                             grid: view.grid
                             onMovementStarted: view.picker.isSearchFocused = false
-                            onChosen: entry => view.picker.chooseInstalled(entry.bundleIdentifier)
+                            onChosen: bundleIdentifier => view.picker.chooseInstalled(bundleIdentifier)
                             Connections {
                                 target: view.picker
                                 function onQueryChanged() { installedList.positionViewAtBeginning() }
@@ -217,19 +218,20 @@ Page {
                     Item {
                         EmptyStatePanel {
                             anchors.fill: parent
-                            visible: view.picker.catalogSections.length === 0
+                            visible: view.picker.catalogResults.isEmpty
                             symbol: "magnifyingglass"
-                            title: "没有匹配的常用应用"
+                            title: view.picker.texts.noCatalogMatch
                         }
                         ApplicationResultsList {
                             id: catalogList
                             objectName: "catalogList"
                             anchors.fill: parent
-                            visible: view.picker.catalogSections.length > 0
-                            sections: view.picker.catalogSections
+                            visible: !view.picker.catalogResults.isEmpty
+                            results: view.picker.catalogResults
+                            texts: view.picker.texts
                             grid: view.grid
                             onMovementStarted: view.picker.isSearchFocused = false
-                            onChosen: entry => view.picker.chooseCatalogEntry(entry.bundleIdentifier)
+                            onChosen: bundleIdentifier => view.picker.chooseCatalogEntry(bundleIdentifier)
                             onShowStorePage: url => view.picker.openStorePage(url)
                             // Every change of the query shows the list from its top.
                             Connections {
@@ -250,7 +252,7 @@ Page {
                             ComboBox {
                                 id: regionPicker
                                 objectName: "regionPicker"
-                                Accessible.name: "App Store 地区"
+                                Accessible.name: view.picker.texts.storeRegion
                                 model: view.picker.countries
                                 textRole: "title"
                                 valueRole: "value"
@@ -263,7 +265,7 @@ Page {
                             Button {
                                 Accessible.onPressAction: clicked()
                                 objectName: "searchButton"
-                                text: "搜索"
+                                text: view.picker.texts.search
                                 icon.name: ""
                                 enabled: view.picker.searchAllowed
                                 implicitHeight: 44
@@ -271,7 +273,7 @@ Page {
                                 contentItem: RowLayout {
                                     spacing: 6
                                     Symbol { name: "magnifyingglass"; color: parent.parent.enabled ? palette.buttonText : palette.placeholderText }
-                                    Label { text: "搜索"; font.pixelSize: Theme.bodySize }
+                                    Label { text: view.picker.texts.search; font.pixelSize: Theme.bodySize }
                                 }
                             }
                         }
@@ -280,44 +282,45 @@ Page {
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             readonly property int searchState: view.picker.searchState
-                            readonly property bool empty: view.picker.storeResults.length === 0
+                            readonly property bool empty: view.picker.storeResults.isEmpty
 
                             EmptyStatePanel {
                                 anchors.fill: parent
                                 visible: parent.searchState === ApplicationPickerModel.NotSearched
                                 symbol: "magnifyingglass"
-                                title: "搜索 App Store"
-                                description: "输入应用名称并点搜索。"
+                                title: view.picker.texts.storeIdleTitle
+                                description: view.picker.texts.storeIdleDescription
                             }
                             ColumnLayout {
                                 anchors.centerIn: parent
                                 visible: parent.searchState === ApplicationPickerModel.Searching
                                 BusyIndicator { running: parent.visible; Layout.alignment: Qt.AlignHCenter }
-                                Label { text: "正在搜索应用…"; Layout.alignment: Qt.AlignHCenter }
+                                Label { text: view.picker.texts.searching; Layout.alignment: Qt.AlignHCenter }
                             }
                             EmptyStatePanel {
                                 anchors.fill: parent
                                 visible: parent.searchState === ApplicationPickerModel.Failed
                                 symbol: "wifi.exclamationmark"
-                                title: "暂时无法搜索"
-                                description: "请检查网络后重新搜索。"
+                                title: view.picker.texts.searchFailedTitle
+                                description: view.picker.texts.searchFailedDescription
                             }
                             EmptyStatePanel {
                                 anchors.fill: parent
                                 visible: parent.searchState === ApplicationPickerModel.Loaded && parent.empty
                                 symbol: "magnifyingglass"
-                                title: "没有找到匹配应用"
-                                description: "试试其他名称或商店地区。"
+                                title: view.picker.texts.noStoreMatchTitle
+                                description: view.picker.texts.noStoreMatchDescription
                             }
                             ApplicationResultsList {
                                 id: storeList
                                 objectName: "storeResults"
                                 anchors.fill: parent
                                 visible: parent.searchState === ApplicationPickerModel.Loaded && !parent.empty
-                                sections: [{ title: "", entries: view.picker.storeResults }]
+                                results: view.picker.storeResults
+                                texts: view.picker.texts
                                 grid: view.grid
                                 onMovementStarted: view.picker.isSearchFocused = false
-                                onChosen: (entry, index) => view.picker.chooseStoreResult(index)
+                                onChosen: (bundleIdentifier, index) => view.picker.chooseStoreResult(index)
                                 onShowStorePage: url => view.picker.openStorePage(url)
                                 // Every new search shows its results from the top.
                                 Connections {
@@ -341,11 +344,11 @@ Page {
                     anchors.fill: parent
                     ToolButton {
                         Accessible.onPressAction: clicked()
-                        text: "‹ 返回"
+                        text: view.picker.texts.back
                         onClicked: view.picker.showsManualEntry = false
                     }
                     Label {
-                        text: "手动添加应用"
+                        text: view.picker.texts.manualTitle
                         font.bold: true
                         font.pixelSize: Theme.bodySize
                         horizontalAlignment: Text.AlignHCenter
@@ -362,16 +365,16 @@ Page {
                 spacing: 12
                 TextField {
                     objectName: "manualNameField"
-                    placeholderText: "应用名称"
-                    Accessible.name: "应用名称"
+                    placeholderText: view.picker.texts.manualName
+                    Accessible.name: view.picker.texts.manualName
                     text: view.picker.manualName
                     onTextEdited: view.picker.manualName = text
                     Layout.fillWidth: true
                 }
                 TextField {
                     objectName: "manualIdentifierField"
-                    placeholderText: "应用标识，例如 com.example.app"
-                    Accessible.name: "应用标识，例如 com.example.app"
+                    placeholderText: view.picker.texts.manualIdentifier
+                    Accessible.name: view.picker.texts.manualIdentifier
                     text: view.picker.manualIdentifier
                     onTextEdited: view.picker.manualIdentifier = text
                     inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
@@ -380,7 +383,7 @@ Page {
                 Button {
                     Accessible.onPressAction: clicked()
                     objectName: "chooseManualButton"
-                    text: "选择此应用"
+                    text: view.picker.texts.chooseManual
                     enabled: view.picker.manualEntryAllowed
                     onClicked: view.picker.chooseManualEntry()
                     Layout.fillWidth: true

@@ -2,12 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Quillo.Ui
+import Quillo.ApplicationPicker
 
 // One application as a plain button: icon and name, in a grid cell or a row.
 AbstractButton {
     id: cell
     Accessible.onPressAction: clicked()
-    required property var entry
+    required property applicationCell entry
+    required property applicationPickerTexts texts
     property bool grid: true
     signal chosen()
     signal showStorePage(string url)
@@ -15,8 +17,8 @@ AbstractButton {
     objectName: "resultCell"
     text: entry.name
     implicitHeight: grid ? Math.max(96, content.implicitHeight + 16) : Math.max(56, content.implicitHeight + 12)
-    readonly property bool installed: entry.installed === true
-    Accessible.name: installed ? entry.name + "，已安装" : entry.name
+    readonly property bool installed: entry.installed
+    Accessible.name: installed ? texts.installedName(entry.name) : entry.name
     onClicked: chosen()
     Keys.onReturnPressed: chosen()
     Keys.onEnterPressed: chosen()
@@ -65,7 +67,7 @@ AbstractButton {
                     Label {
                         id: gridBadge
                         anchors.centerIn: parent
-                        text: "已安装"
+                        text: cell.texts.installed
                         color: palette.placeholderText
                         font.pixelSize: Theme.badgeSize
                     }
@@ -94,7 +96,7 @@ AbstractButton {
             Label {
                 objectName: "installedBadge"
                 visible: cell.installed && !cell.grid
-                text: "已安装"
+                text: cell.texts.installed
                 color: palette.placeholderText
                 font.pixelSize: Theme.caption2Size
                 Layout.alignment: Qt.AlignVCenter
@@ -115,7 +117,7 @@ AbstractButton {
         MenuItem {
             Accessible.onPressAction: clicked()
             objectName: "storePageItem"
-            text: "在 App Store 查看"
+            text: cell.texts.storePage
             onTriggered: cell.showStorePage(cell.entry.storeURL)
         }
     }

@@ -2,15 +2,17 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quillo.Ui
+import Quillo.ApplicationPicker
 
 // Results under optional headings, as adaptive columns at least 92 points
 // wide or as one column. Rows are built as they scroll into view, so remote
 // artwork is only asked for what is seen.
 ListView {
-    id: results
-    required property var sections // [{ title, entries }]; an empty title shows no heading
+    id: list
+    required property applicationResults results
+    required property applicationPickerTexts texts
     property bool grid: true
-    signal chosen(var entry, int index)
+    signal chosen(string bundleIdentifier, int index)
     signal showStorePage(string url)
 
     readonly property real contentWidthInside: width - 32
@@ -37,27 +39,14 @@ ListView {
     topMargin: 16
     bottomMargin: 16
     reuseItems: true
-    model: {
-        const rows = []
-        for (let s = 0; s < sections.length; ++s) {
-            const section = sections[s]
-            for (let start = 0; start < section.entries.length; start += columns)
-                rows.push({
-                    title: start === 0 ? section.title : "",
-                    gap: start === 0 && s > 0 ? 12 : 0,
-                    first: start,
-                    entries: section.entries.slice(start, start + columns)
-                })
-        }
-        return rows
-    }
+    model: results.rows(columns)
 
     delegate: Column {
         id: row
-        required property var modelData
+        required property applicationResultRow modelData
         required property int index
         x: 16
-        width: results.contentWidthInside
+        width: list.contentWidthInside
         topPadding: modelData.gap
         spacing: 8
         HeadingLabel {
@@ -73,14 +62,15 @@ ListView {
                 model: row.modelData.entries
                 ApplicationResultCell {
                     required property int index
-                    required property var modelData
+                    required property applicationCell modelData
                     entry: modelData
-                    grid: results.grid
-                    width: results.cellWidth
-                    onChosen: results.chosen(modelData, row.modelData.first + index)
-                    onShowStorePage: url => results.showStorePage(url)
+                    texts: list.texts
+                    grid: list.grid
+                    width: list.cellWidth
+                    onChosen: list.chosen(modelData.bundleIdentifier, row.modelData.first + index)
+                    onShowStorePage: url => list.showStorePage(url)
                     // A row the keys reach is scrolled into sight.
-                    onActiveFocusChanged: if (activeFocus) results.positionViewAtIndex(row.index, ListView.Contain)
+                    onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
                 }
             }
         }

@@ -87,7 +87,7 @@ public:
     QString desktopAction = QStringLiteral("沿用旧版桌面设置");
     QString desktopActionNote = QStringLiteral(
         "若此位置已绑定桌面操作，只修改名称和图标会保留它。选择新的打开目标后，所有使用这个文件夹的组件会共用新设置。");
-    QString chooseApplication = QStringLiteral("选择应用");
+    QString chooseApplication = CommonTexts{}.chooseApplication;
     QString launchKind = QStringLiteral("打开方式");
     QString keepDesktopAction = QStringLiteral("保留原操作");
     QString noTarget = QStringLiteral("暂不设置");

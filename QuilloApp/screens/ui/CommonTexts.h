@@ -9,6 +9,7 @@ struct CommonTexts {
     Q_GADGET
     QML_VALUE_TYPE(commonTexts)
     Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
+    Q_PROPERTY(QString chooseApplication MEMBER chooseApplication CONSTANT)
     Q_PROPERTY(QString done MEMBER done CONSTANT)
     Q_PROPERTY(QString opensOnTap MEMBER opensOnTap CONSTANT)
     Q_PROPERTY(QString appName MEMBER appName CONSTANT)
@@ -18,6 +19,7 @@ struct CommonTexts {
 
 public:
     QString cancel = QStringLiteral("取消");
+    QString chooseApplication = QStringLiteral("选择应用");
     QString done = QStringLiteral("完成");
     QString opensOnTap = QStringLiteral("点击后打开");
     QString appName = QStringLiteral("澄屿");
