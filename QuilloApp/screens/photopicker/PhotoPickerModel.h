@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CommonTexts.h"
 #include "PhotoLibrary.h"
+#include "PhotoPickerTexts.h"
 
 #include <QAbstractListModel>
 #include <QStringList>
@@ -18,6 +20,8 @@ class PhotoPickerModel : public QAbstractListModel {
     QML_UNCREATABLE("Made by the slot editor.")
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString folder READ folder CONSTANT)
+    Q_PROPERTY(PhotoPickerTexts texts READ texts CONSTANT)
+    Q_PROPERTY(CommonTexts commonTexts READ commonTexts CONSTANT)
 
 public:
     enum Role { urlRole = Qt::UserRole + 1, nameRole, thumbnailRole };
@@ -39,6 +43,8 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] static PhotoPickerTexts texts() { return {}; }
+    [[nodiscard]] static CommonTexts commonTexts() { return {}; }
     [[nodiscard]] QString folder() const { return m_folder; }
 
     Q_INVOKABLE void choose(int row);

@@ -11,7 +11,7 @@ import Quillo.PhotoPicker
 Page {
     id: sheet
     required property PhotoPickerModel picker
-    Accessible.name: "选择图片"
+    Accessible.name: sheet.picker.texts.title
 
     // The grid inside takes the keyboard.
     focus: true
@@ -33,13 +33,13 @@ Page {
                 id: cancelButton
                 Accessible.onPressAction: clicked()
                 objectName: "photoCancelButton"
-                text: "取消"
+                text: sheet.picker.commonTexts.cancel
                 onClicked: sheet.picker.cancel()
             }
             Label {
-                text: "选择图片"
+                text: sheet.picker.texts.title
                 font.bold: true
-                font.pixelSize: 17
+                font.pixelSize: Theme.bodySize
                 horizontalAlignment: Text.AlignHCenter
                 Layout.fillWidth: true
             }
@@ -81,7 +81,7 @@ Page {
                 padding: 0
                 focusPolicy: Qt.NoFocus
                 Accessible.role: Accessible.Button
-                Accessible.name: "图片 " + name
+                Accessible.name: sheet.picker.texts.pictureName(name)
                 onClicked: {
                     grid.currentIndex = index
                     sheet.picker.choose(index)
@@ -119,7 +119,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
             }
             Label {
-                text: "正在读取图片…"
+                text: sheet.picker.texts.loading
                 Layout.alignment: Qt.AlignHCenter
             }
         }
@@ -129,8 +129,8 @@ Page {
             anchors.fill: parent
             visible: !sheet.picker.loading && grid.count === 0
             symbol: "photo.on.rectangle"
-            title: "没有图片"
-            description: "“图片”文件夹里还没有可用的图片。\n" + sheet.picker.folder
+            title: sheet.picker.texts.emptyTitle
+            description: sheet.picker.texts.emptyDescription(sheet.picker.folder)
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "AppWindow.h"
 
 #include "AppQuickEngine.h"
+#include "CommonTexts.h"
 #include "ContentModel.h"
 #include "FolderEditorModel.h"
 #include "HomeModel.h"
@@ -10,7 +11,7 @@
 #include <QGuiApplication>
 
 AppWindow::AppWindow(ContentModel& content, HomeModel& home, const PhotoLibrary& photos, QWindow* parent)
-    : PhoneWindow(QStringLiteral("澄屿"),
+    : PhoneWindow(CommonTexts().appName,
                   AppQuickEngine::viewURL(QStringLiteral("Root"), QStringLiteral("ContentView.qml")),
                   {{QStringLiteral("content"), QVariant::fromValue(&content)},
                    {QStringLiteral("home"), QVariant::fromValue(&home)}},
