@@ -12,8 +12,11 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
+
+class FileChangeWatch;
 
 // Reads the folders file in the storage directory; the app writes it with
 // its FoldersFileWriter. Each program makes one on its main thread and hands
@@ -98,6 +101,14 @@ private:
     std::chrono::milliseconds m_keepDecoded{std::chrono::seconds(2)};
     std::mutex m_lock;
     std::optional<DecodedVersion> m_decoded;
+    // The version the writer put in place last, watched since: while nothing
+    // touched it, its bytes are known without reading them back.
+    struct WrittenVersion {
+        FileIdentity identity;
+        std::size_t contentHash = 0;
+    };
+    std::optional<WrittenVersion> m_written;
+    std::shared_ptr<FileChangeWatch> m_writtenWatch;
     // The context of the timers that let a decoded version go: they end
     // with the store.
     QObject m_timers;

@@ -190,6 +190,7 @@ TEST_F(FolderBackupsTest, KeepsTheNewestAndOnePerDay)
         {"fewer than the bound", {1, 2, 3}, 3, {1, 2, 3}},
         {"25 in one day: the newest 20 and the day's oldest", everyMinute(25), 21, {1, 6, 25}},
         {"one a day for 40 days: the last 30 days'", everyDay(40), 30, {10 * 24 * 60 + 1}},
+        {"30 in one second: the newest 20 and the second's first", QList<qint64>(30, 0), 21, {0}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -198,9 +199,9 @@ TEST_F(FolderBackupsTest, KeepsTheNewestAndOnePerDay)
         now = start;
         FolderStore store(sharedStore);
         ASSERT_TRUE(store.save(folderWith(QStringLiteral("起"))));
-        for (qint64 m : minutes) {
-            now = start.addSecs(m * 60);
-            ASSERT_TRUE(store.save(folderWith(QString::number(m))));
+        for (qsizetype i = 0; i < minutes.size(); ++i) {
+            now = start.addSecs(minutes[i] * 60);
+            ASSERT_TRUE(store.save(folderWith(QString::number(i))));
         }
         const QList<FolderBackups::Backup> backups = store.backups();
         EXPECT_EQ(backups.size(), row.expected);
@@ -210,6 +211,8 @@ TEST_F(FolderBackupsTest, KeepsTheNewestAndOnePerDay)
         for (qint64 m : row.staying)
             EXPECT_TRUE(ids.contains(start.addSecs(m * 60).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")))) << m;
         EXPECT_EQ(backups.first().keptAt, now);
+        // The newest backup holds the version the last save replaced.
+        EXPECT_EQ(names(backups.first().folders).last(), QString::number(minutes.size() - 2));
     }
 }
 

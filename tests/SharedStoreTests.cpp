@@ -667,6 +667,16 @@ INSTANTIATE_TEST_SUITE_P(
                      return base;
                  },
                  "folders.json.replaced-20261218T101500Z"},
+        Replaced{"TheVersionItWroteRewrittenWithinOneTick",
+                 [](SharedStore& store, const QString& foldersPath) {
+                     FoldersFileVersion base = store.loadFoldersWithVersion().version;
+                     EXPECT_TRUE(FoldersFileWriter(store).save({folderNamed(QStringLiteral("中"))}, base));
+                     QByteArray other = readFileBytes(foldersPath);
+                     other.replace(QStringLiteral("中").toUtf8(), QStringLiteral("别").toUtf8());
+                     rewriteInPlaceKeepingItsIdentity(foldersPath, other);
+                     return base;
+                 },
+                 "folders.json.replaced-20261218T101500Z"},
         Replaced{"ReplacedWithTheSameSizeAndTime",
                  [](SharedStore& store, const QString& foldersPath) {
                      FoldersFileVersion base = store.loadFoldersWithVersion().version;

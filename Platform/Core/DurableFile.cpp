@@ -199,6 +199,7 @@ bool DurableFile::Replacement::commit()
     if (::rename(m_temporary.constData(), target.constData()) != 0)
         return m_ok = false;
     m_temporary.clear();
+    m_identity = FileIdentity::ofDescriptor(m_fd);
     // Its bytes are on disk (flushed above): closing has nothing left to report.
     ::close(m_fd);
     m_fd = -1;

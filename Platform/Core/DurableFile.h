@@ -1,7 +1,11 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QByteArrayView>
 #include <QString>
+
+#include <optional>
 
 // Whole-file replacement that survives a crash or power loss: readers see the
 // old file or the new one, never a mix, and a replacement that reported
@@ -32,6 +36,12 @@ public:
     // Flushes the file, renames it over the path and flushes the directory.
     [[nodiscard]] bool commit();
 
+    // The new file, open until commit().
+    [[nodiscard]] int descriptor() const { return m_fd; }
+    // The identity the new file had once it was in place, read from its own
+    // descriptor: whatever is at the path by then may be another's.
+    [[nodiscard]] const std::optional<FileIdentity>& committedIdentity() const { return m_identity; }
+
 private:
     QString m_path;
     QByteArray m_temporary; // the new file's name, once it has one
@@ -39,6 +49,7 @@ private:
     qint64 m_written = 0;
     bool m_ok = true;
     bool m_flushed = false;
+    std::optional<FileIdentity> m_identity;
 };
 
 // Removes the temporary files in `directory` that writers which ended left

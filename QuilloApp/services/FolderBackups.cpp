@@ -38,31 +38,50 @@ struct Name {
 };
 
 // An id as keep() makes it, else nothing: nothing else is read or removed.
+// The stamp is read as UTC field by field: parsing it as a date-time text
+// goes through the local time zone, which rereads the zone file each time.
 std::optional<Name> parsed(const QString& id)
 {
-    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}T\\d{6}Z)(?:-([2-9]|[1-9]\\d{1,8}))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})T(\\d{2})(\\d{2})(\\d{2})Z(?:-([2-9]|[1-9]\\d{1,8}))?$"));
     const QRegularExpressionMatch match = pattern.match(id);
     if (!match.hasMatch())
         return std::nullopt;
-    const QDateTime stamp = QDateTime::fromString(match.captured(1), stampFormat);
-    if (!stamp.isValid())
+    const auto field = [&](int n) { return match.capturedView(n).toInt(); };
+    const QDate date(field(1), field(2), field(3));
+    const QTime time(field(4), field(5), field(6));
+    if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    const int number = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
-    return Name{id, QDateTime(stamp.date(), stamp.time(), Qt::UTC), number};
+    const int number = match.capturedView(7).isEmpty() ? 1 : field(7);
+    return Name{id, QDateTime(date, time, Qt::UTC), number};
 }
 
-// Oldest first.
-QList<Name> names(const QString& storageDirectory)
+// What the backups directory holds: the backups oldest first, and the
+// directories of backups that a writer killed on the way left unfinished.
+struct Listing {
+    QList<Name> backups;
+    QStringList unfinished;
+};
+
+Listing listing(const QString& storageDirectory)
 {
-    QList<Name> result;
+    Listing result;
     const QDir directory(backupsDirectory(storageDirectory));
-    for (const QString& entry : directory.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+    for (const QString& entry :
+         directory.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
         if (auto name = parsed(entry))
-            result.append(*std::move(name));
-    std::sort(result.begin(), result.end(), [](const Name& a, const Name& b) {
+            result.backups.append(*std::move(name));
+        else if (entry.startsWith(unfinishedPrefix))
+            result.unfinished.append(entry);
+    std::sort(result.backups.begin(), result.backups.end(), [](const Name& a, const Name& b) {
         return a.keptAt != b.keptAt ? a.keptAt < b.keptAt : a.number < b.number;
     });
     return result;
+}
+
+QList<Name> names(const QString& storageDirectory)
+{
+    return listing(storageDirectory).backups;
 }
 
 QString foldersFileOf(const QString& storageDirectory, const QString& id)
@@ -89,12 +108,18 @@ QSet<QString> iconNames(const QList<QuilloModel>& folders)
     return names;
 }
 
-QString newId(const QString& storageDirectory, const QDateTime& now)
+// Numbered after the newest backup of the same second, so that the newest
+// is always the last in order.
+QString newId(const QString& storageDirectory, const QList<Name>& existing, const QDateTime& now)
 {
     const QString base = now.toUTC().toString(stampFormat);
-    QString id = base;
-    for (int n = 2; QFileInfo::exists(backupsDirectory(storageDirectory) + QLatin1Char('/') + id); ++n)
-        id = base + QLatin1Char('-') + QString::number(n);
+    int n = 1;
+    for (const Name& name : existing)
+        if (name.id.startsWith(base))
+            n = std::max(n, name.number + 1);
+    QString id = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+    while (QFileInfo::exists(backupsDirectory(storageDirectory) + QLatin1Char('/') + id))
+        id = base + QLatin1Char('-') + QString::number(++n);
     return id;
 }
 
@@ -147,17 +172,15 @@ QSet<QString> staying(const QList<Name>& all, const QDate& today)
     return stay;
 }
 
-void prune(const QString& storageDirectory, const QDateTime& now)
+void prune(const QString& storageDirectory, const Listing& all, const QDateTime& now)
 {
-    const QList<Name> all = names(storageDirectory);
-    const QSet<QString> stay = staying(all, now.toUTC().date());
-    for (const Name& name : all)
+    const QSet<QString> stay = staying(all.backups, now.toUTC().date());
+    for (const Name& name : all.backups)
         if (!stay.contains(name.id))
             FolderBackups::remove(storageDirectory, name.id);
     // What a writer killed on the way left.
-    QDir directory(backupsDirectory(storageDirectory));
-    for (const QString& entry :
-         directory.entryList({unfinishedPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks))
+    const QDir directory(backupsDirectory(storageDirectory));
+    for (const QString& entry : all.unfinished)
         QDir(directory.filePath(entry)).removeRecursively();
 }
 
@@ -169,22 +192,24 @@ bool FolderBackups::keep(const QString& storageDirectory, const QString& folders
     const auto identity = FileIdentity::of(foldersFile);
     if (!identity)
         return true;
-    const QList<Name> existing = names(storageDirectory);
-    if (!existing.isEmpty() && FileIdentity::of(foldersFileOf(storageDirectory, existing.last().id)) == identity)
+    Listing existing = listing(storageDirectory);
+    const QList<Name>& backups = existing.backups;
+    if (!backups.isEmpty() && FileIdentity::of(foldersFileOf(storageDirectory, backups.last().id)) == identity)
         return true;
     const auto folders = known ? std::optional<QList<QuilloModel>>(*known) : decoded(foldersFile, now);
     if (!folders)
         return true;
-    const QString backups = backupsDirectory(storageDirectory);
+    const QString directory = backupsDirectory(storageDirectory);
     const QString unfinished =
-        backups + QLatin1Char('/') + unfinishedPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString id = newId(storageDirectory, now);
+        directory + QLatin1Char('/') + unfinishedPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString id = newId(storageDirectory, backups, now);
     if (!fill(unfinished, storageDirectory, foldersFile, *folders) ||
-        !QDir().rename(unfinished, backups + QLatin1Char('/') + id) || !DurableFile::syncDirectory(backups)) {
+        !QDir().rename(unfinished, directory + QLatin1Char('/') + id) || !DurableFile::syncDirectory(directory)) {
         QDir(unfinished).removeRecursively();
         return false;
     }
-    prune(storageDirectory, now);
+    existing.backups.append(*parsed(id));
+    prune(storageDirectory, existing, now);
     return true;
 }
 

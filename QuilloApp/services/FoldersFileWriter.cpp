@@ -1,6 +1,7 @@
 #include "FoldersFileWriter.h"
 
 #include "DurableFile.h"
+#include "FileChangeWatch.h"
 #include "FolderBackups.h"
 #include "FolderJson.h"
 #include "KeptCopies.h"
@@ -73,23 +74,40 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         });
         bool isBase = false;
         if (!bytes || !replacement.flush() || !keepUnlessBase(path, base, kept, isBase) ||
-            !FolderBackups::keep(*directory, path, m_store.now(), isBase ? baseFolders : nullptr) ||
-            !replacement.commit())
+            !FolderBackups::keep(*directory, path, m_store.now(), isBase ? baseFolders : nullptr))
+            return false;
+        if (!m_store.m_writtenWatch)
+            m_store.m_writtenWatch = FileChangeWatch::make();
+        FileChangeWatch* const watch = m_store.m_writtenWatch.get();
+        m_store.m_written.reset();
+        const bool watched = watch && watch->watch(replacement.descriptor());
+        if (!replacement.commit())
             return false;
         if (kept)
             KeptCopies::prune(path, m_store.now(), *kept);
-        if (base) {
-            const auto identity = FileIdentity::of(path);
-            *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false,
-                                                  FoldersFileVersion::hashOf(*bytes)}
+        const auto& identity = replacement.committedIdentity();
+        const std::size_t hash = FoldersFileVersion::hashOf(*bytes);
+        if (identity && watched && watch->onlyRenamed())
+            m_store.m_written = SharedStore::WrittenVersion{*identity, hash};
+        if (base)
+            *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false, hash}
                              : FoldersFileVersion{};
-        }
     }
     m_keptCopy = kept;
     // Outside the lock, and the request does not wait for the host.
     if (m_widgets)
         m_widgets->reloadAllTimelines();
     return true;
+}
+
+// The version this store wrote last, in place and untouched since: the kernel
+// told of no write, truncation, change of times or names. Unlike size and
+// times, that holds for a rewrite within the file clock's tick.
+bool FoldersFileWriter::isOwnUntouchedWrite(const FoldersFileVersion& base) const
+{
+    const auto& written = m_store.m_written;
+    return written && written->identity == base.identity && written->contentHash == base.contentHash &&
+           m_store.m_writtenWatch->untouched();
 }
 
 // A file that the saved list did not come from would otherwise vanish with
@@ -101,7 +119,8 @@ bool FoldersFileWriter::keepUnlessBase(const QString& path, const FoldersFileVer
     const auto identity = FileIdentity::of(path);
     if (!identity)
         return true;
-    isBase = base && isVersion(*base, *identity) && (base->settled || holdsBaseBytes(path, *base));
+    isBase = base && isVersion(*base, *identity) &&
+             (base->settled || isOwnUntouchedWrite(*base) || holdsBaseBytes(path, *base));
     if (isBase)
         return true;
     const auto bytes = SharedStore::readFile(path);

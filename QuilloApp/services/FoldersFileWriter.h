@@ -44,6 +44,7 @@ public:
 
 private:
     bool write(const QList<QuilloModel>& folders, FoldersFileVersion* base, const QList<QuilloModel>* baseFolders);
+    [[nodiscard]] bool isOwnUntouchedWrite(const FoldersFileVersion& base) const;
     bool keepUnlessBase(const QString& path, const FoldersFileVersion* base, std::optional<QString>& kept,
                         bool& isBase) const;
 
