@@ -22,8 +22,8 @@ bool imagePluginLoaded()
 // every image plug-in to ask whether it reads the file.
 TEST(DesktopIdentityTest, ReadsTheBundleIconWithoutTheImagePlugins)
 {
-    if (imagePluginLoaded())
-        GTEST_SKIP() << "an image plug-in was loaded before this test";
+    // The only test of its program, so nothing before it reads a picture.
+    ASSERT_FALSE(imagePluginLoaded());
     QTemporaryDir bundleDir;
     // Written as bytes: saving a QImage would load the plug-ins itself.
     QFile png(bundleDir.filePath(QStringLiteral("AppIcon.png")));
