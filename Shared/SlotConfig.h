@@ -29,5 +29,10 @@ struct SlotConfig {
     // the launch value, source and application name do not count.
     [[nodiscard]] bool isEmpty() const;
 
+    // Opens the application `identifier`, named and drawn as it: its name
+    // becomes the slot's, and its icon replaces an imported one (the
+    // application symbol until its own is imported).
+    void openApplication(const QString& identifier, const QString& name);
+
     friend bool operator==(const SlotConfig&, const SlotConfig&) = default;
 };

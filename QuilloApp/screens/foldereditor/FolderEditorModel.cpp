@@ -543,13 +543,7 @@ bool FolderEditorModel::dropOnSlot(int index, const QList<QUrl>& urls, const QSt
 
 bool FolderEditorModel::take(SlotConfig& slot, const SlotDrop::Application& application)
 {
-    slot.launchKind = SlotLaunchKind::application;
-    slot.launchValue = application.identifier;
-    slot.launchSource = SlotLaunchSource::app;
-    slot.applicationName = application.name;
-    slot.displayName = application.name;
-    slot.symbolName = QStringLiteral("app.fill");
-    slot.iconFileName.reset();
+    slot.openApplication(application.identifier, application.name);
     // Without an icon of its own the application still opens; its slot shows the symbol.
     if (!application.icon.isEmpty())
         (void)importIcon(slot, InstalledApplicationEntries::importedPNG(application.icon));

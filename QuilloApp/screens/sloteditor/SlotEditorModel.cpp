@@ -250,13 +250,7 @@ QList<SymbolCell> SlotEditorModel::symbolCells() const
 void SlotEditorModel::chooseApplication(const ApplicationCatalogEntry& entry)
 {
     SlotConfig draft = m_draft;
-    draft.launchKind = SlotLaunchKind::application;
-    draft.launchValue = entry.bundleIdentifier;
-    draft.launchSource = SlotLaunchSource::app;
-    draft.applicationName = entry.name;
-    draft.displayName = entry.name;
-    draft.symbolName = QStringLiteral("app.fill");
-    draft.iconFileName.reset();
+    draft.openApplication(entry.bundleIdentifier, entry.name);
     setDraft(std::move(draft));
 
     setImporting(true);
