@@ -33,18 +33,32 @@ mkdir -p "$build/crashes"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export DBUS_SESSION_BUS_ADDRESS=disabled:
-failed=()
-for name in "${names[@]}"; do
+# One target to a core, as many at once as there are cores: each target is
+# single-threaded, and one after the other they are a tenth of a CI run.
+fuzz_one() { # NAME: exit status 0 when the target found nothing
+  local name=$1 extra
   mkdir -p "$corpus/$name"
   extra=$(seeds_of "$name")
-  echo "fuzz-$name: ${seconds} s"
-  if ! "$build/bin/fuzz-$name" -max_total_time="$seconds" -print_final_stats=1 -max_len=65536 \
+  "$build/bin/fuzz-$name" -max_total_time="$seconds" -print_final_stats=1 -max_len=65536 \
       -artifact_prefix="$build/crashes/$name-" ${extra:+-seed_inputs="$extra"} \
-      "$corpus/$name" "$root/fuzz/seeds/$name" >"$corpus/$name.log" 2>&1; then
+      "$corpus/$name" "$root/fuzz/seeds/$name" >"$corpus/$name.log" 2>&1
+}
+slots=$(nproc)
+declare -A pid_of
+for name in "${names[@]}"; do
+  while (( $(jobs -rp | wc -l) >= slots )); do wait -n || true; done
+  echo "fuzz-$name: ${seconds} s"
+  fuzz_one "$name" &
+  pid_of[$name]=$!
+done
+failed=()
+for name in "${names[@]}"; do
+  if ! wait "${pid_of[$name]}"; then
     tail -n 60 "$corpus/$name.log"
     echo "fuzz-$name found a crash: see $build/crashes/"
     failed+=("$name")
   fi
-  grep -E '^stat::number_of_executed_units' "$corpus/$name.log" || true
+  echo -n "fuzz-$name: "
+  grep -E '^stat::number_of_executed_units' "$corpus/$name.log" || echo
 done
 [ ${#failed[@]} -eq 0 ] || { echo "crashes found by: ${failed[*]}"; exit 1; }
