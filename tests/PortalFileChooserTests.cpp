@@ -1,6 +1,6 @@
 #include "DesktopFakes.h"
+#include "FakePortalBus.h"
 #include "PortalFileChooser.h"
-#include "ProcessSession.h"
 #include "TestEnvironment.h"
 
 #include <QDBusArgument>
@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 #include <QUrl>
 
 static void PrintTo(const QString& text, std::ostream* out)
@@ -114,35 +113,16 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             GTEST_FAIL() << "dbus-daemon is needed (scripts/setup.sh installs it)";
-        m_daemon = startSessionBus(QProcessEnvironment::systemEnvironment(), &m_address);
-        ASSERT_TRUE(m_daemon);
-        m_thread.start();
+        ASSERT_TRUE(m_bus.start());
     }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        m_thread.quit();
-        m_thread.wait();
-    }
+    void TearDown() override { m_bus.stop(); }
 
-    // Serves the portal from a thread of its own, as another process would.
     void serve()
     {
-        portal.moveToThread(&m_thread);
-        QDBusConnection bus = portalBus();
-        ASSERT_TRUE(bus.registerService(QLatin1String(PortalFileChooser::service)));
         ASSERT_TRUE(
-            bus.registerObject(QLatin1String(PortalFileChooser::path), &portal, QDBusConnection::ExportAllSlots));
+            m_bus.serve(portal, QLatin1String(PortalFileChooser::service), QLatin1String(PortalFileChooser::path)));
     }
-    [[nodiscard]] QDBusConnection portalBus() const
-    {
-        return QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
-    }
-    [[nodiscard]] QDBusConnection client() const
-    {
-        return QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
-    }
+    [[nodiscard]] QDBusConnection client() const { return m_bus.client(); }
 
     // The portal's answer to the request at `handle`, as the Request object sends it.
     void respond(const QString& handle, uint code, const QStringList& uris)
@@ -153,7 +133,7 @@ protected:
         if (!uris.isEmpty())
             results.insert(QStringLiteral("uris"), uris);
         signal << code << results;
-        ASSERT_TRUE(portalBus().send(signal));
+        ASSERT_TRUE(m_bus.portalConnection().send(signal));
     }
 
     // Asks the chooser once; `answer` holds what it handed on, when it did.
@@ -175,9 +155,7 @@ protected:
     std::optional<QString> answer;
 
 private:
-    std::unique_ptr<ProcessSession> m_daemon;
-    QString m_address;
-    QThread m_thread;
+    FakePortalBus m_bus;
 };
 
 struct ResponseRow {

@@ -1,6 +1,6 @@
 #include "DesktopColorScheme.h"
+#include "FakePortalBus.h"
 #include "PlacementStore.h"
-#include "ProcessSession.h"
 #include "SchemePalette.h"
 #include "TestEnvironment.h"
 #include "WidgetAppearance.h"
@@ -17,7 +17,6 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-#include <QThread>
 
 #include <atomic>
 
@@ -67,42 +66,24 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
             GTEST_FAIL() << "dbus-daemon is needed (scripts/setup.sh installs it)";
-        m_daemon = startSessionBus(QProcessEnvironment::systemEnvironment(), &m_address);
-        ASSERT_TRUE(m_daemon);
-        m_thread.start();
+        ASSERT_TRUE(m_bus.start());
     }
-    void TearDown() override
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        m_thread.quit();
-        m_thread.wait();
-    }
+    void TearDown() override { m_bus.stop(); }
 
-    // Serves `portal` on the bus from a thread of its own, as another
-    // process would, so that the client's waiting call is answered.
     void serve(QObject& portal)
     {
-        portal.moveToThread(&m_thread);
-        QDBusConnection bus = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
-        ASSERT_TRUE(bus.registerService(QLatin1String(DesktopColorScheme::portalService)));
-        ASSERT_TRUE(bus.registerObject(path, &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(m_bus.serve(portal, QLatin1String(DesktopColorScheme::portalService), path));
     }
     void announce(uint scheme)
     {
         QDBusMessage signal = QDBusMessage::createSignal(path, interface, QStringLiteral("SettingChanged"));
         signal << QLatin1String(DesktopColorScheme::appearanceNamespace) << QLatin1String(DesktopColorScheme::schemeKey)
                << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
-        ASSERT_TRUE(QDBusConnection(QStringLiteral("portal")).send(signal));
+        ASSERT_TRUE(m_bus.portalConnection().send(signal));
     }
-    [[nodiscard]] QDBusConnection client() const
-    {
-        return QDBusConnection::connectToBus(m_address, QStringLiteral("client"));
-    }
+    [[nodiscard]] QDBusConnection client() const { return m_bus.client(); }
 
-    std::unique_ptr<ProcessSession> m_daemon;
-    QString m_address;
-    QThread m_thread;
+    FakePortalBus m_bus;
 };
 
 struct Answer {
