@@ -1,6 +1,7 @@
 #include "FolderJson.h"
 
 #include "CanonicalUuid.h"
+#include "FolderTextBlock.h"
 #include "InternetDate.h"
 #include "JsonTypeName.h"
 
@@ -122,12 +123,13 @@ private:
         return !field.present || (this->*reader)(field.key, field.value, out);
     }
 
+    // The folder's own texts go into its text block.
     bool readString(std::string_view key, element value, QString& out)
     {
         std::string_view text;
         if (value.get_string().get(text) != simdjson::SUCCESS)
             return wrongType(key, value, "a string");
-        out = toQString(text);
+        out = m_text->add(text);
         return true;
     }
 
@@ -262,9 +264,10 @@ private:
         }
     }
 
-    bool readSlot(object slotObject, SlotConfig& slot)
+    using SlotFields = std::array<Field, SlotKey::count>;
+
+    bool readSlot(const SlotFields& fields, SlotConfig& slot)
     {
-        const auto fields = lastValues<SlotKey::count>(slotObject, slotKey);
         slot.launchSource = SlotLaunchSource::system;
         const bool ok = read(fields[SlotKey::id], &Decoder::readUuid, slot.id) &&
                         read(fields[SlotKey::displayName], &Decoder::readString, slot.displayName) &&
@@ -287,22 +290,61 @@ private:
         return true;
     }
 
-    bool readSlots(std::string_view key, element value, QList<SlotConfig>& slots)
+    // The fields of the folder's slots, gathered before any is read so that
+    // the folder's text block can be sized; up to the first slot that is no
+    // object, which then fails in its turn.
+    struct GatheredSlots {
+        std::vector<SlotFields> fields;
+        std::optional<element> notAnObject;
+        qsizetype textBytes = 0;
+        qsizetype textCount = 0;
+
+        void addText(const Field& field)
+        {
+            std::string_view text;
+            if (field.present && field.value.get_string().get(text) == simdjson::SUCCESS) {
+                textBytes += qsizetype(text.size());
+                ++textCount;
+            }
+        }
+    };
+
+    void gatherSlots(const Field& slotsField)
     {
+        m_slots.fields.clear();
+        m_slots.notAnObject.reset();
+        m_slots.textBytes = m_slots.textCount = 0;
         simdjson::dom::array items;
-        if (value.get_array().get(items) != simdjson::SUCCESS)
-            return wrongType(key, value, "an array of slots");
-        slots.reserve(qsizetype(items.size()));
-        m_slotIndex = 0;
+        if (!slotsField.present || slotsField.value.get_array().get(items) != simdjson::SUCCESS)
+            return;
+        m_slots.fields.reserve(items.size());
         for (element item : items) {
             object slotObject;
             if (item.get_object().get(slotObject) != simdjson::SUCCESS) {
-                fail({}, QStringLiteral("the slot is %1, not an object").arg(jsonTypeName(item.type())));
-                return false;
+                m_slots.notAnObject = item;
+                return;
             }
-            if (!readSlot(slotObject, slots.emplaceBack()))
+            const auto& fields = m_slots.fields.emplace_back(lastValues<SlotKey::count>(slotObject, slotKey));
+            for (const int text :
+                 {SlotKey::displayName, SlotKey::launchValue, SlotKey::iconFileName, SlotKey::applicationName})
+                m_slots.addText(fields[std::size_t(text)]);
+        }
+    }
+
+    bool readSlots(std::string_view key, element value, QList<SlotConfig>& slots)
+    {
+        if (!value.is_array())
+            return wrongType(key, value, "an array of slots");
+        slots.reserve(qsizetype(m_slots.fields.size()) + (m_slots.notAnObject ? 1 : 0));
+        m_slotIndex = 0;
+        for (const SlotFields& fields : m_slots.fields) {
+            if (!readSlot(fields, slots.emplaceBack()))
                 return false;
             ++m_slotIndex;
+        }
+        if (m_slots.notAnObject) {
+            fail({}, QStringLiteral("the slot is %1, not an object").arg(jsonTypeName(m_slots.notAnObject->type())));
+            return false;
         }
         m_slotIndex = -1;
         return true;
@@ -342,6 +384,9 @@ private:
     bool readFolder(object folderObject, QuilloModel& folder)
     {
         const auto fields = lastValues<FolderKey::count>(folderObject, folderKey);
+        gatherSlots(fields[FolderKey::slots]);
+        m_slots.addText(fields[FolderKey::name]);
+        m_text.emplace(m_slots.textBytes, m_slots.textCount);
         std::optional<FolderLayout> small, medium, large;
         const bool ok = read(fields[FolderKey::id], &Decoder::readUuid, folder.id) &&
                         read(fields[FolderKey::name], &Decoder::readString, folder.name) &&
@@ -403,6 +448,8 @@ private:
     int m_folderIndex = -1;
     int m_slotIndex = -1;
     std::vector<std::pair<std::string, QString>> m_symbols;
+    GatheredSlots m_slots;
+    std::optional<FolderTextBlock> m_text;
 };
 
 // The parser refuses integers beyond 64 bits, which are valid JSON numbers.

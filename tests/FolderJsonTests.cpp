@@ -464,6 +464,33 @@ TEST(FolderJsonReadTest, SlotListIsCappedAndPadded)
     EXPECT_EQ(ids.size(), 36);
 }
 
+// A folder's texts share one allocation, which no other folder's text uses;
+// each still ends in a zero, and editing one leaves the others.
+TEST(FolderJsonReadTest, EachFolderKeepsItsTextsTogether)
+{
+    QJsonArray slots = numberedSlots(3);
+    slots[1] = with(with(slots[1].toObject(), "applicationName", "微信"), "iconFileName", "a.png");
+    const Decoded result = decode(QJsonArray{with(minimalFolder(QStringLiteral("工作")), "slots", slots),
+                                             with(minimalFolder(QStringLiteral("家")), "slots", slots)});
+    ASSERT_TRUE(result.folders);
+    QList<QuilloModel> folders = *result.folders;
+    const QuilloModel& work = folders[0];
+    const QList<QString> texts{work.name, work.slots[0].displayName, work.slots[1].displayName,
+                               *work.slots[1].applicationName, *work.slots[1].iconFileName};
+    for (const QString& text : texts) {
+        EXPECT_TRUE(text.isSharedWith(work.name)) << text.toStdString();
+        EXPECT_EQ(text.utf16()[text.size()], u'\0') << text.toStdString();
+    }
+    EXPECT_FALSE(folders[1].name.isSharedWith(work.name));
+    EXPECT_FALSE(folders[1].slots[1].displayName.isSharedWith(work.slots[1].displayName));
+
+    folders[0].slots[1].displayName.append(QStringLiteral("+"));
+    EXPECT_EQ(folders[0].slots[1].displayName, QStringLiteral("1+"));
+    EXPECT_EQ(folders[0].slots[2].displayName, QStringLiteral("2"));
+    EXPECT_EQ(folders[0].name, QStringLiteral("工作"));
+    EXPECT_EQ(result.folders->at(0).slots[1].displayName, QStringLiteral("1"));
+}
+
 TEST(FolderJsonReadTest, UuidsReadInEitherCase)
 {
     const QUuid expected = QUuid::fromString(folderId);
@@ -837,6 +864,36 @@ TEST(FolderJsonFailureTest, FolderNameIsFoundWhereverItStands)
     EXPECT_EQ(result.error.folderName, std::optional<QString>(QStringLiteral("工作")));
     EXPECT_EQ(result.error.describe(),
               QStringLiteral("folder 1 (\"工作\"), slot 1, key \"launchKind\": ") + result.error.reason);
+}
+
+// Of a bad slot value and a slot that is no object, the one met first in
+// the text is the one reported.
+TEST(FolderJsonFailureTest, FirstBadSlotIsReported)
+{
+    const QJsonObject badKind = with(minimalSlot(), "launchKind", "APP");
+    const struct {
+        const char* description;
+        QJsonArray slots;
+        int slotIndex;
+        QString key;
+    } cases[] = {
+        {"bad value first", {minimalSlot(), badKind, 7}, 1, QStringLiteral("launchKind")},
+        {"no object first", {minimalSlot(), 7, badKind}, 1, QString()},
+        {"no object alone", {minimalSlot(), minimalSlot(), "slot"}, 2, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        const Decoded result = decode(QJsonArray{with(minimalFolder(), "slots", c.slots)});
+        ASSERT_FALSE(result.folders.has_value());
+        EXPECT_EQ(result.error.folderIndex, 0);
+        EXPECT_EQ(result.error.slotIndex, c.slotIndex);
+        EXPECT_EQ(result.error.key, c.key);
+    }
+
+    const Decoded nameFirst = decode(QJsonArray{with(with(minimalFolder(), "slots", QJsonArray{7}), "name", 1)});
+    ASSERT_FALSE(nameFirst.folders.has_value());
+    EXPECT_EQ(nameFirst.error.slotIndex, -1);
+    EXPECT_EQ(nameFirst.error.key, QStringLiteral("name"));
 }
 
 TEST(FolderJsonFailureTest, ReusedErrorDescribesOnlyTheLatestFailure)
