@@ -13,14 +13,14 @@ Item {
 
     // The real view, once made.
     readonly property Item view: real.item
-    // What the stand-in draws exactly: the home tab with its cards, the
+    // What the stand-in draws exactly: the folders tab with its cards, the
     // shared-space warning or not, no notice and nothing over them, in the
     // light scheme (Fusion's tool bar keeps the platform's light palette in
     // the dark one).
     readonly property bool standInDraws: home.cards.length > 0 && !home.showsKeptCopyNotice
                                          && !Theme.isDark(palette.window)
                                          && home.folderEditor === null && home.backups === null
-                                         && content.currentTab === ContentModel.HomeTab
+                                         && content.currentTab === ContentModel.FoldersTab
                                          && !content.showsFolderEditor && !content.showsMissingFolder
                                          && !content.shortcutLinkPrompt.shown
 
