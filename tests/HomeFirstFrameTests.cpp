@@ -174,3 +174,49 @@ INSTANTIATE_TEST_SUITE_P(States, HomeFirstFrameDrawnTest,
                                            FrameState{"warning_light", 3, true, false, {390, 844}},
                                            FrameState{"warning_narrow", 3, true, false, {320, 480}}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// The app's window: the stand-in first in the states it draws, the real
+// view at once in the others.
+struct WindowState {
+    const char* name;
+    int folders;
+    bool dark;
+    bool standIn;
+    friend void PrintTo(const WindowState& row, std::ostream* out) { *out << row.name; }
+};
+
+class HomeFirstFrameWindowTest : public HomeFirstFrameTest, public ::testing::WithParamInterface<WindowState> {};
+
+TEST_P(HomeFirstFrameWindowTest, MakesTheRealViewAfterTheStandInOrAtOnce)
+{
+    const WindowState& state = GetParam();
+    QGuiApplication::setPalette(SchemePalette::palette(state.dark, platform));
+    makeHome(folders(state.folders));
+    AppWindow& window = app->window();
+    EXPECT_NE(window.showsView(), state.standIn);
+    app->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.showsView(); }));
+    EXPECT_NE(window.rootObject()->findChild<QObject*>(QStringLiteral("homeScroll")), nullptr);
+    window.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HomeFirstFrameWindowTest,
+                         ::testing::Values(WindowState{"cards", 20, false, true}, WindowState{"empty", 0, false, false},
+                                           WindowState{"dark", 20, true, false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// A key pressed while the stand-in is shown waits for the real view: Tab
+// there reaches the first control of its focus chain; lost on the stand-in,
+// nothing would have the keyboard.
+TEST_F(HomeFirstFrameTest, AKeyPressedBeforeTheRealViewReachesIt)
+{
+    makeHome(folders(20));
+    AppWindow& window = app->window();
+    app->show();
+    ASSERT_FALSE(window.showsView());
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.showsView(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() != nullptr; }));
+    EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("tab-0"));
+    window.close();
+}
