@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quillo.Ui
 import Quillo.Home
@@ -60,13 +61,10 @@ Item {
                 }
             }
 
-            Loader {
-                active: standIn.home.showsSharedSpaceWarning
-                visible: active
+            SharedSpaceWarningFrame {
+                visible: standIn.home.showsSharedSpaceWarning
                 width: parent.width
-                sourceComponent: SharedSpaceWarningFrame {
-                    home: standIn.home
-                }
+                home: standIn.home
             }
         }
 
@@ -95,11 +93,11 @@ Item {
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: Qt.lighter(palette.window, 1.04)
+                color: Qt.lighter(toolBar.palette.window, 1.04)
             }
             GradientStop {
                 position: 1
-                color: palette.window
+                color: toolBar.palette.window
             }
         }
         Rectangle {

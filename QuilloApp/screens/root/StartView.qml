@@ -12,7 +12,7 @@ Item {
     required property HomeModel home
 
     // The real view, once made.
-    readonly property Item view: real.item
+    readonly property QtObject view: real.item
     // What the stand-in draws exactly: the folders tab with its cards, the
     // shared-space warning or not, no notice and nothing over them, in the
     // light scheme (Fusion's tool bar keeps the platform's light palette in
@@ -29,7 +29,12 @@ Item {
             real.setSource("ContentView.qml", { content: start.content, home: start.home })
     }
     onStandInDrawsChanged: if (!standInDraws) makeView()
-    Component.onCompleted: if (!standInDraws) makeView()
+    Component.onCompleted: {
+        if (!standInDraws)
+            makeView()
+        else
+            standIn.setSource("HomeFirstFrame.qml", { content: start.content, home: start.home })
+    }
 
     FirstFrame {
         window: start.Window.window
@@ -43,12 +48,9 @@ Item {
     }
 
     Loader {
+        id: standIn
         anchors.fill: parent
         active: start.standInDraws && real.status !== Loader.Ready
         enabled: false
-        sourceComponent: HomeFirstFrame {
-            content: start.content
-            home: start.home
-        }
     }
 }
