@@ -73,6 +73,7 @@ protected:
         app->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         ASSERT_NE(window().rootObject(), nullptr) << window().errors().value(0).toString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return window().showsView(); }));
     }
     void TearDown() override
     {

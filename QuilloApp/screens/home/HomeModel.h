@@ -59,8 +59,13 @@ class HomeModel : public QObject {
     Q_PROPERTY(FolderEditorModel* folderEditor READ folderEditor NOTIFY editorRequestChanged)
     // The BackupsModel of the backups screen, or null while it is not open.
     Q_PROPERTY(BackupsModel* backups READ backups NOTIFY backupsChanged)
+    // The cards a window of the phone's height can show at once: made with
+    // their content for the first frame, the others once it is on screen.
+    Q_PROPERTY(int cardsInFirstFrame READ cardsInFirstFrame CONSTANT)
 
 public:
+    [[nodiscard]] static int cardsInFirstFrame() { return 5; }
+
     explicit HomeModel(AppServices services, QObject* parent = nullptr);
     ~HomeModel() override;
 

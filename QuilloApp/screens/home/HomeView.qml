@@ -16,10 +16,6 @@ Page {
     id: view
     required property HomeModel home
 
-    // The cards a window of the phone's height can show at once; the
-    // others are made once its first frame is on screen.
-    readonly property int cardsInFirstFrame: 5
-
     background: Rectangle { color: palette.window }
 
     FirstFrame {
@@ -174,7 +170,7 @@ Page {
             // By its URL: Qt 6.4 cannot make a bound inline
             // component from a Loader in a deferred property.
             contentItem: Loader {
-                active: cardButton.index < view.cardsInFirstFrame || firstFrame.shown
+                active: cardButton.index < view.home.cardsInFirstFrame || firstFrame.shown
                 opacity: cardButton.down ? 0.7 : 1
                 Component.onCompleted: setSource("FolderCardView.qml", { card: cardButton.modelData })
             }

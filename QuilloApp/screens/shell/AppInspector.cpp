@@ -1,5 +1,7 @@
 #include "AppInspector.h"
 
+#include "AppWindow.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QPointer>
@@ -57,9 +59,21 @@ void describeMoving(const QQuickWindow& window, QTextStream& out)
     }
 }
 
+void answer(const QQuickWindow& window)
+{
+    QString text;
+    QTextStream out(&text);
+    describe(*window.contentItem(), window.geometry(), out);
+    describeMoving(window, out);
+    out << "end\n";
+    out.flush();
+    std::fputs(text.toUtf8().constData(), stdout);
+    std::fflush(stdout);
+}
+
 } // namespace
 
-void AppInspector::attach(QQuickWindow& window)
+void AppInspector::attach(AppWindow& window)
 {
     if (qEnvironmentVariable("QUILLO_APP_TRACE") != QLatin1String("1"))
         return;
@@ -78,13 +92,20 @@ void AppInspector::attach(QQuickWindow& window)
         QGuiApplication::sync();
         if (!window)
             return;
-        QString text;
-        QTextStream out(&text);
-        describe(*window->contentItem(), window->geometry(), out);
-        describeMoving(*window, out);
-        out << "end\n";
-        out.flush();
-        std::fputs(text.toUtf8().constData(), stdout);
-        std::fflush(stdout);
+        // The first frame's stand-in has no controls: the answer waits for
+        // the real view, and for the keys that waited for it.
+        if (window->showsView()) {
+            answer(*window);
+            return;
+        }
+        notifier->setEnabled(false);
+        QObject::connect(
+            window.data(), &AppWindow::viewShown, notifier,
+            [notifier, window] {
+                if (window)
+                    answer(*window);
+                notifier->setEnabled(true);
+            },
+            Qt::SingleShotConnection);
     });
 }

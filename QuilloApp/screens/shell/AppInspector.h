@@ -1,6 +1,6 @@
 #pragma once
 
-class QQuickWindow;
+class AppWindow;
 
 // The end-to-end test's eyes on the app, on only when QUILLO_APP_TRACE=1:
 // each line "items" on standard input is answered on standard output with
@@ -12,9 +12,10 @@ class QQuickWindow;
 // and "end".
 // The centre is in screen coordinates; the text is the item's "text" or
 // "title" property, if it has one. Input the window was sent before the
-// line is handled before the answer.
+// line is handled before the answer, which waits for the window's real view
+// (its first frame may be a stand-in without controls).
 namespace AppInspector {
 
-void attach(QQuickWindow& window);
+void attach(AppWindow& window);
 
 } // namespace AppInspector
