@@ -217,6 +217,9 @@ void WidgetWindow::drawn(Drawing drawing)
         drawing.picture = QImage();
         drawing.base = 0;
     }
+    // A large layout takes a while to take apart: a drawing thread does it.
+    if (m_shown && m_shown->layout != m_painted.layout)
+        m_drawingPool.start([gone = std::move(m_shown->layout)] { Q_UNUSED(gone) });
     m_shown = std::move(drawing);
     // Cut before the picture shows, so that no unblended pixel is ever black.
     if (m_shown->look.shaped || m_isShaped)
@@ -241,6 +244,8 @@ bool WidgetWindow::paintsPart(const QRegion& region) const
 
 void WidgetWindow::painted()
 {
+    if (m_painted.layout && m_painted.layout != m_shown->layout)
+        m_drawingPool.start([gone = std::move(m_painted.layout)] { Q_UNUSED(gone) });
     m_painted = {m_shown->generation, m_shown->layout, m_shown->look};
     m_shown->base = 0;
     // The window keeps what it showed; a later expose paints from the layout.
