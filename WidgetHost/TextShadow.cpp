@@ -60,10 +60,18 @@ int strengthened(int alpha)
 
 QImage shadow(const ContentLayout& layout)
 {
+    return shadow(layout, QRect(QPoint(), QSize(qCeil(layout.size().width()), qCeil(layout.size().height()))));
+}
+
+QImage shadow(const ContentLayout& layout, const QRect& within)
+{
     const QSize size(qCeil(layout.size().width()), qCeil(layout.size().height()));
-    QImage result(size, QImage::Format_ARGB32_Premultiplied);
+    QImage result(within.size(), QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
-    const QRect area = glyphArea(layout, size);
+    // Glyphs this far outside still reach inside through the blur; the
+    // blur's edges, where it differs from one over the whole layout, stay
+    // outside.
+    const QRect area = glyphArea(layout, size) & within.adjusted(-2 * reach, -2 * reach, 2 * reach, 2 * reach);
     if (area.isEmpty())
         return result;
     QImage glyphs(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -71,7 +79,7 @@ QImage shadow(const ContentLayout& layout)
     {
         QPainter painter(&glyphs);
         painter.translate(-area.topLeft());
-        layout.paintGlyphs(painter);
+        layout.paintGlyphs(painter, QRectF(area));
     }
     // Two planes: what light glyphs cast (dark) and what dark ones cast (light).
     const int width = area.width();
@@ -97,13 +105,16 @@ QImage shadow(const ContentLayout& layout)
         blur(dark, width, height);
     if (anyDark)
         blur(light, width, height);
-    for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(result.scanLine(area.y() + y)) + area.x();
-        for (int x = 0; x < width; ++x) {
-            const int fromLight = strengthened(dark[size_t(y * width + x)]);
-            const int fromDark = strengthened(light[size_t(y * width + x)]);
+    const QRect shown = area & within;
+    for (int y = shown.top(); y <= shown.bottom(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(result.scanLine(y - within.y()));
+        const size_t planeRow = size_t(y - area.y()) * size_t(width);
+        for (int x = shown.left(); x <= shown.right(); ++x) {
+            const size_t at = planeRow + size_t(x - area.x());
+            const int fromLight = strengthened(dark[at]);
+            const int fromDark = strengthened(light[at]);
             const int alpha = std::min(fromLight + fromDark, 255);
-            row[x] = qRgba(fromDark, fromDark, fromDark, alpha);
+            row[x - within.x()] = qRgba(fromDark, fromDark, fromDark, alpha);
         }
     }
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 class ContentLayout;
 
@@ -12,5 +13,7 @@ namespace TextShadow {
 // The shadow of the layout's text and symbols, in points (one pixel a
 // point: a soft shadow needs no more), to be drawn under the content.
 [[nodiscard]] QImage shadow(const ContentLayout& layout);
+// The part of it in `within` (in points), pixel for pixel the same.
+[[nodiscard]] QImage shadow(const ContentLayout& layout, const QRect& within);
 
 } // namespace TextShadow

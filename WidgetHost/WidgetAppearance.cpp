@@ -93,6 +93,52 @@ void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme 
     layout.paint(painter);
 }
 
+std::optional<QRect> changedArea(const ContentLayout& before, const ContentLayout& after)
+{
+    // A leaf's ink, its shadow's blur and the blend of the scaled shadow.
+    constexpr double reach = 8;
+    if (before.size() != after.size())
+        return std::nullopt;
+    const std::optional<QList<QRectF>> areas = after.changedAreas(before);
+    if (!areas)
+        return std::nullopt;
+    QRectF changed;
+    for (const QRectF& area : *areas)
+        changed |= area.adjusted(-reach, -reach, reach, reach);
+    if (changed.isEmpty())
+        return QRect();
+    return changed.toAlignedRect() & QRectF(QPointF(), after.size()).toAlignedRect();
+}
+
+QImage picturePart(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme, bool withBackground,
+                   bool textShadow, const QRect& pixels)
+{
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRectF area(QRectF(pixels).topLeft() / displayScale, QRectF(pixels).size() / displayScale);
+    {
+        // Shifted by whole pixels, so that everything lands on the pixels
+        // it has in the whole picture.
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-pixels.topLeft());
+        painter.scale(displayScale, displayScale);
+        if (withBackground)
+            paintBackground(painter, layout.size(), scheme);
+        else if (textShadow) {
+            // One point more: the scaled shadow's pixels blend with their neighbours.
+            const QRect within = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(within), TextShadow::shadow(layout, within));
+            painter.restore();
+        }
+        layout.paint(painter, area);
+    }
+    image.setDevicePixelRatio(displayScale);
+    return image;
+}
+
 QImage picture(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme, bool withBackground,
                bool textShadow)
 {

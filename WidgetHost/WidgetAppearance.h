@@ -5,8 +5,11 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSet>
 #include <QSizeF>
+
+#include <optional>
 
 class ContentLayout;
 class QPainter;
@@ -42,6 +45,16 @@ void paint(QPainter& painter, const ContentLayout& layout, Content::ColorScheme 
 // The same on a transparent picture of the layout's size × the scale.
 [[nodiscard]] QImage picture(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme,
                              bool withBackground, bool textShadow = false);
+
+// Where `after` is drawn differently from `before` in one look, in whole
+// points with room for the glyphs' ink and shadows: empty when nowhere,
+// nothing when their trees differ (all of it, then).
+[[nodiscard]] std::optional<QRect> changedArea(const ContentLayout& before, const ContentLayout& after);
+
+// The pixels of `picture` in `pixels` (device pixels), painting only what
+// covers them.
+[[nodiscard]] QImage picturePart(const ContentLayout& layout, double displayScale, Content::ColorScheme scheme,
+                                 bool withBackground, bool textShadow, const QRect& pixels);
 
 // The content in the family's size at the scale, on a transparent picture,
 // with the background under it when asked.

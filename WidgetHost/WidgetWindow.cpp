@@ -10,8 +10,11 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
+
+#include <cmath>
 
 WidgetWindow::WidgetWindow(PlacedWidget widget, const QString& title, QThreadPool& drawingPool,
                            WaylandDesktop* layerDesktop)
@@ -159,17 +162,46 @@ void WidgetWindow::setEntry(const WidgetKit::TimelineEntry& entry, bool fromTime
     draw();
 }
 
+namespace {
+
+// Less than this share of the picture changed is drawn on its own.
+constexpr double partShare = 0.5;
+
+// Whether a drawing may change only part of what the window shows: whole
+// pixels a point, and the window copies the picture as it is.
+bool drawsParts(double scale, bool cut, bool overBackdrop)
+{
+    return scale == std::round(scale) && !cut && !overBackdrop;
+}
+
+} // namespace
+
 void WidgetWindow::draw()
 {
     const quint64 generation = ++m_generation;
+    // A layer surface takes whole pictures only.
+    const Painted base = m_layerDesktop ? Painted{} : m_painted;
     m_drawingPool.start([this, relay = m_relay, content = m_entry->content, family = m_widget.family, generation,
-                         look = look()] {
-        Drawing drawing{generation, nullptr, {}, look, {}};
+                         look = look(), base] {
+        Drawing drawing{generation, nullptr, {}, look, {}, {}, 0};
         drawing.layout = std::make_shared<const ContentLayout>(
             content, WidgetKit::displaySize(family), WidgetAppearance::environment(family, look.scale, look.scheme));
-        drawing.picture = picture(*drawing.layout, look);
-        if (look.shaped)
-            drawing.shape = ShapedPicture::shape(drawing.picture);
+        std::optional<QRect> changed;
+        if (base.layout && base.look == look && drawsParts(look.scale, look.shaped, look.overBackdrop))
+            changed = WidgetAppearance::changedArea(*base.layout, *drawing.layout);
+        const QSizeF size = drawing.layout->size();
+        if (changed && changed->width() * changed->height() < partShare * size.width() * size.height()) {
+            drawing.part = *changed;
+            drawing.base = base.generation;
+            if (!changed->isEmpty())
+                drawing.picture = WidgetAppearance::picturePart(
+                    *drawing.layout, look.scale, look.scheme, look.background, look.textShadow,
+                    QRect(changed->topLeft() * look.scale, changed->size() * look.scale));
+        } else {
+            drawing.picture = picture(*drawing.layout, look);
+            if (look.shaped)
+                drawing.shape = ShapedPicture::shape(drawing.picture);
+        }
         relay->post([this, drawing = std::move(drawing)]() mutable { drawn(std::move(drawing)); });
     });
 }
@@ -178,6 +210,16 @@ void WidgetWindow::drawn(Drawing drawing)
 {
     if (drawing.generation != m_generation)
         return;
+    const bool isPart = drawing.base != 0;
+    // A part of what the window no longer shows is no use: the whole is
+    // painted from the layout.
+    if (isPart && drawing.base != m_painted.generation) {
+        drawing.picture = QImage();
+        drawing.base = 0;
+    }
+    // A large layout takes a while to take apart: a drawing thread does it.
+    if (m_shown && m_shown->layout != m_painted.layout)
+        m_drawingPool.start([gone = std::move(m_shown->layout)] { Q_UNUSED(gone) });
     m_shown = std::move(drawing);
     // Cut before the picture shows, so that no unblended pixel is ever black.
     if (m_shown->look.shaped || m_isShaped)
@@ -185,8 +227,31 @@ void WidgetWindow::drawn(Drawing drawing)
     m_isShaped = m_shown->look.shaped;
     if (m_layerSurface)
         showOnLayer();
-    else if (!m_layerDesktop)
+    else if (m_layerDesktop)
+        return;
+    else if (m_shown->base != 0 && m_shown->part.isEmpty())
+        painted();
+    else if (m_shown->base != 0)
+        update(m_shown->part);
+    else
         update();
+}
+
+bool WidgetWindow::paintsPart(const QRegion& region) const
+{
+    return m_shown->base != 0 && m_shown->base == m_painted.generation && (region - m_shown->part).isEmpty();
+}
+
+void WidgetWindow::painted()
+{
+    if (m_painted.layout && m_painted.layout != m_shown->layout)
+        m_drawingPool.start([gone = std::move(m_painted.layout)] { Q_UNUSED(gone) });
+    m_painted = {m_shown->generation, m_shown->layout, m_shown->look};
+    m_shown->base = 0;
+    // The window keeps what it showed; a later expose paints from the layout.
+    if (!m_shown->look.overBackdrop)
+        m_shown->picture = QImage();
+    repaintDone();
 }
 
 bool WidgetWindow::isCurrent(const Drawing& drawing) const
@@ -196,16 +261,25 @@ bool WidgetWindow::isCurrent(const Drawing& drawing) const
     return drawing.look == look();
 }
 
-void WidgetWindow::paintEvent(QPaintEvent*)
+void WidgetWindow::paintEvent(QPaintEvent* event)
 {
     if (!m_shown)
         return;
     if (!isCurrent(*m_shown) && m_generation == m_shown->generation)
         draw();
+    if (paintsPart(event->region())) {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(m_shown->part.topLeft(), m_shown->picture);
+        painted();
+        return;
+    }
     // Always a finished picture: the content is drawn on an unscaled image
     // whatever the screen's scale.
-    if (m_shown->picture.isNull())
+    if (m_shown->picture.isNull() || m_shown->base != 0) {
         m_shown->picture = picture(*m_shown->layout, m_shown->look);
+        m_shown->base = 0;
+    }
     {
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -218,10 +292,7 @@ void WidgetWindow::paintEvent(QPaintEvent*)
         }
         painter.drawImage(QPointF(), m_shown->picture);
     }
-    // The window keeps what it showed; a later expose paints from the layout.
-    if (!m_shown->look.overBackdrop)
-        m_shown->picture = QImage();
-    repaintDone();
+    painted();
 }
 
 void WidgetWindow::moveEvent(QMoveEvent*)

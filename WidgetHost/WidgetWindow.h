@@ -98,6 +98,16 @@ private:
         QImage picture;
         Look look;
         QRegion shape; // of a shaped look, in device pixels
+        // When `picture` is only what changed since the drawing `base` that
+        // the window shows: where it goes, in points.
+        QRect part;
+        quint64 base = 0;
+    };
+    // What the window shows in full, which the next drawing is compared to.
+    struct Painted {
+        quint64 generation = 0;
+        std::shared_ptr<const ContentLayout> layout;
+        Look look;
     };
 
     [[nodiscard]] Look look() const;
@@ -106,6 +116,8 @@ private:
     [[nodiscard]] static QImage picture(const ContentLayout& layout, const Look& look);
     void draw();
     void drawn(Drawing drawing);
+    [[nodiscard]] bool paintsPart(const QRegion& region) const;
+    void painted();
     [[nodiscard]] bool isCurrent(const Drawing& drawing) const;
     void placeLayer();
     void showOnLayer();
@@ -121,6 +133,7 @@ private:
     std::optional<WidgetKit::TimelineEntry> m_entry;
     quint64 m_generation = 0; // of the newest drawing asked for
     std::optional<Drawing> m_shown;
+    Painted m_painted;
     bool m_repaintOwed = false;
     Content::ColorScheme m_scheme = Content::ColorScheme::light;
     bool m_compositing = true;

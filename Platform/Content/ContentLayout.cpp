@@ -408,6 +408,60 @@ void collectItems(const LaidNode& laid, QList<ContentLayout::Item>& items)
         collectItems(child, items);
 }
 
+bool drawsLeaf(const LaidNode& laid)
+{
+    const auto* shape = laid.node.as<Shape>();
+    return (shape && !drawsNothing(*shape)) || laid.node.as<Image>() || laid.node.as<Symbol>() || laid.node.as<Text>();
+}
+
+void collectLeaves(const LaidNode& laid, std::vector<const LaidNode*>& leaves)
+{
+    if (drawsLeaf(laid))
+        leaves.push_back(&laid);
+    for (const LaidNode& child : laid.children)
+        collectLeaves(child, leaves);
+}
+
+QColor resolved(const std::optional<Style>& style, ColorScheme scheme)
+{
+    return style && style->kind != Style::Kind::clear ? style->resolved(scheme) : QColor();
+}
+
+bool drawnAlike(const Shape& a, ColorScheme aScheme, const Shape& b, ColorScheme bScheme)
+{
+    if (a.cornerRadius != b.cornerRadius || resolved(a.fill, aScheme) != resolved(b.fill, bScheme) ||
+        a.stroke.has_value() != b.stroke.has_value())
+        return false;
+    if (!a.stroke)
+        return true;
+    return a.stroke->style.resolved(aScheme) == b.stroke->style.resolved(bScheme) &&
+           a.stroke->lineWidth == b.stroke->lineWidth && a.stroke->dash == b.stroke->dash &&
+           a.stroke->miterLimit == b.stroke->miterLimit;
+}
+
+// Whether two leaves put the same pixels in the same place.
+bool drawnAlike(const LaidNode& a, const LaidNode& b)
+{
+    if (a.rect != b.rect || a.pointSize != b.pointSize || a.lines != b.lines ||
+        a.node.kind().index() != b.node.kind().index())
+        return false;
+    if (const auto* shape = a.node.as<Shape>())
+        return drawnAlike(*shape, a.scheme, *b.node.as<Shape>(), b.scheme);
+    if (const auto* image = a.node.as<Image>()) {
+        const Image& other = *b.node.as<Image>();
+        return image->image.cacheKey() == other.image.cacheKey() && image->clipCornerRadius == other.clipCornerRadius;
+    }
+    if (const auto* symbol = a.node.as<Symbol>()) {
+        const Symbol& other = *b.node.as<Symbol>();
+        return symbol->name == other.name && symbol->weight == other.weight &&
+               symbol->style.resolved(a.scheme) == other.style.resolved(b.scheme);
+    }
+    const Text& text = *a.node.as<Text>();
+    const Text& other = *b.node.as<Text>();
+    return text.weight == other.weight && text.style.resolved(a.scheme) == other.style.resolved(b.scheme) &&
+           (text.alignment & Qt::AlignHorizontal_Mask) == (other.alignment & Qt::AlignHorizontal_Mask);
+}
+
 void collectButtons(const LaidNode& laid, QList<ContentLayout::ButtonArea>& buttons)
 {
     if (const auto* button = laid.node.as<Button>())
@@ -577,9 +631,30 @@ void paintLines(QPainter& painter, const ReferenceFont& reference, const QString
 
 enum class Layer { all, glyphs };
 
-// Paints the node and its children; the sprites it copied go to `sprites`.
-void paintNode(QPainter& painter, const LaidNode& laid, Layer layer, QList<QImage>& sprites)
+// How far a leaf's pixels may reach outside its rect: antialiased edges, a
+// sprite's extra pixel, glyphs' side bearings.
+constexpr double inkReach = 4;
+
+struct Painting {
+    Layer layer = Layer::all;
+    std::optional<QRectF> area; // only the leaves that may cover part of it
+    QList<QImage>* sprites = nullptr;
+};
+
+bool isOutside(const LaidNode& laid, const Painting& painting)
 {
+    return painting.area && laid.children.empty() &&
+           !laid.rect.adjusted(-inkReach, -inkReach, inkReach, inkReach).intersects(*painting.area);
+}
+
+// Paints the node and its children; the sprites it copied go to the painting's.
+void paintNode(QPainter& painter, const LaidNode& laid, const Painting& painting)
+{
+    const Layer layer = painting.layer;
+    if (isOutside(laid, painting))
+        return;
+    QList<QImage> none;
+    QList<QImage>& sprites = painting.sprites ? *painting.sprites : none;
     if (const auto* shape = laid.node.as<Shape>()) {
         if (layer == Layer::all)
             sprites.append(paintShape(painter, *shape, laid));
@@ -594,16 +669,16 @@ void paintNode(QPainter& painter, const LaidNode& laid, Layer layer, QList<QImag
                    text->alignment & Qt::AlignHorizontal_Mask, text->style.resolved(laid.scheme));
     }
     for (const LaidNode& child : laid.children)
-        paintNode(painter, child, layer, sprites);
+        paintNode(painter, child, painting);
 }
 
-void paintLayer(QPainter& painter, const LaidNode& root, Layer layer, QList<QImage>& sprites)
+void paintLayer(QPainter& painter, const LaidNode& root, const Painting& painting)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    paintNode(painter, root, layer, sprites);
+    paintNode(painter, root, painting);
     painter.restore();
 }
 
@@ -630,6 +705,21 @@ ContentLayout::ContentLayout(const Content::Node& root, QSizeF size, const Conte
     m_root = std::move(laidRoot);
 }
 
+std::optional<QList<QRectF>> ContentLayout::changedAreas(const ContentLayout& other) const
+{
+    std::vector<const LaidNode*> mine;
+    std::vector<const LaidNode*> theirs;
+    collectLeaves(m_root->root, mine);
+    collectLeaves(other.m_root->root, theirs);
+    if (mine.size() != theirs.size())
+        return std::nullopt;
+    QList<QRectF> areas;
+    for (std::size_t i = 0; i < mine.size(); ++i)
+        if (!drawnAlike(*mine[i], *theirs[i]))
+            areas << mine[i]->rect << theirs[i]->rect;
+    return areas;
+}
+
 std::optional<IntentValue> ContentLayout::hitTest(QPointF point) const
 {
     // Later buttons are inner or painted above the earlier ones.
@@ -643,16 +733,21 @@ std::optional<IntentValue> ContentLayout::hitTest(QPointF point) const
 void ContentLayout::paint(QPainter& painter) const
 {
     QList<QImage> sprites;
-    paintLayer(painter, m_root->root, Layer::all, sprites);
+    paintLayer(painter, m_root->root, Painting{Layer::all, std::nullopt, &sprites});
     sprites.removeIf([](const QImage& sprite) { return sprite.isNull(); });
     const QMutexLocker locker(&m_root->spritesLock);
     m_root->sprites = std::move(sprites);
 }
 
-void ContentLayout::paintGlyphs(QPainter& painter) const
+void ContentLayout::paint(QPainter& painter, const QRectF& area) const
 {
-    QList<QImage> none;
-    paintLayer(painter, m_root->root, Layer::glyphs, none);
+    // The sprites stay with the layout that painted them all.
+    paintLayer(painter, m_root->root, Painting{Layer::all, area, nullptr});
+}
+
+void ContentLayout::paintGlyphs(QPainter& painter, const std::optional<QRectF>& area) const
+{
+    paintLayer(painter, m_root->root, Painting{Layer::glyphs, area, nullptr});
 }
 
 QImage ContentLayout::render() const

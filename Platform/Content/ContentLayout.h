@@ -45,10 +45,19 @@ public:
     // The intent of the innermost button under the point, if any.
     [[nodiscard]] std::optional<IntentValue> hitTest(QPointF point) const;
 
+    // Where this layout and `other` draw differently (in points): both rects
+    // of each drawn leaf that changed, in painting order; none when they
+    // draw alike; nothing when their trees draw different numbers of leaves.
+    [[nodiscard]] std::optional<QList<QRectF>> changedAreas(const ContentLayout& other) const;
+
     // Paints in points on a painter already scaled to the device.
     void paint(QPainter& painter) const;
-    // Only the text and the symbols, as `paint` draws them.
-    void paintGlyphs(QPainter& painter) const;
+    // Only what may cover part of `area` (in points), as `paint` draws it
+    // there.
+    void paint(QPainter& painter, const QRectF& area) const;
+    // Only the text and the symbols, as `paint` draws them; with `area`,
+    // only those that may cover part of it.
+    void paintGlyphs(QPainter& painter, const std::optional<QRectF>& area = std::nullopt) const;
     // A transparent picture of size × displayScale pixels, with that device
     // pixel ratio.
     [[nodiscard]] QImage render() const;
