@@ -16,6 +16,7 @@
 #include "SharedStore.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
+#include "WindowPalette.h"
 
 #include <QCursor>
 #include <QDir>
@@ -118,6 +119,7 @@ protected:
         auto view = std::make_unique<QQuickView>();
         networks.push_back(AppQuickEngine::prepare(*view->engine(), &desktop.photos));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
+        WindowPalette::follow(*view);
         view->resize(size);
         view->setInitialProperties({{QStringLiteral("content"), QVariant::fromValue(&app->content())},
                                     {QStringLiteral("home"), QVariant::fromValue(&app->home())}});
@@ -169,6 +171,7 @@ TEST_P(HomeFirstFrameDrawnTest, TheStandInDrawsTheRealViewsFirstFrame)
 INSTANTIATE_TEST_SUITE_P(States, HomeFirstFrameDrawnTest,
                          ::testing::Values(FrameState{"cards_light", 20, false, false, {390, 844}},
                                            FrameState{"one_card", 1, false, false, {390, 844}},
+                                           FrameState{"cards_dark", 20, false, true, {390, 844}},
                                            FrameState{"cards_narrow", 20, false, false, {320, 480}},
                                            FrameState{"cards_wide", 20, false, false, {900, 700}},
                                            FrameState{"warning_light", 3, true, false, {390, 844}},
@@ -202,7 +205,7 @@ TEST_P(HomeFirstFrameWindowTest, MakesTheRealViewAfterTheStandInOrAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(States, HomeFirstFrameWindowTest,
                          ::testing::Values(WindowState{"cards", 20, false, true}, WindowState{"empty", 0, false, false},
-                                           WindowState{"dark", 20, true, false}),
+                                           WindowState{"dark", 20, true, true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // A key pressed while the stand-in is shown waits for the real view: Tab

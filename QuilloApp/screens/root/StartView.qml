@@ -14,11 +14,8 @@ Item {
     // The real view, once made.
     readonly property QtObject view: real.item
     // What the stand-in draws exactly: the folders tab with its cards, the
-    // shared-space warning or not, no notice and nothing over them, in the
-    // light scheme (Fusion's tool bar keeps the platform's light palette in
-    // the dark one).
+    // shared-space warning or not, no notice and nothing over them.
     readonly property bool standInDraws: home.cards.length > 0 && !home.showsKeptCopyNotice
-                                         && !Theme.isDark(palette.window)
                                          && home.folderEditor === null && home.backups === null
                                          && content.currentTab === ContentModel.FoldersTab
                                          && !content.showsFolderEditor && !content.showsMissingFolder

@@ -1,6 +1,7 @@
 #include "PhoneWindow.h"
 
 #include "AppQuickEngine.h"
+#include "WindowPalette.h"
 
 #include <QQmlEngine>
 #include <QScreen>
@@ -15,6 +16,7 @@ PhoneWindow::PhoneWindow(const QString& title, const QUrl& source, const QVarian
     setTitle(title);
     setMinimumSize(minimumPhoneSize);
     resize(fittedSize(screen() ? screen()->availableGeometry().size() : QSize()));
+    WindowPalette::follow(*this);
     setInitialProperties(properties);
     setSource(source);
 }
