@@ -223,3 +223,17 @@ TEST_F(HomeFirstFrameTest, AKeyPressedBeforeTheRealViewReachesIt)
     EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("tab-0"));
     window.close();
 }
+
+// So does a click: on the first card, it opens that folder once the real
+// view is there.
+TEST_F(HomeFirstFrameTest, AClickMadeBeforeTheRealViewReachesIt)
+{
+    makeHome(folders(20));
+    AppWindow& window = app->window();
+    app->show();
+    ASSERT_FALSE(window.showsView());
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(window.width() / 2, 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.showsView(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->home().folderEditor() != nullptr; }));
+    window.close();
+}

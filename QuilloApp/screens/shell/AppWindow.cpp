@@ -10,9 +10,11 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlProperty>
 #include <QQuickItem>
 
+#include <memory>
 #include <utility>
 
 AppWindow::AppWindow(ContentModel& content, HomeModel& home, const PhotoLibrary& photos, QWindow* parent)
@@ -38,29 +40,71 @@ void AppWindow::watchForView()
     view.connectNotifySignal(this, SLOT(showView()));
 }
 
+namespace {
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease;
+}
+
+bool isClick(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick;
+}
+
+} // namespace
+
 void AppWindow::showView()
 {
     if (m_showsView)
         return;
-    // On the next turn, once the view is complete; keys pressed meanwhile
-    // still wait behind the earlier ones.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (m_showsView)
-                return;
-            m_showsView = true;
-            for (const std::unique_ptr<QEvent>& key : std::exchange(m_heldKeys, {}))
-                QCoreApplication::sendEvent(this, key.get());
-            Q_EMIT viewShown();
-        },
-        Qt::QueuedConnection);
+    // A click finds its control only once the view is laid out, which the
+    // next frame's polish does, before it synchronises; a hidden window has
+    // no frames and no input to wait for.
+    if (!isExposed()) {
+        QMetaObject::invokeMethod(this, &AppWindow::releaseInput, Qt::QueuedConnection);
+        return;
+    }
+    connect(
+        this, &QQuickWindow::beforeSynchronizing, this,
+        [this] { QMetaObject::invokeMethod(this, &AppWindow::releaseInput, Qt::QueuedConnection); },
+        Qt::ConnectionType(Qt::DirectConnection | Qt::SingleShotConnection));
+    update();
+}
+
+void AppWindow::releaseInput()
+{
+    if (m_showsView)
+        return;
+    m_showsView = true;
+    for (const std::function<void()>& input : std::exchange(m_heldInput, {}))
+        input();
+    Q_EMIT viewShown();
 }
 
 bool AppWindow::event(QEvent* event)
 {
-    if (!m_showsView && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
-        m_heldKeys.emplace_back(event->clone());
+    if (m_showsView)
+        return PhoneWindow::event(event);
+    // Keys and clicks are meant for what the stand-in shows; the pointer's
+    // moves only hover.
+    if (isKey(event->type())) {
+        m_heldInput.emplace_back(
+            [this, key = std::shared_ptr<QEvent>(event->clone())] { QCoreApplication::sendEvent(this, key.get()); });
+        return true;
+    }
+    if (isClick(event->type())) {
+        // Made anew when sent: a copy would share its point with the events
+        // delivered since, which move it.
+        const auto* click = static_cast<QMouseEvent*>(event);
+        m_heldInput.emplace_back([this, type = click->type(), position = click->position(),
+                                  global = click->globalPosition(), button = click->button(),
+                                  buttons = click->buttons(), modifiers = click->modifiers(),
+                                  device = click->pointingDevice()] {
+            QMouseEvent resent(type, position, position, global, button, buttons, modifiers, device);
+            QCoreApplication::sendEvent(this, &resent);
+        });
         return true;
     }
     return PhoneWindow::event(event);

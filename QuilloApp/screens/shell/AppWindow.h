@@ -2,9 +2,7 @@
 
 #include "PhoneWindow.h"
 
-#include <QKeyEvent>
-
-#include <memory>
+#include <functional>
 #include <vector>
 
 class ContentModel;
@@ -15,14 +13,14 @@ class PhotoLibrary;
 // the app, unless an open folder editor holds edits: then it asks that
 // editor to cancel (which asks whether to discard them) and stays.
 // Its first frame may be a plain stand-in of the home screen (see
-// StartView.qml); keys pressed before the real view is made wait for it.
+// StartView.qml); keys pressed and clicks made before the real view is made wait for it.
 class AppWindow : public PhoneWindow {
     Q_OBJECT
 
 public:
     AppWindow(ContentModel& content, HomeModel& home, const PhotoLibrary& photos, QWindow* parent = nullptr);
 
-    // The real view is made and has had the keys that waited for it.
+    // The real view is made and has had the keys and clicks that waited for it.
     [[nodiscard]] bool showsView() const { return m_showsView; }
 
 Q_SIGNALS:
@@ -42,10 +40,12 @@ private Q_SLOTS:
 private:
     [[nodiscard]] bool keepsOpenForEdits();
     void watchForView();
+    void releaseInput();
 
     ContentModel& m_content;
     HomeModel& m_home;
     bool m_exposed = false;
     bool m_showsView = false;
-    std::vector<std::unique_ptr<QEvent>> m_heldKeys;
+    // Each sends one held key or click.
+    std::vector<std::function<void()>> m_heldInput;
 };
