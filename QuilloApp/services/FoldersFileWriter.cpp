@@ -67,9 +67,11 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         // the old one is looked at and kept: a save that fails keeps nothing.
         DurableFile::Replacement replacement(path);
         qint64 written = 0;
+        ContentHash hash;
         const auto bytes = FolderJson::encodeFolders(folders, [&](QByteArrayView piece) {
             // A file that its readers would refuse is not written.
             written += piece.size();
+            hash.add(piece);
             return written <= SharedStore::maximumFileSize && replacement.append(piece);
         });
         bool isBase = false;
@@ -86,11 +88,10 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         if (kept)
             KeptCopies::prune(path, m_store.now(), *kept);
         const auto& identity = replacement.committedIdentity();
-        const std::size_t hash = FoldersFileVersion::hashOf(*bytes);
         if (identity && watched && watch->onlyRenamed())
-            m_store.m_written = SharedStore::WrittenVersion{*identity, hash};
+            m_store.m_written = SharedStore::WrittenVersion{*identity, hash.value()};
         if (base)
-            *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false, hash}
+            *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false, hash.value()}
                              : FoldersFileVersion{};
     }
     m_keptCopy = kept;
