@@ -4,9 +4,14 @@
 #include "InternetDate.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -97,6 +102,11 @@ public:
         const char16_t* at = text.utf16();
         const char16_t* const end = at + text.size();
         while (at != end) {
+            if (const qsizetype plain = plainAscii(at, end, target)) {
+                at += plain;
+                target += plain;
+                continue;
+            }
             const char16_t c = *at++;
             if (c < 0x80) {
                 if (c >= 0x20 && c != u'"' && c != u'\\')
@@ -165,6 +175,30 @@ public:
     }
 
 private:
+    // Copies the units from `at` that are ASCII and need no escape, up to
+    // eight at a time, and tells how many; `target` has room for eight.
+    static qsizetype plainAscii(const char16_t* at, const char16_t* end, char* target)
+    {
+#if defined(__SSE2__)
+        if (end - at < 8)
+            return 0;
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Saturating to bytes turns every unit past 0x7f into a byte of 0x80
+        // or more, or 0, which the signed compare below refuses.
+        const __m128i bytes = _mm_packus_epi16(units, units);
+        const __m128i escaped =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+        const __m128i plain = _mm_andnot_si128(escaped, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1f)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), bytes);
+        return std::countr_one(unsigned(_mm_movemask_epi8(plain)) & 0xffu);
+#else
+        Q_UNUSED(at);
+        Q_UNUSED(end);
+        Q_UNUSED(target);
+        return 0;
+#endif
+    }
+
     static char* escape(char* target, char c)
     {
         static constexpr char hex[] = "0123456789abcdef";

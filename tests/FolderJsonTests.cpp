@@ -1049,6 +1049,14 @@ TEST(FolderJsonWriteTest, TextsAreWrittenAsEscapedUtf8)
         {"lone low", QString(QChar(0xDE00)) + QChar(0xDE00), R"("??")"},
         {"high before high and low", QString(QChar(0xD83D)) + QString::fromUcs4(U"\U0001F600"),
          "\"?\xF0\x9F\x98\x80\""},
+        {"escapes inside long runs", QStringLiteral("abcdefghij\"klmnopqrs\\tuvwxyz0123\n456789") + QChar(0x01),
+         R"("abcdefghij\"klmnopqrs\\tuvwxyz0123\n456789\u0001")"},
+        {"delete inside a long run", QStringLiteral("abcdefgh") + QChar(0x7F) + QStringLiteral("ijklmnop"),
+         "\"abcdefgh\x7Fijklmnop\""},
+        {"non-ASCII after long runs",
+         QStringLiteral("abcdefgh") + QChar(0xE9) + QStringLiteral("ijklmnop") + QChar(0xFF22) +
+             QStringLiteral("qrstuvwx") + QChar(0x0122) + QStringLiteral("yz"),
+         "\"abcdefgh\xC3\xA9ijklmnop\xEF\xBC\xA2qrstuvwx\xC4\xA2yz\""},
         {"mixed", QStringLiteral("\u5de5\"\n") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("z"),
          "\"\xE5\xB7\xA5\\\"\\n\xF0\x9F\x98\x80z\""},
     };
