@@ -150,13 +150,13 @@ bool fill(const QString& target, const QString& storageDirectory, const QString&
           const QList<QuilloModel>& folders)
 {
     const QString icons = iconDirectory(target);
-    if (!QDir().mkpath(icons))
-        return false;
     const QStringList present = presentIcons(storageDirectory, folders);
+    // A backup that holds no icons has no icon directory.
+    if (!QDir().mkpath(present.isEmpty() ? target : icons))
+        return false;
     for (const QString& name : present)
         if (!DurableFile::linkOrCopy(IconFileName::path(storageDirectory, name), icons + QLatin1Char('/') + name))
             return false;
-    // An empty directory has nothing to flush; its name is flushed with `target`.
     return (present.isEmpty() || DurableFile::syncDirectory(icons)) &&
            DurableFile::linkOrCopy(foldersFile,
                                    target + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName)) &&
