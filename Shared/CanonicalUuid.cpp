@@ -50,16 +50,27 @@ std::optional<QUuid> CanonicalUuid::parse(const QString& text)
 void CanonicalUuid::write(char* out, const QUuid& id)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
-    const quint8 bytes[16] = {quint8(id.data1 >> 24), quint8(id.data1 >> 16), quint8(id.data1 >> 8), quint8(id.data1),
-                              quint8(id.data2 >> 8),  quint8(id.data2),       quint8(id.data3 >> 8), quint8(id.data3),
-                              id.data4[0],            id.data4[1],            id.data4[2],           id.data4[3],
-                              id.data4[4],            id.data4[5],            id.data4[6],           id.data4[7]};
-    for (int i = 0; i < 16; ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            *out++ = '-';
-        *out++ = digits[bytes[i] >> 4];
-        *out++ = digits[bytes[i] & 0xF];
+    const quint8 bytes[16] = {quint8(id.data1 >> 24),
+                              quint8(id.data1 >> 16),
+                              quint8(id.data1 >> 8),
+                              quint8(id.data1),
+                              quint8(id.data2 >> 8),
+                              quint8(id.data2),
+                              quint8(id.data3 >> 8),
+                              quint8(id.data3),
+                              id.data4[0],
+                              id.data4[1],
+                              id.data4[2],
+                              id.data4[3],
+                              id.data4[4],
+                              id.data4[5],
+                              id.data4[6],
+                              id.data4[7]};
+    for (std::size_t i = 0; i < 16; ++i) {
+        out[digitOffsets[i]] = digits[bytes[i] >> 4];
+        out[digitOffsets[i] + 1] = digits[bytes[i] & 0xF];
     }
+    out[8] = out[13] = out[18] = out[23] = '-';
 }
 
 void CanonicalUuid::append(QByteArray& out, const QUuid& id)

@@ -4,9 +4,14 @@
 #include "InternetDate.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -85,13 +90,58 @@ public:
     Buffer out;
     bool ok = true;
 
-    void string(const QString& text)
+    // UTF-16 to escaped UTF-8 in one pass, straight into the buffer: JSON
+    // needs escapes for quotes, backslashes and control characters only. A
+    // lone surrogate becomes '?', as QString::toUtf8() writes it.
+    void string(QStringView text)
     {
-        // Most texts are ASCII: write them without a UTF-8 copy.
-        if (!asciiString(text))
-            utf8String(text.toUtf8());
+        // The most a unit takes is six bytes ("\u001f"); a pair takes four.
+        char* const start = out.room(text.size() * 6 + 2);
+        char* target = start;
+        *target++ = '"';
+        const char16_t* at = text.utf16();
+        const char16_t* const end = at + text.size();
+        while (at != end) {
+            if (const qsizetype plain = plainAscii(at, end, target)) {
+                at += plain;
+                target += plain;
+                continue;
+            }
+            const char16_t c = *at++;
+            if (c < 0x80) {
+                if (c >= 0x20 && c != u'"' && c != u'\\')
+                    *target++ = char(c);
+                else
+                    target = escape(target, char(c));
+            } else if (c < 0x800) {
+                *target++ = char(0xC0 | (c >> 6));
+                *target++ = char(0x80 | (c & 0x3F));
+            } else if (!QChar::isSurrogate(c)) {
+                *target++ = char(0xE0 | (c >> 12));
+                *target++ = char(0x80 | ((c >> 6) & 0x3F));
+                *target++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && at != end && QChar::isLowSurrogate(*at)) {
+                const char32_t u = QChar::surrogateToUcs4(c, *at++);
+                *target++ = char(0xF0 | (u >> 18));
+                *target++ = char(0x80 | ((u >> 12) & 0x3F));
+                *target++ = char(0x80 | ((u >> 6) & 0x3F));
+                *target++ = char(0x80 | (u & 0x3F));
+            } else {
+                *target++ = '?';
+            }
+        }
+        *target++ = '"';
+        out.commit(target - start);
     }
-    void string(const char* latin) { utf8String(QByteArray::fromRawData(latin, qsizetype(std::strlen(latin)))); }
+    // The raw names of the fixed values: plain ASCII words, nothing to escape.
+    void name(const char* word)
+    {
+        const auto length = qsizetype(std::strlen(word));
+        char* const target = out.room(length + 2);
+        target[0] = target[length + 1] = '"';
+        std::memcpy(target + 1, word, std::size_t(length));
+        out.commit(length + 2);
+    }
     void boolean(bool flag)
     {
         if (flag)
@@ -125,59 +175,55 @@ public:
     }
 
 private:
-    bool asciiString(const QString& text)
+    // Copies the units from `at` that are ASCII and need no escape, up to
+    // eight at a time, and tells how many; `target` has room for eight.
+    static qsizetype plainAscii(const char16_t* at, const char16_t* end, char* target)
     {
-        const auto* const begin = reinterpret_cast<const char16_t*>(text.constData());
-        const char16_t* const end = begin + text.size();
-        for (const char16_t* at = begin; at != end; ++at)
-            if (*at >= 0x80 || *at < 0x20 || *at == u'"' || *at == u'\\')
-                return false;
-        char* target = out.room(text.size() + 2);
-        *target++ = '"';
-        for (const char16_t* at = begin; at != end; ++at)
-            *target++ = char(*at);
-        *target = '"';
-        out.commit(text.size() + 2);
-        return true;
+#if defined(__SSE2__)
+        if (end - at < 8)
+            return 0;
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Saturating to bytes turns every unit past 0x7f into a byte of 0x80
+        // or more, or 0, which the signed compare below refuses.
+        const __m128i bytes = _mm_packus_epi16(units, units);
+        const __m128i escaped =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+        const __m128i plain = _mm_andnot_si128(escaped, _mm_cmpgt_epi8(bytes, _mm_set1_epi8(0x1f)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), bytes);
+        return std::countr_one(unsigned(_mm_movemask_epi8(plain)) & 0xffu);
+#else
+        Q_UNUSED(at);
+        Q_UNUSED(end);
+        Q_UNUSED(target);
+        return 0;
+#endif
     }
 
-    void utf8String(const QByteArray& utf8)
+    static char* escape(char* target, char c)
     {
         static constexpr char hex[] = "0123456789abcdef";
-        out.put('"');
-        // Copy runs that need no escaping in one go.
-        const char* run = utf8.constData();
-        const char* const end = run + utf8.size();
-        for (const char* at = run; at != end; ++at) {
-            const auto u = static_cast<unsigned char>(*at);
-            if (u >= 0x20 && *at != '"' && *at != '\\')
-                continue;
-            out.put(run, at - run);
-            run = at + 1;
-            switch (*at) {
-            case '"':
-                out.put("\\\"");
-                break;
-            case '\\':
-                out.put("\\\\");
-                break;
-            case '\n':
-                out.put("\\n");
-                break;
-            case '\r':
-                out.put("\\r");
-                break;
-            case '\t':
-                out.put("\\t");
-                break;
-            default:
-                out.put("\\u00");
-                out.put(hex[u >> 4]);
-                out.put(hex[u & 0xF]);
-            }
+        *target++ = '\\';
+        switch (c) {
+        case '"':
+        case '\\':
+            *target++ = c;
+            break;
+        case '\n':
+            *target++ = 'n';
+            break;
+        case '\r':
+            *target++ = 'r';
+            break;
+        case '\t':
+            *target++ = 't';
+            break;
+        default:
+            std::memcpy(target, "u00", 3);
+            target[3] = hex[quint8(c) >> 4];
+            target[4] = hex[quint8(c) & 0xF];
+            target += 5;
         }
-        out.put(run, end - run);
-        out.put('"');
+        return target;
     }
 };
 
@@ -206,9 +252,9 @@ void writeSlot(Writer& w, const SlotConfig& slot)
     out.put(",\n        \"id\" : ");
     w.uuid(slot.id);
     out.put(",\n        \"launchKind\" : ");
-    w.string(rawName(slot.launchKind));
+    w.name(rawName(slot.launchKind));
     out.put(",\n        \"launchSource\" : ");
-    w.string(rawName(slot.launchSource));
+    w.name(rawName(slot.launchSource));
     out.put(",\n        \"launchValue\" : ");
     w.string(slot.launchValue);
     out.put(",\n        \"symbolName\" : ");
@@ -230,11 +276,11 @@ void writeFolder(Writer& w, const QuilloModel& folder)
     out.put(",\n    \"isDemo\" : ");
     w.boolean(folder.isDemo);
     out.put(",\n    \"largeLayout\" : ");
-    w.string(folder.largeLayout.rawName());
+    w.name(folder.largeLayout.rawName());
     out.put(",\n    \"layout\" : ");
-    w.string(folder.smallLayout.rawName());
+    w.name(folder.smallLayout.rawName());
     out.put(",\n    \"mediumLayout\" : ");
-    w.string(folder.mediumLayout.rawName());
+    w.name(folder.mediumLayout.rawName());
     out.put(",\n    \"name\" : ");
     w.string(folder.name);
     out.put(",\n    \"showNames\" : ");
@@ -250,7 +296,7 @@ void writeFolder(Writer& w, const QuilloModel& folder)
     out.put("],\n    \"spacing\" : ");
     w.number(folder.spacing);
     out.put(",\n    \"theme\" : ");
-    w.string(rawName(folder.theme));
+    w.name(rawName(folder.theme));
     out.put(",\n    \"updatedAt\" : ");
     w.date(folder.updatedAt);
     out.put(",\n    \"widgetMargin\" : ");

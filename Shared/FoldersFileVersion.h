@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ContentHash.h"
 #include "FileIdentity.h"
 
 #include <QByteArrayView>
-#include <QHashFunctions>
 
 #include <cstddef>
 
@@ -22,7 +22,7 @@ struct FoldersFileVersion {
     bool settled = false;
     size_t contentHash = 0;
 
-    [[nodiscard]] static size_t hashOf(QByteArrayView content) { return qHash(content, 0); }
+    [[nodiscard]] static size_t hashOf(QByteArrayView content) { return ContentHash::of(content); }
 
     friend bool operator==(const FoldersFileVersion&, const FoldersFileVersion&) = default;
 };

@@ -121,6 +121,7 @@ void durableReplace(benchmark::State& state)
     for (auto _ : state)
         if (!DurableFile::replace(foldersPath(), bytes))
             std::abort();
+    state.counters["bytes"] = double(bytes.size());
 }
 
 void saveFolders(benchmark::State& state)

@@ -162,6 +162,41 @@ TEST_F(FolderBackupsTest, AFileThatDoesNotDecodeIsNoBackup)
                  !QDir(storage() + QStringLiteral("/Backups")).isEmpty());
 }
 
+// What a save killed on the way can leave in the backups directory: no
+// backup, and gone with the next backup made.
+TEST_F(FolderBackupsTest, WhatAKilledSaveLeftIsNoBackup)
+{
+    const struct {
+        const char* what;
+        QString directory; // in Backups
+        QStringList files; // in that directory
+    } rows[] = {
+        {"the directory alone", QStringLiteral("20260504T080000Z"), {}},
+        {"icons without the folders file", QStringLiteral("20260504T080000Z"), {QStringLiteral("Icons/a.png")}},
+        {"an earlier release's backup before its rename",
+         QStringLiteral(".new-1"),
+         {QStringLiteral("folders.json"), QStringLiteral("Icons/a.png")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QDir(storage()).removeRecursively();
+        FolderStore store(sharedStore);
+        ASSERT_TRUE(store.save(folderWith(QStringLiteral("甲"))));
+        const QString left = storage() + QStringLiteral("/Backups/") + row.directory;
+        ASSERT_TRUE(QDir().mkpath(left + QStringLiteral("/Icons")));
+        for (const QString& file : row.files)
+            writeFile(left + QLatin1Char('/') + file, "[]");
+        EXPECT_TRUE(store.backups().isEmpty());
+
+        ASSERT_TRUE(store.save(folderWith(QStringLiteral("乙"))));
+        const QList<FolderBackups::Backup> backups = store.backups();
+        ASSERT_EQ(backups.size(), 1);
+        EXPECT_EQ(names(backups[0].folders), QStringList{QStringLiteral("甲")});
+        EXPECT_FALSE(QFileInfo::exists(left));
+        EXPECT_EQ(names(sharedStore.loadFolders()), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    }
+}
+
 QList<qint64> everyMinute(int count)
 {
     QList<qint64> minutes;

@@ -1082,6 +1082,52 @@ TEST(FolderJsonWriteTest, ValuesThatCannotBeWrittenFailTheWholeDocument)
 
 // ---------------------------------------------------------------- round trip
 
+// The exact bytes a folder name is written as: escapes only where JSON needs
+// them, UTF-8 for the rest, and a lone surrogate as '?'.
+TEST(FolderJsonWriteTest, TextsAreWrittenAsEscapedUtf8)
+{
+    const struct {
+        const char* what;
+        QString text;
+        QByteArray written;
+    } cases[] = {
+        {"ascii", QStringLiteral("Work 1/2"), R"("Work 1/2")"},
+        {"empty", QString(), R"("")"},
+        {"quote and backslash", QStringLiteral("a\"b\\c"), R"("a\"b\\c")"},
+        {"named escapes", QStringLiteral("a\nb\rc\td"), R"("a\nb\rc\td")"},
+        {"other controls", QString(QChar(0x01)) + QChar(0x1F) + QChar(0x08) + QChar(0x0C) + QChar(0x00),
+         R"("\u0001\u001f\u0008\u000c\u0000")"},
+        {"delete is not escaped", QString(QChar(0x7F)), "\"\x7F\""},
+        {"two bytes", QStringLiteral("é ß"), "\"\xC3\xA9 \xC3\x9F\""},
+        {"three bytes", QStringLiteral("工作\u20AC\uFFFF"), "\"\xE5\xB7\xA5\xE4\xBD\x9C\xE2\x82\xAC\xEF\xBF\xBF\""},
+        {"pair", QString::fromUcs4(U"\U0001F600\U0010FFFF"), "\"\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF\""},
+        {"lone high", QString(QChar(0xD83D)) + QLatin1Char('x'), R"("?x")"},
+        {"high at the end", QStringLiteral("x") + QChar(0xD83D), R"("x?")"},
+        {"lone low", QString(QChar(0xDE00)) + QChar(0xDE00), R"("??")"},
+        {"high before high and low", QString(QChar(0xD83D)) + QString::fromUcs4(U"\U0001F600"),
+         "\"?\xF0\x9F\x98\x80\""},
+        {"escapes inside long runs", QStringLiteral("abcdefghij\"klmnopqrs\\tuvwxyz0123\n456789") + QChar(0x01),
+         R"("abcdefghij\"klmnopqrs\\tuvwxyz0123\n456789\u0001")"},
+        {"delete inside a long run", QStringLiteral("abcdefgh") + QChar(0x7F) + QStringLiteral("ijklmnop"),
+         "\"abcdefgh\x7Fijklmnop\""},
+        {"non-ASCII after long runs",
+         QStringLiteral("abcdefgh") + QChar(0xE9) + QStringLiteral("ijklmnop") + QChar(0xFF22) +
+             QStringLiteral("qrstuvwx") + QChar(0x0122) + QStringLiteral("yz"),
+         "\"abcdefgh\xC3\xA9ijklmnop\xEF\xBC\xA2qrstuvwx\xC4\xA2yz\""},
+        {"mixed", QStringLiteral("\u5de5\"\n") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("z"),
+         "\"\xE5\xB7\xA5\\\"\\n\xF0\x9F\x98\x80z\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto bytes = FolderJson::encodeFolders({QuilloModel::blank(c.text)});
+        ASSERT_TRUE(bytes);
+        const QByteArray key = "\"name\" : ";
+        const qsizetype at = bytes->indexOf(key) + key.size();
+        const qsizetype lineEnd = bytes->indexOf(",\n", at);
+        EXPECT_EQ(bytes->mid(at, lineEnd - at), c.written);
+    }
+}
+
 TEST(FolderJsonRoundTripTest, WrittenFoldersReadBackEqual)
 {
     QuilloModel withFractions = QuilloModel::blank(QStringLiteral("家"));

@@ -18,7 +18,7 @@
 namespace {
 
 const QString stampFormat = QStringLiteral("yyyyMMdd'T'HHmmss'Z'");
-// A backup being made: invisible until it is renamed to its id.
+// Where earlier releases made a backup before renaming it to its id.
 const QString unfinishedPrefix = QStringLiteral(".new-");
 
 QString backupsDirectory(const QString& storageDirectory)
@@ -57,7 +57,8 @@ std::optional<Name> parsed(const QString& id)
 }
 
 // What the backups directory holds: the backups oldest first, and the
-// directories of backups that a writer killed on the way left unfinished.
+// directories of backups that a writer killed on the way left unfinished
+// (with no folders file, which is put there last).
 struct Listing {
     QList<Name> backups;
     QStringList unfinished;
@@ -69,9 +70,10 @@ Listing listing(const QString& storageDirectory)
     const QDir directory(backupsDirectory(storageDirectory));
     for (const QString& entry :
          directory.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
-        if (auto name = parsed(entry))
+        if (auto name = parsed(entry); name && QFileInfo::exists(directory.filePath(entry) + QLatin1Char('/') +
+                                                                 QLatin1String(SharedStore::foldersFileName)))
             result.backups.append(*std::move(name));
-        else if (entry.startsWith(unfinishedPrefix))
+        else if (name || entry.startsWith(unfinishedPrefix))
             result.unfinished.append(entry);
     std::sort(result.backups.begin(), result.backups.end(), [](const Name& a, const Name& b) {
         return a.keptAt != b.keptAt ? a.keptAt < b.keptAt : a.number < b.number;
@@ -139,20 +141,26 @@ QStringList presentIcons(const QString& storageDirectory, const QList<QuilloMode
     return present;
 }
 
-// The version and the icons it names that are there, in `target`.
+// The version and the icons it names that are there, in `target`, on disk.
+// The folders file goes in last: a backup is one once it is there, so that a
+// writer killed on the way leaves a directory that lists as no backup, never
+// a backup without its icons. The flushes come after all the names are made,
+// so that they go to disk together with the new folders file's bytes.
 bool fill(const QString& target, const QString& storageDirectory, const QString& foldersFile,
           const QList<QuilloModel>& folders)
 {
     const QString icons = iconDirectory(target);
-    if (!QDir().mkpath(icons) ||
-        !DurableFile::linkOrCopy(foldersFile, target + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName)))
-        return false;
     const QStringList present = presentIcons(storageDirectory, folders);
+    // A backup that holds no icons has no icon directory.
+    if (!QDir().mkpath(present.isEmpty() ? target : icons))
+        return false;
     for (const QString& name : present)
         if (!DurableFile::linkOrCopy(IconFileName::path(storageDirectory, name), icons + QLatin1Char('/') + name))
             return false;
-    // An empty directory has nothing to flush; its name is flushed with `target`.
-    return (present.isEmpty() || DurableFile::syncDirectory(icons)) && DurableFile::syncDirectory(target);
+    return (present.isEmpty() || DurableFile::syncDirectory(icons)) &&
+           DurableFile::linkOrCopy(foldersFile,
+                                   target + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName)) &&
+           DurableFile::syncDirectory(target) && DurableFile::syncDirectory(backupsDirectory(storageDirectory));
 }
 
 // The newest few, and the oldest of each of the last days.
@@ -199,13 +207,10 @@ bool FolderBackups::keep(const QString& storageDirectory, const QString& folders
     const auto folders = known ? std::optional<QList<QuilloModel>>(*known) : decoded(foldersFile, now);
     if (!folders)
         return true;
-    const QString directory = backupsDirectory(storageDirectory);
-    const QString unfinished =
-        directory + QLatin1Char('/') + unfinishedPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString id = newId(storageDirectory, backups, now);
-    if (!fill(unfinished, storageDirectory, foldersFile, *folders) ||
-        !QDir().rename(unfinished, directory + QLatin1Char('/') + id) || !DurableFile::syncDirectory(directory)) {
-        QDir(unfinished).removeRecursively();
+    const QString target = backupsDirectory(storageDirectory) + QLatin1Char('/') + id;
+    if (!fill(target, storageDirectory, foldersFile, *folders)) {
+        QDir(target).removeRecursively();
         return false;
     }
     existing.backups.append(*parsed(id));

@@ -11,8 +11,8 @@
 // The versions of the folders file that saves replaced, in "Backups" of the
 // storage directory: one directory per version, named by when it was kept
 // ("20260504T090000Z", "-2" and on for more in one second), holding that
-// version's "folders.json" and an "Icons" directory with the icon files it
-// names. Both are hard links where the file system allows it, else copies:
+// version's "folders.json" and, when it names icon files that are there, an
+// "Icons" directory with them. Both are hard links where the file system allows it, else copies:
 // an icon file is never rewritten, so a link holds the picture the version
 // showed even after the icon directory let it go.
 namespace FolderBackups {

@@ -63,18 +63,29 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
             return false;
         const QString path = *directory + QLatin1Char('/') + QLatin1String(SharedStore::foldersFileName);
         // The file is written while it is encoded, so that the disk is busy
-        // with the first folders while the last are made. It is on disk before
-        // the old one is looked at and kept: a save that fails keeps nothing.
+        // with the first folders while the last are made. The order keeps
+        // one version for good whenever it stops:
+        // 1. the new file is written in full, unnamed: a save that cannot
+        //    write it keeps nothing;
+        // 2. the version in place is kept (a backup or a copy beside it),
+        //    its names flushed;
+        // 3. the new file is flushed: on most file systems that and step 2
+        //    go to disk in one commit;
+        // 4. it takes the old one's name, which happens only once the kept
+        //    version is on disk: it is never the old version's only name.
         DurableFile::Replacement replacement(path);
         qint64 written = 0;
+        ContentHash hash;
         const auto bytes = FolderJson::encodeFolders(folders, [&](QByteArrayView piece) {
             // A file that its readers would refuse is not written.
             written += piece.size();
+            hash.add(piece);
             return written <= SharedStore::maximumFileSize && replacement.append(piece);
         });
         bool isBase = false;
-        if (!bytes || !replacement.flush() || !keepUnlessBase(path, base, kept, isBase) ||
-            !FolderBackups::keep(*directory, path, m_store.now(), isBase ? baseFolders : nullptr))
+        if (!bytes || !keepUnlessBase(path, base, kept, isBase) ||
+            !FolderBackups::keep(*directory, path, m_store.now(), isBase ? baseFolders : nullptr) ||
+            !replacement.flush())
             return false;
         if (!m_store.m_writtenWatch)
             m_store.m_writtenWatch = FileChangeWatch::make();
@@ -86,11 +97,10 @@ bool FoldersFileWriter::write(const QList<QuilloModel>& folders, FoldersFileVers
         if (kept)
             KeptCopies::prune(path, m_store.now(), *kept);
         const auto& identity = replacement.committedIdentity();
-        const std::size_t hash = FoldersFileVersion::hashOf(*bytes);
         if (identity && watched && watch->onlyRenamed())
-            m_store.m_written = SharedStore::WrittenVersion{*identity, hash};
+            m_store.m_written = SharedStore::WrittenVersion{*identity, hash.value()};
         if (base)
-            *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false, hash}
+            *base = identity ? FoldersFileVersion{FoldersFileVersion::Source::file, *identity, false, hash.value()}
                              : FoldersFileVersion{};
     }
     m_keptCopy = kept;
