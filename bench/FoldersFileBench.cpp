@@ -127,10 +127,10 @@ void durableReplace(benchmark::State& state)
 void saveFolders(benchmark::State& state)
 {
     writeSample(state);
-    const QList<QuilloModel> folders = samples(state);
-    // As the app saves: over the version it read and then wrote.
+    // As the app saves: the folders it read, over the version it read and
+    // then wrote.
     SharedStore store;
-    FoldersFileVersion version = store.loadFoldersWithVersion().version;
+    auto [folders, version] = store.loadFoldersWithVersion();
     WidgetCenter widgets;
     for (auto _ : state)
         if (!FoldersFileWriter(store, &widgets).save(folders, version, &folders))
