@@ -53,6 +53,10 @@ WidgetHostApplication::WidgetHostApplication(WidgetKit::WidgetExtension& extensi
     // the threshold left to glibc it rises to their size, and each drawing
     // thread's heap then keeps pictures' worth of holes between reloads.
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // One heap for all the threads besides the main one: with a heap per
+    // thread, each drawing thread's keeps its own holes between the layouts
+    // it made, and they add up reload after reload.
+    ::mallopt(M_ARENA_MAX, 2);
     connect(m_scheduler.get(), &TimelineScheduler::timelineReady, this, &WidgetHostApplication::applyTimeline);
 }
 

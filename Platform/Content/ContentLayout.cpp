@@ -67,6 +67,7 @@ QFont::Weight fontWeight(Weight weight)
 struct ReferenceFont {
     QFont font;
     QFontMetricsF metrics;
+    QString name; // the same for this font on every thread
 };
 
 const ReferenceFont& referenceFont(const QStringList& families, Weight weight)
@@ -80,21 +81,29 @@ const ReferenceFont& referenceFont(const QStringList& families, Weight weight)
         font.setPixelSize(referencePixelSize);
         font.setWeight(fontWeight(weight));
         font.setHintingPreference(QFont::PreferNoHinting);
-        found = fonts.emplace(key, ReferenceFont{font, QFontMetricsF(font)}).first;
+        const QString name = families.join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(int(weight));
+        found = fonts.emplace(key, ReferenceFont{font, QFontMetricsF(font), name}).first;
     }
     return found->second;
 }
 
 // The width of a line at the reference size. Shaping is the costly part of
 // laying out a label, and widgets show the same names reload after reload.
+// One cache for all drawing threads: each would otherwise hold every name
+// of every widget, and grow with every renamed slot up to the bound.
 double advance(const ReferenceFont& reference, const QString& line)
 {
     constexpr int remembered = 4096;
-    thread_local QCache<std::pair<const ReferenceFont*, QString>, double> widths(remembered);
-    const auto key = std::make_pair(&reference, line);
-    if (const double* known = widths.object(key))
-        return *known;
+    static QMutex lock;
+    static QCache<std::pair<QString, QString>, double> widths(remembered);
+    const auto key = std::make_pair(reference.name, line);
+    {
+        const QMutexLocker locker(&lock);
+        if (const double* known = widths.object(key))
+            return *known;
+    }
     const double width = reference.metrics.horizontalAdvance(line);
+    const QMutexLocker locker(&lock);
     widths.insert(key, new double(width));
     return width;
 }
