@@ -11,6 +11,7 @@
 #include "FoldersFileWriter.h"
 #include "GoldenFile.h"
 #include "HomeModel.h"
+#include "NamedFolder.h"
 #include "QuilloApp.h"
 #include "SchemePalette.h"
 #include "SharedStore.h"
@@ -31,17 +32,6 @@
 #include <optional>
 
 namespace {
-
-QuilloModel folderNamed(const QString& name, int configured)
-{
-    QuilloModel folder = QuilloModel::blank(name);
-    static const char* symbols[] = {"message.fill", "creditcard.fill", "bag.fill", "music.note", "map.fill"};
-    for (int i = 0; i < configured; ++i) {
-        folder.slots[i].displayName = QStringLiteral("位置 %1").arg(i + 1);
-        folder.slots[i].symbolName = QLatin1String(symbols[i % 5]);
-    }
-    return folder;
-}
 
 // Names short, long (elided), with emoji; a demo card's own subtitle.
 QList<QuilloModel> folders(int count)

@@ -7,6 +7,7 @@
 #include "GoldenFile.h"
 #include "HelpContent.h"
 #include "HomeModel.h"
+#include "NamedFolder.h"
 #include "QmlWarningRecorder.h"
 #include "QuickItems.h"
 #include "SharedStore.h"
@@ -150,17 +151,6 @@ QList<QQuickItem*> controlsUnder(QQuickItem* under)
     for (QQuickItem* child : under->childItems())
         found.append(controlsUnder(child));
     return found;
-}
-
-QuilloModel folderNamed(const QString& name, int configured)
-{
-    QuilloModel folder = QuilloModel::blank(name);
-    static const char* symbols[] = {"message.fill", "creditcard.fill", "bag.fill", "music.note", "map.fill"};
-    for (int i = 0; i < configured; ++i) {
-        folder.slots[i].displayName = QStringLiteral("位置 %1").arg(i + 1);
-        folder.slots[i].symbolName = QLatin1String(symbols[i % 5]);
-    }
-    return folder;
 }
 
 QList<QuilloModel> threeFolders()
