@@ -75,6 +75,25 @@ namespace {
 
 Q_LOGGING_CATEGORY(storeLog, "quillo.store", QtWarningMsg)
 
+// The bytes of the last file loaded on this thread stay allocated for the
+// next load: a fresh buffer of a large file is faulted in and zeroed by the
+// kernel page by page on every load. A buffer much larger than the file
+// just read is given back.
+QByteArray& loadBuffer()
+{
+    thread_local QByteArray buffer;
+    return buffer;
+}
+
+void releaseLoadBufferIfOversized(QByteArray& buffer)
+{
+    constexpr qsizetype alwaysKept = qsizetype(1) << 20;
+    if (buffer.capacity() > alwaysKept && buffer.capacity() / 4 > buffer.size())
+        buffer = QByteArray();
+    else
+        buffer.resize(0);
+}
+
 } // namespace
 
 std::optional<std::shared_future<std::optional<QList<QuilloModel>>>>
@@ -122,12 +141,13 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     std::optional<std::shared_future<std::optional<QList<QuilloModel>>>> shared;
     if (before && before->isSettledAt(readAt))
         shared = sharedDecode(path, *before, std::nullopt);
-    QByteArray buffer;
+    QByteArray& buffer = loadBuffer();
     std::optional<FileIdentity> identity = before;
     std::size_t hash = 0;
     std::shared_ptr<std::promise<std::optional<QList<QuilloModel>>>> decoding;
     if (!shared) {
         if (!readFile(path, buffer, &identity)) {
+            buffer = QByteArray();
             if (::access(QFile::encodeName(path).constData(), F_OK) != 0 && errno == ENOENT)
                 result.version.source = FoldersFileVersion::Source::noFile;
             return result;
@@ -157,7 +177,7 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     } else {
         folders = FolderJson::decodeFolders(buffer, now());
         qCDebug(storeLog) << "decoded" << path << buffer.size() << "bytes";
-        buffer = QByteArray();
+        releaseLoadBufferIfOversized(buffer);
         if (decoding)
             decoding->set_value(folders);
         // Lets the decoded version go once no one has asked for it a while.
