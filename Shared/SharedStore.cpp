@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <mutex>
 #include <unistd.h>
+#include <utility>
 
 SharedStore::SharedStore(Clock::Source clock, std::chrono::milliseconds keepDecoded)
     : m_clock(std::move(clock)), m_keepDecoded(keepDecoded)
@@ -75,23 +77,38 @@ namespace {
 
 Q_LOGGING_CATEGORY(storeLog, "quillo.store", QtWarningMsg)
 
-// The bytes of the last file loaded on this thread stay allocated for the
-// next load: a fresh buffer of a large file is faulted in and zeroed by the
-// kernel page by page on every load. A buffer much larger than the file
-// just read is given back.
-QByteArray& loadBuffer()
+// The buffer of the last load stays allocated for the next one: a fresh
+// buffer of a large file is faulted in and zeroed by the kernel page by page
+// on every load. One is kept per process (loads at the same time take fresh
+// ones), and one much larger than the file just read is given back.
+struct KeptBuffer {
+    std::mutex lock;
+    QByteArray bytes;
+};
+
+KeptBuffer& keptBuffer()
 {
-    thread_local QByteArray buffer;
-    return buffer;
+    static KeptBuffer kept;
+    return kept;
 }
 
-void releaseLoadBufferIfOversized(QByteArray& buffer)
+QByteArray takeKeptBuffer()
+{
+    KeptBuffer& kept = keptBuffer();
+    const std::lock_guard locker(kept.lock);
+    return std::exchange(kept.bytes, QByteArray());
+}
+
+void keepBuffer(QByteArray&& buffer)
 {
     constexpr qsizetype alwaysKept = qsizetype(1) << 20;
     if (buffer.capacity() > alwaysKept && buffer.capacity() / 4 > buffer.size())
-        buffer = QByteArray();
-    else
-        buffer.resize(0);
+        return;
+    buffer.resize(0);
+    KeptBuffer& kept = keptBuffer();
+    const std::lock_guard locker(kept.lock);
+    if (kept.bytes.capacity() < buffer.capacity())
+        kept.bytes = std::move(buffer);
 }
 
 } // namespace
@@ -141,13 +158,14 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     std::optional<std::shared_future<std::optional<QList<QuilloModel>>>> shared;
     if (before && before->isSettledAt(readAt))
         shared = sharedDecode(path, *before, std::nullopt);
-    QByteArray& buffer = loadBuffer();
+    QByteArray buffer;
     std::optional<FileIdentity> identity = before;
     std::size_t hash = 0;
     std::shared_ptr<std::promise<std::optional<QList<QuilloModel>>>> decoding;
     if (!shared) {
+        buffer = takeKeptBuffer();
         if (!readFile(path, buffer, &identity)) {
-            buffer = QByteArray();
+            keepBuffer(std::move(buffer));
             if (::access(QFile::encodeName(path).constData(), F_OK) != 0 && errno == ENOENT)
                 result.version.source = FoldersFileVersion::Source::noFile;
             return result;
@@ -177,7 +195,6 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     } else {
         folders = FolderJson::decodeFolders(buffer, now());
         qCDebug(storeLog) << "decoded" << path << buffer.size() << "bytes";
-        releaseLoadBufferIfOversized(buffer);
         if (decoding)
             decoding->set_value(folders);
         // Lets the decoded version go once no one has asked for it a while.
@@ -190,6 +207,7 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
                 },
                 Qt::QueuedConnection);
     }
+    keepBuffer(std::move(buffer));
     if (!folders)
         return result;
     result.folders = *std::move(folders);
