@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-// Text of one folder's strings in one block of memory. Each string made
+// The text of one folder's strings in one block of memory. Each string made
 // here points into the block and holds a reference to it, so that a folder
-// costs a few allocations and frees rather than one per string. A string
+// costs one allocation and one free rather than one per string. A string
 // edited later copies itself out first, as any shared QString does; the
 // block goes with the last string in it.
 class FolderTextBlock {
