@@ -129,7 +129,7 @@ private:
         std::string_view text;
         if (value.get_string().get(text) != simdjson::SUCCESS)
             return wrongType(key, value, "a string");
-        out = addText(text);
+        out = m_text->add(text);
         return true;
     }
 
@@ -290,46 +290,64 @@ private:
         return true;
     }
 
-    bool readSlots(std::string_view key, element value, QList<SlotConfig>& slots)
+    // The fields of the folder's slots, gathered before any is read so that
+    // the folder's text block can be sized; up to the first slot that is no
+    // object, which then fails in its turn.
+    struct GatheredSlots {
+        std::vector<SlotFields> fields;
+        std::optional<element> notAnObject;
+        qsizetype textBytes = 0;
+        qsizetype textCount = 0;
+
+        void addText(const Field& field)
+        {
+            std::string_view text;
+            if (field.present && field.value.get_string().get(text) == simdjson::SUCCESS) {
+                textBytes += qsizetype(text.size());
+                ++textCount;
+            }
+        }
+    };
+
+    void gatherSlots(const Field& slotsField)
     {
+        m_slots.fields.clear();
+        m_slots.notAnObject.reset();
+        m_slots.textBytes = m_slots.textCount = 0;
         simdjson::dom::array items;
-        if (value.get_array().get(items) != simdjson::SUCCESS)
-            return wrongType(key, value, "an array of slots");
-        slots.reserve(qsizetype(items.size()));
-        m_slotIndex = 0;
+        if (!slotsField.present || slotsField.value.get_array().get(items) != simdjson::SUCCESS)
+            return;
+        m_slots.fields.reserve(items.size());
         for (element item : items) {
             object slotObject;
             if (item.get_object().get(slotObject) != simdjson::SUCCESS) {
-                fail({}, QStringLiteral("the slot is %1, not an object").arg(jsonTypeName(item.type())));
-                return false;
+                m_slots.notAnObject = item;
+                return;
             }
-            if (!readSlot(lastValues<SlotKey::count>(slotObject, slotKey), slots.emplaceBack()))
+            const auto& fields = m_slots.fields.emplace_back(lastValues<SlotKey::count>(slotObject, slotKey));
+            for (const int text :
+                 {SlotKey::displayName, SlotKey::launchValue, SlotKey::iconFileName, SlotKey::applicationName})
+                m_slots.addText(fields[std::size_t(text)]);
+        }
+    }
+
+    bool readSlots(std::string_view key, element value, QList<SlotConfig>& slots)
+    {
+        if (!value.is_array())
+            return wrongType(key, value, "an array of slots");
+        slots.reserve(qsizetype(m_slots.fields.size()) + (m_slots.notAnObject ? 1 : 0));
+        m_slotIndex = 0;
+        for (const SlotFields& fields : m_slots.fields) {
+            if (!readSlot(fields, slots.emplaceBack()))
                 return false;
             ++m_slotIndex;
         }
+        if (m_slots.notAnObject) {
+            fail({}, QStringLiteral("the slot is %1, not an object").arg(jsonTypeName(m_slots.notAnObject->type())));
+            return false;
+        }
         m_slotIndex = -1;
         return true;
-    }
-
-    // The folder's texts go into blocks of its own, a new one when a text
-    // does not fit, each twice as large as the one before: a few blocks per
-    // folder, of which at most the last is half empty.
-    QString addText(std::string_view text)
-    {
-        const auto bytes = qsizetype(text.size());
-        if (bytes >= maximumTextBlock)
-            return toQString(text);
-        if (!m_text || !m_text->fits(bytes)) {
-            m_textBlockBytes = std::max(std::min(m_textBlockBytes * 2, maximumTextBlock), bytes + 1);
-            m_text.emplace(m_textBlockBytes, 0);
-        }
-        return m_text->add(text);
-    }
-
-    void startFolderText()
-    {
-        m_text.reset();
-        m_textBlockBytes = firstTextBlock / 2;
     }
 
     struct FolderKey {
@@ -366,7 +384,9 @@ private:
     bool readFolder(object folderObject, QuilloModel& folder)
     {
         const auto fields = lastValues<FolderKey::count>(folderObject, folderKey);
-        startFolderText();
+        gatherSlots(fields[FolderKey::slots]);
+        m_slots.addText(fields[FolderKey::name]);
+        m_text.emplace(m_slots.textBytes, m_slots.textCount);
         std::optional<FolderLayout> small, medium, large;
         const bool ok = read(fields[FolderKey::id], &Decoder::readUuid, folder.id) &&
                         read(fields[FolderKey::name], &Decoder::readString, folder.name) &&
@@ -428,10 +448,8 @@ private:
     int m_folderIndex = -1;
     int m_slotIndex = -1;
     std::vector<std::pair<std::string, QString>> m_symbols;
-    static constexpr qsizetype firstTextBlock = 1024;
-    static constexpr qsizetype maximumTextBlock = qsizetype(64) << 10;
+    GatheredSlots m_slots;
     std::optional<FolderTextBlock> m_text;
-    qsizetype m_textBlockBytes = 0;
 };
 
 // The parser refuses integers beyond 64 bits, which are valid JSON numbers.

@@ -19,9 +19,6 @@ public:
     // it has room, else in an allocation of its own.
     [[nodiscard]] QString add(std::string_view utf8);
 
-    // Whether a text of `utf8Bytes` bytes is sure to go into the block.
-    [[nodiscard]] bool fits(qsizetype utf8Bytes) const { return utf8Bytes < m_end - m_next; }
-
 private:
     // The block's own reference; the strings hold theirs.
     QString::DataPointer m_block;

@@ -89,19 +89,6 @@ TEST(FolderTextBlock, TextBeyondTheRoomGetsItsOwnMemory)
     EXPECT_FALSE(second.isSharedWith(first));
 }
 
-// A text fits when it goes into the block, with its zero.
-TEST(FolderTextBlock, FitsWhatItsRoomTakes)
-{
-    FolderTextBlock block(4, 1);
-    EXPECT_TRUE(block.fits(4));
-    EXPECT_FALSE(block.fits(5));
-    const QString first = block.add("ab");
-    EXPECT_TRUE(block.fits(1));
-    EXPECT_FALSE(block.fits(2));
-    EXPECT_TRUE(block.add("c").isSharedWith(first));
-    EXPECT_FALSE(block.fits(0));
-}
-
 TEST(FolderTextBlock, NoRoomAtAll)
 {
     FolderTextBlock block(0, 0);
