@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <mutex>
 #include <unistd.h>
+#include <utility>
 
 SharedStore::SharedStore(Clock::Source clock, std::chrono::milliseconds keepDecoded)
     : m_clock(std::move(clock)), m_keepDecoded(keepDecoded)
@@ -75,6 +77,40 @@ namespace {
 
 Q_LOGGING_CATEGORY(storeLog, "quillo.store", QtWarningMsg)
 
+// The buffer of the last load stays allocated for the next one: a fresh
+// buffer of a large file is faulted in and zeroed by the kernel page by page
+// on every load. One is kept per process (loads at the same time take fresh
+// ones), and one much larger than the file just read is given back.
+struct KeptBuffer {
+    std::mutex lock;
+    QByteArray bytes;
+};
+
+KeptBuffer& keptBuffer()
+{
+    static KeptBuffer kept;
+    return kept;
+}
+
+QByteArray takeKeptBuffer()
+{
+    KeptBuffer& kept = keptBuffer();
+    const std::lock_guard locker(kept.lock);
+    return std::exchange(kept.bytes, QByteArray());
+}
+
+void keepBuffer(QByteArray&& buffer)
+{
+    constexpr qsizetype alwaysKept = qsizetype(1) << 20;
+    if (buffer.capacity() > alwaysKept && buffer.capacity() / 4 > buffer.size())
+        return;
+    buffer.resize(0);
+    KeptBuffer& kept = keptBuffer();
+    const std::lock_guard locker(kept.lock);
+    if (kept.bytes.capacity() < buffer.capacity())
+        kept.bytes = std::move(buffer);
+}
+
 } // namespace
 
 std::optional<std::shared_future<std::optional<QList<QuilloModel>>>>
@@ -127,7 +163,9 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     std::size_t hash = 0;
     std::shared_ptr<std::promise<std::optional<QList<QuilloModel>>>> decoding;
     if (!shared) {
+        buffer = takeKeptBuffer();
         if (!readFile(path, buffer, &identity)) {
+            keepBuffer(std::move(buffer));
             if (::access(QFile::encodeName(path).constData(), F_OK) != 0 && errno == ENOENT)
                 result.version.source = FoldersFileVersion::Source::noFile;
             return result;
@@ -157,7 +195,6 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
     } else {
         folders = FolderJson::decodeFolders(buffer, now());
         qCDebug(storeLog) << "decoded" << path << buffer.size() << "bytes";
-        buffer = QByteArray();
         if (decoding)
             decoding->set_value(folders);
         // Lets the decoded version go once no one has asked for it a while.
@@ -170,6 +207,7 @@ SharedStore::Loaded SharedStore::load(bool withVersion)
                 },
                 Qt::QueuedConnection);
     }
+    keepBuffer(std::move(buffer));
     if (!folders)
         return result;
     result.folders = *std::move(folders);

@@ -302,6 +302,20 @@ TEST_F(SharedStoreTest, ReplacesTheFileAsAWhole)
     EXPECT_EQ(storageEntries(), QStringList{QStringLiteral("folders.json")}) << "no temporary file is left";
 }
 
+// Loads reuse their buffer: each file loads as itself, whatever a longer or
+// shorter one loaded before left behind.
+TEST_F(SharedStoreTest, FilesOfOtherSizesLoadAsThemselves)
+{
+    QList<QuilloModel> many;
+    for (int i = 0; i < 200; ++i)
+        many.append(folderNamed(QString::number(i)));
+    const QList<QList<QuilloModel>> versions{many, {folderNamed(QStringLiteral("一"))}, many, {}, many.mid(0, 3)};
+    for (const QList<QuilloModel>& folders : versions) {
+        ASSERT_TRUE(FoldersFileWriter(store).save(folders));
+        EXPECT_EQ(SharedStore(Clock::fixed(keptAt)).loadFolders(), folders);
+    }
+}
+
 // Loads on other threads while saves alternate between two lists see one
 // list or the other, never a torn or missing file.
 TEST_F(SharedStoreTest, ConcurrentLoadsSeeWholeFiles)
