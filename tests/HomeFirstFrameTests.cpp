@@ -17,6 +17,7 @@
 #include "SharedStore.h"
 #include "TestDesktop.h"
 #include "TestEnvironment.h"
+#include "ViewTeardown.h"
 #include "WindowPalette.h"
 
 #include <QCursor>
@@ -93,7 +94,14 @@ struct FrameState {
 class HomeFirstFrameTest : public WithTestEnvironment {
 protected:
     static void SetUpTestSuite() { QQuickWindow::setGraphicsApi(QSGRendererInterface::Software); }
-    void TearDown() override { QGuiApplication::setPalette(platform); }
+    void TearDown() override
+    {
+        // An opened editor's images would leak their textures with the window.
+        if (app)
+            tearDownView(app->window());
+        app.reset();
+        QGuiApplication::setPalette(platform);
+    }
 
     void makeHome(const QList<QuilloModel>& saved)
     {
@@ -190,7 +198,6 @@ TEST_P(HomeFirstFrameWindowTest, MakesTheRealViewAfterTheStandInOrAtOnce)
     app->show();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.showsView(); }));
     EXPECT_NE(window.rootObject()->findChild<QObject*>(QStringLiteral("homeScroll")), nullptr);
-    window.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HomeFirstFrameWindowTest,
@@ -211,7 +218,6 @@ TEST_F(HomeFirstFrameTest, AKeyPressedBeforeTheRealViewReachesIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.showsView(); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() != nullptr; }));
     EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("tab-0"));
-    window.close();
 }
 
 // So does a click: on the first card, it opens that folder once the real
@@ -225,5 +231,4 @@ TEST_F(HomeFirstFrameTest, AClickMadeBeforeTheRealViewReachesIt)
     QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(window.width() / 2, 200));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.showsView(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return app->home().folderEditor() != nullptr; }));
-    window.close();
 }
