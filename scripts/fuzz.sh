@@ -4,6 +4,7 @@
 # seeds: fuzz/seeds/<name>/, the samples and the bundles' property lists.
 #   scripts/fuzz.sh [SECONDS] [NAME…]
 # New inputs go to a temporary corpus; a crash is written to build-fuzz/crashes/.
+# With QUILLO_FUZZ_BUILD_ONLY=1 it only builds them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-20}
@@ -19,6 +20,7 @@ if [ ! -f "$build/build.ninja" ]; then
       -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DQUILLO_FUZZ=ON -DQUILLO_BENCH=OFF
 fi
 cmake --build "$build" --target fuzzers
+[ "${QUILLO_FUZZ_BUILD_ONLY:-}" != 1 ] || exit 0
 
 seeds_of() {
   case "$1" in
