@@ -157,4 +157,14 @@ QByteArray read(const QString& relative)
                         " levels (the difference is in " + (expected + diffSuffix).toStdString() + ") from");
 }
 
+::testing::AssertionResult alike(const QImage& actual, const QImage& wanted)
+{
+    if (wanted.size() != actual.size())
+        return ::testing::AssertionFailure() << "the sizes differ";
+    const Difference diff = difference(wanted.convertToFormat(compared), actual.convertToFormat(compared));
+    if (diff.pixels == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << diff.pixels << " pixels differ by up to " << diff.largest << " levels";
+}
+
 } // namespace GoldenFile

@@ -42,5 +42,7 @@ struct Case {
 // the pixels that differ in red, brighter the more they differ, over the
 // expected picture dimmed.
 [[nodiscard]] ::testing::AssertionResult matchesImage(const QImage& actual, const QString& relative);
+// Two pictures compared as matchesImage compares one with its file.
+[[nodiscard]] ::testing::AssertionResult alike(const QImage& actual, const QImage& wanted);
 
 } // namespace GoldenFile

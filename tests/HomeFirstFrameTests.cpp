@@ -51,35 +51,16 @@ QList<QuilloModel> folders(int count)
     return all;
 }
 
-// Whether every channel of every pixel is within the golden pictures' tolerance.
+// The two pictures alike; kept for a look where the screenshots go when not.
 ::testing::AssertionResult samePicture(const QImage& standIn, const QImage& real, const QString& name)
 {
-    const QImage a = standIn.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage b = real.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (a.size() != b.size())
-        return ::testing::AssertionFailure() << "sizes differ";
-    int differing = 0;
-    QPoint first;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            if (std::abs(qRed(p) - qRed(q)) > GoldenFile::imageTolerance ||
-                std::abs(qGreen(p) - qGreen(q)) > GoldenFile::imageTolerance ||
-                std::abs(qBlue(p) - qBlue(q)) > GoldenFile::imageTolerance ||
-                std::abs(qAlpha(p) - qAlpha(q)) > GoldenFile::imageTolerance) {
-                if (differing++ == 0)
-                    first = {x, y};
-            }
-        }
-    if (differing == 0)
-        return ::testing::AssertionSuccess();
+    auto result = GoldenFile::alike(standIn, real);
     const QString dir = qEnvironmentVariable("QUILLO_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        a.save(dir + QStringLiteral("/%1-stand-in.png").arg(name));
-        b.save(dir + QStringLiteral("/%1-real.png").arg(name));
+    if (!result && !dir.isEmpty()) {
+        standIn.save(dir + QStringLiteral("/%1-stand-in.png").arg(name));
+        real.save(dir + QStringLiteral("/%1-real.png").arg(name));
     }
-    return ::testing::AssertionFailure() << differing << " pixels differ, the first at " << first.x() << ","
-                                         << first.y();
+    return result;
 }
 
 struct FrameState {
